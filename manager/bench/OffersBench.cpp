@@ -1,9 +1,15 @@
 // The offer and reference editors' lists against plain SQLite giving the same rows.
+//   The offer group editor's TreesLoad (both trees: the groups with their entries, and the 5,000
+//   products by category with the departments and groups) against plain SQLite's joins of the same
+//   rows kept as the nodes' keys and texts.
 //   OfferTreeLoad over 100 offer groups of 50 entries each (PLUs among 5,000 products, departments
 //   and groups), every entry's name looked up, against one joined plain SQLite query that gives the
 //   same nodes' keys and texts; the analysis categories' list opened with its types shown as group
 //   texts (every row's type through the list's filter) against a plain join of the categories with
 //   their groups.
+// Measured (unoptimised test build, wall time, the machine busy with a test run): the editor's two
+// trees of 5,705 nodes 279 ms against 64 ms for the plain joins (about 4.4 times: the rows come through
+// the SQL layer's translation into recordsets of variants, and each node is kept by its key).
 // Measured (optimised build, wall time, shared machine at load 14-18): the tree of 5,602 nodes 95-120 ms
 // against 2.4-2.8 ms for the plain join (about 40 times: each of the 5,000 entries' names is a query of
 // its own through the SQL layer's translation, as the editor looks them up one by one); the analysis
@@ -21,6 +27,7 @@
 #include <vector>
 
 #include "manager/offers/OfferTree.h"
+#include "manager/offers/frmOfferGroups.h"
 #include "manager/reference/clsAnalysis.h"
 #include "manager/shell/ado/Ado.h"
 #include "manager/shell/core/MainFrame.h"
@@ -78,7 +85,7 @@ Site& TheSite() {
     ado::Connection& c = *Module1().SharedConnection;
     sqlite3_open((site.root + "/plain.db").c_str(), &site.plain);
     Exec(site.plain,
-         "CREATE TABLE Products (PLU INTEGER PRIMARY KEY, Description TEXT);"
+         "CREATE TABLE Products (PLU INTEGER PRIMARY KEY, Description TEXT, ProdCat INT DEFAULT 0, ProdType INT DEFAULT 0);"
          "CREATE TABLE Depts (DptNo INTEGER PRIMARY KEY, Name TEXT);"
          "CREATE TABLE Groups (GrpNo INTEGER PRIMARY KEY, Name TEXT);"
          "CREATE TABLE OfferGroups (OfferGroupID INTEGER PRIMARY KEY, OfferGroupName TEXT);"
@@ -90,7 +97,7 @@ Site& TheSite() {
     for (int p = 0; p < kProducts; ++p) {
       const std::string v = brenlo::text::Format("(%d, 'Product %d')", 1000 + p, p);
       c.Execute("INSERT INTO Products (PLU, Description) VALUES " + v);
-      Exec(site.plain, "INSERT INTO Products VALUES " + v);
+      Exec(site.plain, "INSERT INTO Products (PLU, Description) VALUES " + v);
     }
     for (int d = 1; d <= kDepts; ++d) {
       const std::string v = brenlo::text::Format("(%d, 'Dept name %d')", d, d);
@@ -176,6 +183,83 @@ void BM_PlainOfferTreeJoin(benchmark::State& state) {
   state.counters["nodes"] = static_cast<double>(nodes.size() + 2);
 }
 BENCHMARK(BM_PlainOfferTreeJoin)->Unit(benchmark::kMillisecond);
+
+void BM_OfferGroupsTreesLoad(benchmark::State& state) {
+  TheSite();
+  frmOfferGroupsForm f;
+  for (auto _ : state) f.TreesLoad();
+  state.counters["nodes"] = static_cast<double>(f.sst1.Count() + f.sst2.Count());
+}
+BENCHMARK(BM_OfferGroupsTreesLoad)->Unit(benchmark::kMillisecond);
+
+// Plain SQLite: the groups with their entries (as BM_PlainOfferTreeJoin) and the source tree's
+// categories with their products, departments and groups, each node's key and text built.
+void BM_PlainOfferGroupsTrees(benchmark::State& state) {
+  sqlite3* db = TheSite().plain;
+  sqlite3_stmt *entries = nullptr, *products = nullptr, *items = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT g.OfferGroupID, g.OfferGroupName, e.OfferGroupType, e.ID, "
+                     "COALESCE(CASE WHEN e.OfferGroupType IN (1, 4) THEN p.Description WHEN e.OfferGroupType IN (2, 5) THEN d.Name "
+                     "ELSE r.Name END, 'unknown') "
+                     "FROM OfferGroups g LEFT JOIN OfferGroupEntries e ON e.OfferGroupID = g.OfferGroupID "
+                     "LEFT JOIN Products p ON e.OfferGroupType IN (1, 4) AND p.PLU = e.ID "
+                     "LEFT JOIN Depts d ON e.OfferGroupType IN (2, 5) AND d.DptNo = e.ID "
+                     "LEFT JOIN Groups r ON e.OfferGroupType = 3 AND r.GrpNo = e.ID "
+                     "ORDER BY g.OfferGroupID, e.OfferGroupType, e.ID",
+                     -1, &entries, nullptr);
+  sqlite3_prepare_v2(db,
+                     "SELECT s.FieldIndex, s.sValue, p.PLU, p.Description FROM SysValues s "
+                     "LEFT JOIN Products p ON p.ProdCat = s.FieldIndex - 1 AND p.PLU < 99999999999999 AND p.ProdType <> 90 "
+                     "WHERE s.FieldName = 'Category' AND s.sValue <> '' AND s.FieldIndex <= 99 ORDER BY s.FieldIndex, p.PLU",
+                     -1, &products, nullptr);
+  sqlite3_prepare_v2(db,
+                     "SELECT 2, DptNo, Name FROM Depts WHERE DptNo > 0 UNION ALL SELECT 3, GrpNo, Name FROM Groups WHERE GrpNo > 0 "
+                     "ORDER BY 1, 2",
+                     -1, &items, nullptr);
+  const auto text = [](sqlite3_stmt* q, int column) {
+    const unsigned char* t = sqlite3_column_text(q, column);
+    return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+  };
+  std::vector<std::pair<std::string, std::string>> nodes;
+  for (auto _ : state) {
+    nodes.clear();
+    int last = -1;
+    while (sqlite3_step(entries) == SQLITE_ROW) {
+      const std::string gs = std::to_string(sqlite3_column_int(entries, 0));
+      if (sqlite3_column_int(entries, 0) != last) {
+        nodes.emplace_back(OfferGroupKey(gs), gs + " " + text(entries, 1));
+        for (int kind : {1, 2, 5, 3, 4}) nodes.emplace_back(OfferGroupKey(gs) + "T" + std::to_string(kind) + "#", OfferKindText(kind));
+        last = sqlite3_column_int(entries, 0);
+      }
+      if (sqlite3_column_type(entries, 2) == SQLITE_NULL) continue;
+      const int kind = sqlite3_column_int(entries, 2);
+      const std::string id = std::to_string(sqlite3_column_int64(entries, 3));
+      nodes.emplace_back(OfferEntryKey(gs, std::to_string(kind), id),
+                         std::string(kind == 2 || kind == 5 ? "Dept " : kind == 3 ? "Group " : "") + id + " " + text(entries, 4));
+    }
+    sqlite3_reset(entries);
+    int lastCategory = -1;
+    while (sqlite3_step(products) == SQLITE_ROW) {
+      const int c = sqlite3_column_int(products, 0);
+      if (c != lastCategory) nodes.emplace_back("#C" + std::to_string(c) + "#", text(products, 1));
+      lastCategory = c;
+      if (sqlite3_column_type(products, 2) == SQLITE_NULL) continue;
+      const std::string plu = std::to_string(sqlite3_column_int64(products, 2));
+      nodes.emplace_back("ID#T1#I" + plu + "#", plu + " " + text(products, 3));
+    }
+    sqlite3_reset(products);
+    while (sqlite3_step(items) == SQLITE_ROW) {
+      const std::string n = std::to_string(sqlite3_column_int(items, 1));
+      nodes.emplace_back("ID#T" + std::to_string(sqlite3_column_int(items, 0)) + "#I" + n + "#", n + " " + text(items, 2));
+    }
+    sqlite3_reset(items);
+  }
+  sqlite3_finalize(entries);
+  sqlite3_finalize(products);
+  sqlite3_finalize(items);
+  state.counters["nodes"] = static_cast<double>(nodes.size() + 4);
+}
+BENCHMARK(BM_PlainOfferGroupsTrees)->Unit(benchmark::kMillisecond);
 
 void BM_AnalysisListWithGroups(benchmark::State& state) {
   TheSite();

@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 
 #include "manager/lists/ListEngine.h"
@@ -841,6 +842,94 @@ void DragToRow(const std::string& form, const std::string& tree, const std::stri
   QApplication::sendEvent(port, &drop);
   Pump();
   std::printf("dragrow %s %s %s row %d %s\n", tree.c_str(), payload.c_str(), list.c_str(), row, drop.isAccepted() ? "done" : "refused");
+}
+
+namespace {
+DragTreeView* DragTreeOf(const std::string& form, const std::string& tree, const char* command) {
+  QWidget* w = FindControl(form, tree);
+  if (!w) return nullptr;
+  auto* view = dynamic_cast<DragTreeView*>(w);
+  if (!view) std::printf("%s %s: not a drag tree\n", command, tree.c_str());
+  return view;
+}
+
+std::deque<std::string>& LabelAnswers() {
+  static std::deque<std::string> answers;
+  return answers;
+}
+}  // namespace
+
+void TreeSelect(const std::string& form, const std::string& tree, const std::vector<std::string>& keys) {
+  DragTreeView* view = DragTreeOf(form, tree, "treeselect");
+  if (!view) return;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (!view->Item(keys[i])) return (void)std::printf("treeselect %s: no node %s\n", tree.c_str(), keys[i].c_str());
+    view->Click(keys[i], DragTree::kLeft, i == 0 ? 0 : DragTree::kCtrl);
+    Pump();
+  }
+  std::printf("treeselect %s", tree.c_str());
+  for (QTreeWidgetItem* item : view->selectedItems()) std::printf(" %s", Out(item->data(0, Qt::UserRole).toString()).c_str());
+  std::printf("\n");
+}
+
+void TreeMenu(const std::string& form, const std::string& tree, const std::string& key) {
+  DragTreeView* view = DragTreeOf(form, tree, "treemenu");
+  if (!view) return;
+  if (!view->Item(key)) return (void)std::printf("treemenu %s: no node %s\n", tree.c_str(), key.c_str());
+  // A menu still up from an earlier press goes, as a click elsewhere closes it.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) menu->close();
+  Pump();
+  view->Click(key, DragTree::kRight, 0);
+  Pump();
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* menu = qobject_cast<QMenu*>(w);
+    if (!menu || !menu->isVisible()) continue;
+    std::printf("treemenu %s %s:", tree.c_str(), key.c_str());
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator()) std::printf(" %s%s", a->objectName().toStdString().c_str(), a->isEnabled() ? "" : "(disabled)");
+    std::printf("\n");
+    return;
+  }
+  std::printf("treemenu %s %s: no menu\n", tree.c_str(), key.c_str());
+}
+
+void DragNode(const std::string& form, const std::string& tree, const std::string& key, const std::string& targetForm,
+              const std::string& targetTree, const std::string& node) {
+  DragTreeView* from = DragTreeOf(form, tree, "dragnode");
+  if (!from) return;
+  if (!from->Item(key)) return (void)std::printf("dragnode %s: no node %s\n", tree.c_str(), key.c_str());
+  DragTreeView* to = DragTreeOf(targetForm, targetTree, "dragnode");
+  if (!to) return;
+  if (!to->Item(node)) return (void)std::printf("dragnode %s: no node %s\n", targetTree.c_str(), node.c_str());
+  const std::string payload = from->PressAndDrag(key);
+  Pump();
+  const bool taken = to->DropOn(payload, node);
+  Pump();
+  std::printf("dragnode %s %s %s %s %s\n", tree.c_str(), key.c_str(), targetTree.c_str(), node.c_str(), taken ? "done" : "refused");
+}
+
+void QueueLabelEdit(const std::string& text) {
+  LabelAnswers().push_back(text);
+  AnswerLabelEdits();
+}
+
+void AnswerLabelEdits() {
+  // An answer may start the next edit (a name refused): each running edit takes the next answer.
+  for (bool answered = true; answered && !LabelAnswers().empty();) {
+    answered = false;
+    for (QWidget* w : QApplication::allWidgets()) {
+      auto* view = dynamic_cast<DragTreeView*>(w);
+      if (!view || !view->LabelEditing() || LabelAnswers().empty()) continue;
+      const std::string text = LabelAnswers().front();
+      LabelAnswers().pop_front();
+      std::printf("labeledit %s\n", text.c_str());
+      view->EndLabelEdit(text);
+      Pump();
+      answered = true;
+      break;
+    }
+  }
 }
 
 }  // namespace brenlo::manager::drive

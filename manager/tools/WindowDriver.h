@@ -70,6 +70,17 @@ void PrintTopRow(const std::string& form, const std::string& control);
 // a list (1 the first; 0 below the rows), where a mouse would let go.
 void DragToRow(const std::string& form, const std::string& tree, const std::string& key, const std::string& targetForm,
                const std::string& list, int row);
+// Drag trees: nodes selected as a plain click on the first and Ctrl-clicks on the others; a right
+// press on a node (its form's pop-up menu, whose tools are printed); the tree's selection (or the node
+// key when it is not selected) dragged onto the node `node` of a tree.
+void TreeSelect(const std::string& form, const std::string& tree, const std::vector<std::string>& keys);
+void TreeMenu(const std::string& form, const std::string& tree, const std::string& key);
+void DragNode(const std::string& form, const std::string& tree, const std::string& key, const std::string& targetForm,
+              const std::string& targetTree, const std::string& node);
+// Label edits: a text queued for the next edit, and the running edit of any shown tree ended with the
+// queued text (after each command).
+void QueueLabelEdit(const std::string& text);
+void AnswerLabelEdits();
 // A tree's nodes in tree order, one a line: depth, key, "|", text.
 void PrintTree(const std::string& form, const std::string& control);
 // Presses a node of a drag tree by its key, starts its drag and drops what it carries on a target.

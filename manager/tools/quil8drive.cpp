@@ -25,6 +25,7 @@
 #include "manager/shell/core/PluTree.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/RecordRoutines.h"
+#include "manager/shell/core/Scanner.h"
 #include "manager/shell/core/Services.h"
 #include "manager/shell/core/UserSettings.h"
 #include "manager/shell/core/clsDB.h"
@@ -136,6 +137,13 @@ const char kHelp[] =
     "  top FORM LIST        the list's top visible row and its current row: top KEY|TEXT, current KEY|TEXT\n"
     "  dragrow FORM TREE KEY FORM LIST ROW   drags a tree's node by its key and drops it on row ROW of a\n"
     "                       list (1 the first; 0 below the rows)\n"
+    "  treeselect FORM TREE KEY ...   selects those nodes: a plain click on the first, Ctrl-clicks on the rest\n"
+    "  treemenu FORM TREE KEY   a right press on the node: the form's pop-up menu, its tools printed\n"
+    "                       (then \"menu ID\" chooses one)\n"
+    "  labeledit TEXT       ends the running label edit of a tree with TEXT, or answers the next one\n"
+    "                       (given before what starts it, as enter)\n"
+    "  dragnode FORM TREE KEY FORM TREE NODE   drags the tree's selection (or the node KEY when it is not\n"
+    "                       selected) and drops it on the node NODE of a tree\n"
     "Option --share NAME=DIR (repeatable): the computer NAME's share \\\\NAME\\Tpro is the folder DIR.\n"
     "Option --fake-engine: the key-list editor draws on a recording engine, whose poll returns the touches.\n";
 
@@ -907,7 +915,9 @@ int main(int argc, char** argv) {
         }
       } else if (c == "scan") {
         if (!frame) throw std::runtime_error("no frame: run \"frame\" first");
-        frame->Scanner(Rest(w, 1));
+        // The port's road: the product window, or the offer groups while they are the open plain form.
+        if (frame->PlainFormName() == "frmOfferGroups") DispatchScannedCode(Rest(w, 1));
+        else frame->Scanner(Rest(w, 1));
 #ifdef QUIL8DRIVE_WINDOWS
         drive::Pump();
 #endif
@@ -943,6 +953,16 @@ int main(int argc, char** argv) {
         else if (c == "tree" && w.size() > 2) drive::PrintTree(w[1], w[2]);
         else if (c == "drag" && w.size() > 5) drive::Drag(w[1], w[2], w[3], w[4], w[5]);
         else std::printf(c == "tree" ? "usage: tree FORM CONTROL\n" : "usage: drag FORM CONTROL KEY FORM TARGET[INDEX]\n");
+        flushCalls();
+      } else if (c == "treeselect" || c == "treemenu" || c == "dragnode" || c == "labeledit") {
+        if (!windows) throw std::runtime_error("no window: run \"frame\" first");
+        if (c == "treeselect" && w.size() > 3) drive::TreeSelect(w[1], w[2], std::vector<std::string>(w.begin() + 3, w.end()));
+        else if (c == "treemenu" && w.size() > 3) drive::TreeMenu(w[1], w[2], w[3]);
+        else if (c == "dragnode" && w.size() > 6) drive::DragNode(w[1], w[2], w[3], w[4], w[5], w[6]);
+        else if (c == "labeledit") drive::QueueLabelEdit(Rest(w, 1));
+        else if (c == "treeselect") std::printf("usage: treeselect FORM TREE KEY ...\n");
+        else if (c == "treemenu") std::printf("usage: treemenu FORM TREE KEY\n");
+        else std::printf("usage: dragnode FORM TREE KEY FORM TREE NODE\n");
         flushCalls();
       } else if (c == "dragrow" || c == "header" || c == "dblclickitem" || c == "top") {
         if (!windows) throw std::runtime_error("no window: run \"frame\" first");
@@ -1050,6 +1070,9 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
       std::printf("%s error: %s\n", c.c_str(), e.what());
     }
+#ifdef QUIL8DRIVE_WINDOWS
+    if (windows) drive::AnswerLabelEdits();
+#endif
   }
   if (frame) frame->CloseCurrentTable();
   session->RemoveListener(&events);

@@ -925,6 +925,9 @@
 
 -- Offer 1, "2 soft drinks for 5.00": two units of the Soft Drinks department (offer group 1) make one deal
 -- line that takes the pair down to 5.00. The till writes the offer's product row (its deal lines' name).
+ IF NOT EXISTS (SELECT * FROM [OfferGroups] WHERE [OfferGroupID]=1)
+ INSERT [OfferGroups] ([OfferGroupID],[OfferGroupName]) VALUES (1, 'Soft drinks')
+--->GO
  IF NOT EXISTS (SELECT * FROM [OfferGroupEntries] WHERE [OfferGroupID]=1)
  INSERT [OfferGroupEntries] ([OfferGroupID],[OfferGroupType],[ID]) VALUES (1, 2, 5)
 --->GO

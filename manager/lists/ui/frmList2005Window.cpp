@@ -1,10 +1,8 @@
-#include <QCursor>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -14,6 +12,7 @@
 #include "manager/lists/ui/ListWindows.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/ui/DetailWindow.h"
+#include "manager/shell/ui/ToolMenu.h"
 
 namespace brenlo::manager {
 
@@ -131,21 +130,7 @@ class frmList2005Window : public DetailWindow {
   }
 
   void PopUp() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName("ID_Item");
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const ListMenuTool& t : list_.sstb) {
-      if (t.id.empty()) {
-        menu->addSeparator();
-        continue;
-      }
-      QAction* a = menu->addAction(QString::fromStdString(t.caption));
-      a->setObjectName(QString::fromStdString(t.id));
-      a->setEnabled(t.enabled);
-      const std::string id = t.id;
-      QObject::connect(a, &QAction::triggered, this, [this, id] { list_.MenuToolChosen(id); });
-    }
-    menu->popup(QCursor::pos());
+    PopUpToolMenu(this, list_.sstb, [this](const std::string& id) { list_.MenuToolChosen(id); });
   }
 
   frmList2005& list_;

@@ -1,6 +1,7 @@
 // The mix-and-match offers in their windows, driven through quil8drive (offscreen): the list with its
 // first row and joined buckets, a bucket price saved and scripted, a gate and a taken number refused,
-// the offer groups' tree and a group dragged onto a bucket.
+// the offer groups' tree and a group dragged onto a bucket; the offer group editor's trees with a
+// product dragged from one into the other, a group made and named, the scanner and the pop-up menu.
 #include <cstdlib>
 
 #include "manager/shell/tests/ManagerSupport.h"
@@ -61,6 +62,42 @@ TEST_F(OffersWindows, TheManagerEndsCleanlyWithAnOfferOpen) {
                           "' frame connect 'login ko' 'tool ID_MixnMatch' 'select 1' 'type frmMMPlus txtDescription x' "
                           "'click frmMMPlus cmdCommands[1]' >/dev/null 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+// The offer group editor from the menu: a new group named through the label edit, a product dragged
+// from the right tree onto its "PLUs" (drag events through the tree's widget), Update; a second Update
+// writes nothing. Then two "PLUs" nodes selected take a scanned product; a code with SQL after it adds
+// nothing.
+TEST_F(OffersWindows, OfferGroupsFromTheTreesToTheTills) {
+  root.Write("UPDSQL/NOW/.keep", "");
+  out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "sql INSERT INTO Products (PLU,Description,ProdCat) VALUES (1001,'Pint of Lager',0)",
+      "sql DELETE FROM SysValues WHERE FieldName='Category'",
+      "sql INSERT INTO SysValues (FieldName,FieldIndex,sValue) VALUES ('Category',1,'Beers')",
+      "sql INSERT INTO OfferGroups (OfferGroupID,OfferGroupName) VALUES (3,'Beers')",
+      "sql INSERT INTO OfferGroups (OfferGroupID,OfferGroupName) VALUES (4,'Ales')", "tool ID_OfferGroups", "forms",
+      "enter 5", "labeledit Lunch deals", "click frmOfferGroups cmdCommands[0]",
+      "dragnode frmOfferGroups sst2 ID#T1#I1001# frmOfferGroups sst1 OG#N5#T1#", "click frmOfferGroups cmdCommands[1]",
+      "sql SELECT OfferGroupName FROM OfferGroups WHERE OfferGroupID=5",
+      "sql SELECT OfferGroupID || '|' || OfferGroupType || '|' || ID FROM OfferGroupEntries WHERE OfferGroupID=5",
+      "script QuilOfferGroups.SQL", "click frmOfferGroups cmdCommands[1]", "script QuilOfferGroups.SQL",
+      "treeselect frmOfferGroups sst1 OG#N3#T1# OG#N4#T1#", "scan 1001", "scan 1001 OR 1=1", "tree frmOfferGroups sst1",
+      "treemenu frmOfferGroups sst1 OG#N3#", "menu ID_ItemNew"});
+  EXPECT_TRUE(Has("labeledit Lunch deals")) << out;
+  EXPECT_TRUE(Has("dragnode sst2 ID#T1#I1001# sst1 OG#N5#T1# done")) << out;
+  EXPECT_TRUE(Has("Lunch deals")) << out;
+  EXPECT_TRUE(Has("5|1|1001")) << out;
+  const size_t first = out.find("-->NOTMASTER\\r\\n\n-->TIMESTAMP: 12/11/2026 16:35\\r\\n\n INSERT OfferGroups\\r\\n");
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_EQ(out.find("-->NOTMASTER", first + 1), out.find("-->NOTMASTER", out.find("click cmdCommands[1] done", first)))
+      << "the second Update adds no block: " << out;
+  EXPECT_TRUE(Has("treeselect sst1 OG#N3#T1# OG#N4#T1#")) << out;
+  EXPECT_TRUE(Has("3 IT#N3#T1#I1001#|1001 Pint of Lager")) << out;
+  EXPECT_TRUE(Has("3 IT#N4#T1#I1001#|1001 Pint of Lager")) << out;
+  EXPECT_EQ(out.find("FromScanner frmOfferGroups 1001\n"), out.rfind("FromScanner frmOfferGroups 1001\n")) << out;
+  EXPECT_TRUE(Has("treemenu sst1 OG#N3#: ID_ItemNew(disabled) ID_ItemRename ID_ItemCut ID_ItemCopy ID_ItemPaste ID_ItemDelete")) << out;
+  EXPECT_TRUE(Has("menu ID_ItemNew: disabled")) << out;
+  EXPECT_EQ(root.Read("DATA/LOG/QUIL8.TXT").find("1=1"), std::string::npos) << root.Read("DATA/LOG/QUIL8.TXT");
 }
 
 }  // namespace

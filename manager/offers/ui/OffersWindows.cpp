@@ -2,12 +2,18 @@
 #include "manager/offers/ui/OffersWindows.h"
 
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
+
+#include <memory>
 
 #include "manager/offers/frmMMPlus.h"
+#include "manager/offers/frmOfferGroups.h"
 #include "manager/shell/ui/DatePickerEdit.h"
 #include "manager/shell/ui/DetailWindow.h"
 #include "manager/shell/ui/DragTreeView.h"
+#include "manager/shell/ui/ToolMenu.h"
 #include "manager/shell/ui/frmPLUSelect.h"
 
 namespace brenlo::manager {
@@ -73,7 +79,60 @@ class frmMMPlus : public DetailWindow {
   DragTreeView* tree_ = nullptr;
 };
 
+// The offer group editor in the work area, owning its form: the two trees side by side under the
+// label, the commands below them, and the trees' pop-up menu.
+class frmOfferGroups : public DetailWindow {
+ public:
+  frmOfferGroups(std::unique_ptr<frmOfferGroupsForm> form, QWidget* parent)
+      : DetailWindow(*form, parent), owned_(std::move(form)) {
+    auto* trees = new QHBoxLayout;
+    sst1_ = new DragTreeView(owned_->sst1, this);
+    sst2_ = new DragTreeView(owned_->sst2, this);
+    trees->addWidget(sst1_);
+    trees->addWidget(sst2_);
+    if (auto* all = qobject_cast<QVBoxLayout*>(layout())) all->insertLayout(1, trees, 1);
+    resize(720, 560);
+    owned_->showMenu = [this] { PopUp(); };
+    owned_->closeWindow = [this] {
+      Detach();
+      if (QWidget* sub = parentWidget()) sub->close();
+      close();
+    };
+    onDetach = [this] {
+      if (owned_) owned_->showMenu = nullptr;
+      sst1_->Forget();
+      sst2_->Forget();
+    };
+  }
+  ~frmOfferGroups() override { Detach(); }
+  frmOfferGroupsForm& OfferGroups() { return *owned_; }
+
+ private:
+  void PopUp() {
+    PopUpToolMenu(this, owned_->sstb, [this](const std::string& id) {
+      if (!Detached()) owned_->MenuToolChosen(id);
+    });
+  }
+  std::unique_ptr<frmOfferGroupsForm> owned_;
+  DragTreeView* sst1_ = nullptr;
+  DragTreeView* sst2_ = nullptr;
+};
+
 }  // namespace
+
+QWidget* MakeOffersForm(const std::string& name, QWidget* mainWindow) {
+  if (name != "frmOfferGroups") return nullptr;
+  auto* w = new frmOfferGroups(std::make_unique<frmOfferGroupsForm>(), mainWindow);
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  return w;
+}
+
+bool OfferGroupsFromScanner(QWidget* form, const std::string& code) {
+  auto* w = dynamic_cast<frmOfferGroups*>(form);
+  if (!w || w->Detached()) return false;
+  w->OfferGroups().FromScanner(code);
+  return true;
+}
 
 void InstallOffersWindows(QWidget*) {
   SetDetailWindowMaker("frmMMPlus", DetailWindowMakerOf([](DetailForm& f) -> DetailWindow* {

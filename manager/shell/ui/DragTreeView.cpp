@@ -1,7 +1,9 @@
 // The window of a drag tree.
 #include "manager/shell/ui/DragTreeView.h"
 
+#include <QCoreApplication>
 #include <QDrag>
+#include <QDragMoveEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -16,21 +18,34 @@ DragTreeView::DragTreeView(DragTree& tree, QWidget* parent) : QTreeWidget(parent
   setObjectName(QString::fromStdString(tree.name));
   setHeaderHidden(true);
   setDragEnabled(true);
-  setDragDropMode(QAbstractItemView::DragOnly);
-  setSelectionMode(QAbstractItemView::SingleSelection);
+  setDragDropMode(tree.dropTarget ? QAbstractItemView::DragDrop : QAbstractItemView::DragOnly);
+  setAcceptDrops(tree.dropTarget);
+  setSelectionMode(tree.multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
   tree_->repaint = [this] { ShowTree(); };
+  tree_->beginEdit = [this](const std::string& key) {
+    if (QTreeWidgetItem* item = Item(key)) {
+      scrollToItem(item);
+      item->setFlags(item->flags() | Qt::ItemIsEditable);
+      editItem(item, 0);
+    }
+  };
   ShowTree();
 }
 
 DragTreeView::~DragTreeView() { Forget(); }
 
 void DragTreeView::Forget() {
-  if (tree_) tree_->repaint = nullptr;
+  if (tree_) {
+    tree_->repaint = nullptr;
+    tree_->beginEdit = nullptr;
+  }
   tree_ = nullptr;
 }
 
 void DragTreeView::ShowTree() {
   if (!tree_) return;
+  highlighted_ = nullptr;
   clear();
   std::map<std::string, QTreeWidgetItem*> items;
   for (const auto& [depth, node] : tree_->InOrder()) {
@@ -47,6 +62,17 @@ void DragTreeView::ShowTree() {
   }
   for (const auto& [key, item] : items)
     if (const DragTreeNode* n = tree_->Node(key); n && n->expanded) item->setExpanded(true);
+  ShowSelection();
+  if (const auto it = items.find(tree_->NodeToShow()); it != items.end()) scrollToItem(it->second);
+}
+
+void DragTreeView::ShowSelection() {
+  if (!tree_) return;
+  const QSignalBlocker quiet(this);
+  clearSelection();
+  for (const std::string& key : tree_->Selection())
+    if (QTreeWidgetItem* item = Item(key)) item->setSelected(true);
+  if (QTreeWidgetItem* item = Item(tree_->Selected())) setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
 }
 
 QTreeWidgetItem* DragTreeView::Item(const std::string& key) const {
@@ -56,17 +82,57 @@ QTreeWidgetItem* DragTreeView::Item(const std::string& key) const {
   return nullptr;
 }
 
+std::string DragTreeView::KeyAt(const QPoint& at) const {
+  QTreeWidgetItem* item = itemAt(at);
+  return item ? item->data(0, Qt::UserRole).toString().toStdString() : std::string();
+}
+
 std::string DragTreeView::PressAndDrag(const std::string& key) {
   if (!tree_) return {};
   tree_->UserPress(key);
-  if (QTreeWidgetItem* item = Item(tree_->Selected())) setCurrentItem(item);
-  return tree_->UserStartDrag();
+  ShowSelection();
+  return tree_ ? tree_->UserStartDrag() : std::string();
+}
+
+void DragTreeView::Click(const std::string& key, int button, int shift) {
+  if (!tree_) return;
+  tree_->UserPress(key, button, shift);
+  if (tree_) ShowSelection();
+  if (tree_) tree_->UserRelease();
+  if (tree_) ShowSelection();
+}
+
+bool DragTreeView::DropOn(const std::string& payload, const std::string& key) {
+  QTreeWidgetItem* item = Item(key);
+  if (!item) return false;
+  scrollToItem(item);
+  const QPoint at = visualItemRect(item).center();
+  QMimeData data;
+  data.setData(kDragIndexMime, QByteArray::fromStdString(payload));
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport(), &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport(), &move);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport(), &drop);
+  return drop.isAccepted();
 }
 
 void DragTreeView::mousePressEvent(QMouseEvent* e) {
-  QTreeWidgetItem* item = itemAt(e->pos());
-  if (tree_) tree_->UserPress(item ? item->data(0, Qt::UserRole).toString().toStdString() : std::string());
   QTreeWidget::mousePressEvent(e);
+  if (!tree_) return;
+  int shift = 0;
+  if (e->modifiers() & Qt::ShiftModifier) shift |= DragTree::kShift;
+  if (e->modifiers() & Qt::ControlModifier) shift |= DragTree::kCtrl;
+  if (e->modifiers() & Qt::AltModifier) shift |= DragTree::kAlt;
+  // The tree's own selection stands, not the widget's: shown again after the press.
+  tree_->UserPress(KeyAt(e->pos()), e->button() == Qt::RightButton ? DragTree::kRight : DragTree::kLeft, shift);
+  ShowSelection();
+}
+
+void DragTreeView::mouseReleaseEvent(QMouseEvent* e) {
+  QTreeWidget::mouseReleaseEvent(e);
+  if (tree_) tree_->UserRelease();
 }
 
 void DragTreeView::startDrag(Qt::DropActions) {
@@ -77,7 +143,56 @@ void DragTreeView::startDrag(Qt::DropActions) {
   data->setData(kDragIndexMime, QByteArray::fromStdString(key));
   data->setText(QString::fromStdString(key));
   drag->setMimeData(data);
-  drag->exec(Qt::CopyAction);
+  drag->exec(Qt::CopyAction | Qt::MoveAction);
+  if (tree_) tree_->UserRelease();
+}
+
+void DragTreeView::ShowHighlight() {
+  if (highlighted_) highlighted_->setBackground(0, QBrush());
+  highlighted_ = tree_ ? Item(tree_->DropHighlight()) : nullptr;
+  if (highlighted_) highlighted_->setBackground(0, palette().highlight());
+}
+
+void DragTreeView::dragEnterEvent(QDragEnterEvent* e) {
+  if (!tree_ || !tree_->dropTarget || !e->mimeData()->hasFormat(kDragIndexMime)) return e->ignore();
+  e->acceptProposedAction();
+}
+
+void DragTreeView::dragMoveEvent(QDragMoveEvent* e) {
+  if (!tree_ || !tree_->dropTarget) return e->ignore();
+  tree_->UserDragOver(KeyAt(e->position().toPoint()));
+  ShowHighlight();
+  e->acceptProposedAction();
+}
+
+void DragTreeView::dragLeaveEvent(QDragLeaveEvent* e) {
+  if (highlighted_) highlighted_->setBackground(0, QBrush());
+  highlighted_ = nullptr;
+  QTreeWidget::dragLeaveEvent(e);
+}
+
+void DragTreeView::dropEvent(QDropEvent* e) {
+  if (!tree_ || !tree_->dropTarget) return e->ignore();
+  // The tree's form decides what a drop does; the widget moves nothing itself.
+  const std::string payload = e->mimeData()->data(kDragIndexMime).toStdString();
+  e->setDropAction(Qt::CopyAction);
+  e->accept();
+  tree_->UserDrop(payload, KeyAt(e->position().toPoint()));
+}
+
+bool DragTreeView::EndLabelEdit(const std::string& text) {
+  if (!LabelEditing()) return false;
+  // The tree takes the text first; its repaint then drops the open editor.
+  tree_->EndLabelEdit(text);
+  return true;
+}
+
+void DragTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  const std::string key = tree_ ? tree_->Editing() : std::string();
+  QTreeWidget::closeEditor(editor, hint);
+  if (key.empty() || !tree_ || tree_->Editing() != key) return;
+  QTreeWidgetItem* item = Item(key);
+  tree_->EndLabelEdit(item ? brenlo::text::Utf8ToCp1252(item->text(0).toStdString()) : std::string());
 }
 
 }  // namespace brenlo::manager

@@ -1,6 +1,7 @@
 // The window of a detail form's drag tree: a tree widget over the form's DragTree (node keys kept
-// with the items), whose mouse press selects a node and whose drag carries the node's key as the
-// dragged text that the form's drop targets take.
+// with the items), whose mouse press selects nodes and whose drag carries the node's key as the
+// dragged text that the form's drop targets take. A tree that takes drops highlights the node the
+// form accepts under the pointer; a label edit the form starts opens the item's editor.
 #pragma once
 #include <QTreeWidget>
 
@@ -19,15 +20,33 @@ class DragTreeView : public QTreeWidget {
   // A press on the node of a key and the start of its drag, as the mouse gives them: the drag's text.
   std::string PressAndDrag(const std::string& key);
   QTreeWidgetItem* Item(const std::string& key) const;
+  // A press and release on a node with a mouse button and modifiers (DragTree's), as the mouse gives them.
+  void Click(const std::string& key, int button, int shift);
+  // Sends a drag of a payload from outside over a node and drops it there, as the mouse does: false
+  // when the widget refused it.
+  bool DropOn(const std::string& payload, const std::string& key);
+  // Ends the running label edit with a text, as the user's typing and Enter do; false when none runs.
+  bool EndLabelEdit(const std::string& text);
+  bool LabelEditing() const { return tree_ && !tree_->Editing().empty(); }
   // Lets go of the tree (its form goes): the view shows what it showed and takes no input.
   void Forget();
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
   void startDrag(Qt::DropActions actions) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dragLeaveEvent(QDragLeaveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
+  std::string KeyAt(const QPoint& at) const;
+  void ShowSelection();
+  void ShowHighlight();
   DragTree* tree_;
+  QTreeWidgetItem* highlighted_ = nullptr;
 };
 
 }  // namespace brenlo::manager

@@ -479,15 +479,8 @@ void frmMain::ScannerInit() {
   QObject::connect(scanNotifier_.get(), &QSocketNotifier::activated, this, [this] { scanner.OnReadable(); });
 }
 
-void frmMain::OfferGroupsFromScanner(const std::string& plu, const std::string& description) {
-  if (!workForm_) return;
-  auto* list = workForm_->findChild<QListWidget*>("lstProducts");
-  if (!list) {
-    list = new QListWidget(workForm_);
-    list->setObjectName("lstProducts");
-    if (workForm_->layout()) workForm_->layout()->addWidget(list);
-  }
-  list->addItem(QS(plu + " " + description));
+void frmMain::OfferGroupsFromScanner(const std::string& plu, const std::string&) {
+  if (workForm_) ::brenlo::manager::OfferGroupsFromScanner(workForm_, plu);
 }
 
 void frmMain::OpenForm(const std::string& name, int mode, int option) {
@@ -502,6 +495,7 @@ void frmMain::OpenForm(const std::string& name, int mode, int option) {
     w->show();   // a dialog of its own (the about box)
     return;
   }
+  if (!w) w = MakeOffersForm(name, this);
   if (!w) w = MakeTransferForm(name, option, this);
   if (!w) {
     // An editor whose form is not available opens as a small window that says so, owned by the main
