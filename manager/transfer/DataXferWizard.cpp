@@ -153,14 +153,18 @@ int BiometricsToScript(WizardRun& run) {
   const std::string ini = Module1().DataRoot + "\\Data\\Till001\\Orvant.ini";
   const std::string vf6 = General::IniGet("VF6", "KWNET", ini);
   const std::string vf2016(brenlo::text::TrimBlanks(General::IniGet("VF2016", "KWNET", ini)));
+  const std::string fpLinux(brenlo::text::TrimBlanks(General::IniGet("FPLINUX", "KWNET", ini)));
   using ScriptAllFn = int (*)(const char*);
-  // The libraries in the order the settings ask, each from the program's search path or a folder of
-  // the installation's.
-  const std::string bio = brenlo::paths::Map(Module1().DataRoot + "\\Exe\\BinnBio");
-  const std::string bioVF6 = brenlo::paths::Map(Module1().DataRoot + "\\Exe\\BinnBioVF6");
+  // The libraries in the order the settings ask, each from the program's search path or the folder of
+  // the installation's where the site's set-up lays it out.
+  const std::string exe = brenlo::paths::Map(Module1().DataRoot + "\\Exe");
+  const std::string bio = exe + "/BinnBio";
+  const std::string bioVF6 = exe + "/BinnBioVF6";
   std::vector<std::pair<std::string, std::string>> tries;   // folder ("" the search path), library
+  if (!fpLinux.empty() && fpLinux != "0") tries = {{"", "DevFingerFP"}, {exe, "DevFingerFP"}};
   if (vf2016 == "1") {
-    tries = {{"", "DevFinger16"}};
+    tries.push_back({"", "DevFinger16"});
+    tries.push_back({bio, "DevFinger16"});
   } else {
     if (vf6 != " 1") tries.push_back({"", "DevFinger15"});
     tries.push_back({"", "DevFingerVF"});
@@ -168,8 +172,7 @@ int BiometricsToScript(WizardRun& run) {
     tries.push_back({bioVF6, "DevFingerVF"});
   }
   for (const auto& [folder, name] : tries) {
-    const std::string file = "lib" + name + ".so";
-    void* lib = folder.empty() ? brenlo::dynlib::Load(file) : brenlo::dynlib::LoadPath(folder + "/" + file);
+    void* lib = folder.empty() ? brenlo::dynlib::Load("lib" + name + ".so") : brenlo::dynlib::LoadPath(folder + "/" + name + ".so");
     auto* fn = lib ? reinterpret_cast<ScriptAllFn>(brenlo::dynlib::Symbol(lib, "BioFPScriptAll")) : nullptr;
     if (!fn) continue;
     if (fn(temp.c_str()) == 0) {

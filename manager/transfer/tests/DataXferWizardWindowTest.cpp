@@ -104,10 +104,11 @@ TEST_F(DataXferWizardWindows, OldSystemRecordsAndTextsRunOnAFreshSystem) {
                                  "tool ID_Servers", "grid", "tool ID_Departments", "grid"});
   EXPECT_TRUE(Has(out, "labPrompt Label \"Operation complete\"")) << out;
   for (const char* name : {"Annette", "Bobby", "Fishcakes"}) EXPECT_NE(out.find(name), std::string::npos) << name << out;
-  // The biometric source without a fingerprint library.
+  // The biometric source: DevFingerVF beside the programs (on their search path, before the site's
+  // Exe/BinnBioVF6) writes the table's script through its BioFPScriptAll.
   out = RunDriver(r, Wizard(3, root.Path("T/bio.sql"), {"click frmDataXferWiz cmdFinish"}));
-  EXPECT_TRUE(Has(out, "Box: Not configured for biometrics")) << out;
-  EXPECT_TRUE(Has(out, "labPrompt Label \"Press Finish to create the backup\"")) << out;
+  EXPECT_TRUE(Has(out, "labPrompt Label \"Transfer Biometric Database to script complete\"")) << out;
+  EXPECT_EQ(root.Read("T/bio.sql").rfind("DELETE FROM BioMetrics", 0), 0u) << root.Read("T/bio.sql");
 }
 
 TEST(DataXferWizardModes, OutputModeOfTheSummary) {
