@@ -9,6 +9,14 @@
 // the engine and applied to its cell); SaveList after a format change, 1,000 keys deleted, added
 // and scripted, 31-55 ms against 2.6-4.7 ms plain (about 11 times: each row is added through a
 // recordset and read back for its script entry, each a statement of its own that SQLite parses).
+// The new-list wizard's Finish for 6 x 6 keys on 27 pages, and autofill of 36 keys from a category of
+// 5,000 products, each against plain SQLite doing its rows (and the wizard's file appends).
+// Measured (unoptimised test build, offscreen, shared machine at load 31): Finish 291 ms against
+// 2.2 ms plain (about 130 times: the rows go in one transaction in 7 ms, but each of the 973 script
+// entries is written by the database library, which reads its row back and formats every column);
+// autofill 131 ms against 1.1 ms for the plain read of the category (about 120 times: the action
+// picker builds its tree of all 5,000 products before it answers, and the category is read whole
+// through a static recordset of every column).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -24,6 +32,8 @@
 
 #include "manager/bench/BenchSite.h"
 #include "manager/lists/ListEngine.h"
+#include "manager/lists/ListPicker.h"
+#include "manager/lists/frmListWizard.h"
 #include "manager/lists/frmList2005.h"
 #include "manager/shell/ado/Ado.h"
 #include "manager/shell/core/Module1.h"
@@ -273,5 +283,132 @@ void BM_PlainSqliteListSave(benchmark::State& state) {
   state.counters["buttons"] = kPages * kSide * kSide;
 }
 BENCHMARK(BM_PlainSqliteListSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+
+// The new-list wizard's Finish for a 6 x 6 list of 27 pages (972 blank keys): the header and rows in
+// one transaction, then the header's and every row's script entry.
+void BM_ListWizardFinish(benchmark::State& state) {
+  ReconnectAfterMainWindow();
+  TheSite();
+  frmListWizardForm wizard;
+  wizard.Control("txtListNo")->UserText("41");
+  wizard.Control("txtNPages")->UserText("27");
+  wizard.Control("txtDescription")->UserText("Bench wizard");
+  wizard.Location.assign(1, 'L');
+  wizard.Rows = wizard.Cols = 6;
+  for (auto _ : state)
+    if (!wizard.ListSave()) state.SkipWithError("the save failed");
+  auto& sql = Module1().SharedConnection->Sql();
+  state.counters["rows"] = sql.QueryValue("SELECT COUNT(*) FROM ListItems WHERE ListNo=41").AsI4();
+}
+BENCHMARK(BM_ListWizardFinish)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+
+// Plain SQLite: the header and 972 prepared inserts after the deletes in one transaction, then the
+// script's time stamp, the header's and every row's statement appended to a file.
+void BM_PlainSqliteWizardFinish(benchmark::State& state) {
+  BenchSite& s = TheSite();
+  sqlite3* db = OpenPlain("CREATE TABLE IF NOT EXISTS WizHdrs (ListNo INTEGER PRIMARY KEY, Rows INT, Cols INT, SelMin INT, SelMax INT, "
+                          "NPages INT, Description TEXT, Location TEXT); "
+                          "CREATE TABLE IF NOT EXISTS WizItems (ListNo INT, PageNo INT, ItemNo INT, FuncType INT, FuncValue INT, "
+                          "ItemText TEXT, Foreground INT, Background INT, Size INT, mx INT, my INT, PRIMARY KEY (ListNo, PageNo, ItemNo))");
+  sqlite3_stmt* ins = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO WizItems VALUES (41, ?, ?, 0, 0, '', 0, 0, 1, 0, 0)", -1, &ins, nullptr);
+  const std::string file = s.root + "/plain-wizard.SQL";
+  for (auto _ : state) {
+    sqlite3_exec(db, "BEGIN; DELETE FROM WizHdrs WHERE ListNo=41; "
+                     "INSERT INTO WizHdrs VALUES (41, 6, 6, 0, 1, 27, 'Bench wizard', 'L'); DELETE FROM WizItems WHERE ListNo=41",
+                 nullptr, nullptr, nullptr);
+    for (int p = 1; p <= 27; ++p)
+      for (int n = 1; n <= 36; ++n) {
+        sqlite3_bind_int(ins, 1, p);
+        sqlite3_bind_int(ins, 2, n);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+      }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    FILE* f = std::fopen(file.c_str(), "ab");
+    std::fputs("-->NOTMASTER\r\n-->TIMESTAMP: 17/12/2026 11:00\r\n INSERT ListHdrs\r\n ([ListNo], [Description], [Rows], [Cols], "
+               "[NPages], [Location])\r\n VALUES (41, 'Bench wizard', 6, 6, 27, 'L')\r\n--->GO\r\n",
+               f);
+    for (int p = 1; p <= 27; ++p)
+      for (int n = 1; n <= 36; ++n)
+        std::fprintf(f, " INSERT ListItems\r\n([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText]\r\n ,[Foreground],"
+                        "[Background],[Size],[mx],[my],[FontSpecifier],[AlignmentH]\r\n ,[AlignmentV],[Image],[ImageScale],"
+                        "[HideText],[TextDefaultOnly])\r\n VALUES (41, %d, %d, 0, 0, '', 0, 0, 1, 0, 0, '', 1, 1, '', 90, 0, 0)\r\n"
+                        "--->GO\r\n",
+                     p, n);
+    std::fclose(f);
+  }
+  sqlite3_finalize(ins);
+  sqlite3_close(db);
+  state.counters["rows"] = 27 * 36;
+}
+BENCHMARK(BM_PlainSqliteWizardFinish)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+
+// Autofill of a 6 x 6 area from product 1 in its analysis category, the catalogue's 5,000 products:
+// the picker loaded (its tree of every product) and answered at once, the category read, 36 keys
+// filled with their products' texts (no preview).
+void BM_AutoFill36Keys(benchmark::State& state) {
+  ReconnectAfterMainWindow();
+  FillList();
+  FillProducts(5000, 1);
+  static const ListEngineApi none{};
+  Editor ed(&none);
+  SetListPickerDialog([](ListPicker& p) {
+    p.Expand("Products");
+    p.currentKey = "KEY:21:1";
+    p.OK();
+  });
+  ed.form.AreaSet = true;
+  ed.form.AreaTop = ed.form.AreaLeft = 1;
+  ed.form.AreaWidth = ed.form.AreaHeight = 6;
+  ed.form.CurPage = 1;
+  for (int r = 1; r <= 6; ++r)
+    for (int c = 1; c <= 6; ++c) ed.form.Current(static_cast<int16_t>(ed.form.CellIndex(r, c) + 1)).Selected = true;
+  for (auto _ : state) ed.form.AutoFill(true);
+  SetListPickerDialog(nullptr);
+  state.counters["last"] = static_cast<double>(ed.form.Current(static_cast<int16_t>(ed.form.CellIndex(6, 6) + 1)).FuncValue);
+}
+BENCHMARK(BM_AutoFill36Keys)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// Plain SQLite: the same category of 5,000 products read in PLU order from a plain file.
+void BM_PlainSqliteGroupRead(benchmark::State& state) {
+  sqlite3* db = OpenPlain("CREATE TABLE IF NOT EXISTS GroupProducts (PLU INTEGER PRIMARY KEY, Description TEXT, ProdCat INT, "
+                          "dept INT); CREATE INDEX IF NOT EXISTS GroupProductsCat ON GroupProducts (ProdCat)");
+  sqlite3_stmt* count = nullptr;
+  sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM GroupProducts", -1, &count, nullptr);
+  sqlite3_step(count);
+  const bool empty = sqlite3_column_int(count, 0) == 0;
+  sqlite3_finalize(count);
+  if (empty) {
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO GroupProducts VALUES (?, ?, ?, 0)", -1, &ins, nullptr);
+    for (int i = 1; i <= 5000; ++i) {
+      const std::string d = brenlo::text::Format("Product %06d", i);
+      sqlite3_bind_int(ins, 1, i);
+      sqlite3_bind_text(ins, 2, d.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(ins, 3, 0);
+      sqlite3_step(ins);
+      sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  sqlite3_stmt* read = nullptr;
+  sqlite3_prepare_v2(db, "SELECT * FROM GroupProducts WHERE ProdCat=0 AND PLU>=1 ORDER BY PLU", -1, &read, nullptr);
+  long rows = 0;
+  for (auto _ : state) {
+    rows = 0;
+    while (sqlite3_step(read) == SQLITE_ROW) {
+      benchmark::DoNotOptimize(sqlite3_column_text(read, 1));
+      ++rows;
+    }
+    sqlite3_reset(read);
+  }
+  sqlite3_finalize(read);
+  sqlite3_close(db);
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_PlainSqliteGroupRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

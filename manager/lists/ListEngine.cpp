@@ -58,6 +58,10 @@ ListEngineApi MakeRecorder() {
     return 1;
   };
   a.KWTouchClose = [] { Rec("KWTouchClose"); };
+  a.KWTouchLoadOverride = [](const char* file) {
+    Rec("KWTouchLoadOverride %s", S(file));
+    return 1;
+  };
   a.KWTShowPanel = [](const char* panel, int flag) { Rec("KWTShowPanel %s %d", S(panel), flag); };
   a.KWTRemovePanel = [](const char* panel, int flag) { Rec("KWTRemovePanel %s %d", S(panel), flag); };
   a.KWTGetRect = [](const char* panel, KWTRect*) {

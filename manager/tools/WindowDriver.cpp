@@ -372,6 +372,27 @@ void Click(const std::string& form, const std::string& control) {
   std::printf("click %s done\n", control.c_str());
 }
 
+void SetItem(const std::string& form, const std::string& control, const std::string& key, int column, const std::string& text) {
+  QWidget* w = FindControl(form, control);
+  if (!w) return;
+  auto* window = dynamic_cast<DetailWindow*>(FindForm(form));
+  const size_t bracket = control.find('[');
+  BoundControl* c = window ? window->Form().Control(control.substr(0, bracket),
+                                                    bracket == std::string::npos ? -1 : std::atoi(control.c_str() + bracket + 1))
+                           : nullptr;
+  if (!c || c->kind != ControlKind::CheckList) return (void)std::printf("setitem %s: not a list of cells\n", control.c_str());
+  if (!w->isEnabled()) return (void)std::printf("setitem %s: disabled\n", control.c_str());
+  const int entry = c->FindEntry(key);
+  if (entry < 0) return (void)std::printf("setitem %s: no row %s\n", control.c_str(), key.c_str());
+  // As a person edits the cell: the form may refuse the edit before it starts, or the text typed.
+  std::string refused;
+  if (!c->UserCellBegin(entry, column)) refused = "the cell may not be edited";
+  else refused = c->UserCellText(entry, column, text);
+  Pump();
+  if (!refused.empty()) return (void)std::printf("setitem %s %s %d: refused (%s)\n", control.c_str(), key.c_str(), column, refused.c_str());
+  std::printf("setitem %s %s %d \"%s\" done\n", control.c_str(), key.c_str(), column, text.c_str());
+}
+
 void Hold(const std::string& form, const std::string& control, int ms) {
   QWidget* w = FindControl(form, control);
   if (!w) return;

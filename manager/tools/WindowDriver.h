@@ -49,6 +49,9 @@ void CheckEntry(const std::string& form, const std::string& control, const std::
 void ChooseTab(const std::string& form, const std::string& key);
 // An arrow of an arrow pair pressed (and, with holdMs, held that long before it is let go).
 void UpDown(const std::string& form, const std::string& control, bool up, int holdMs);
+// TEXT typed into cell COLUMN (0 the first) of the row KEY of a form's list of cells, as a person edits
+// it; a cell the form refuses prints why.
+void SetItem(const std::string& form, const std::string& control, const std::string& key, int column, const std::string& text);
 // A button pressed for ms milliseconds (the form's timers running), then released on it as a click.
 void Hold(const std::string& form, const std::string& control, int ms);
 // Closes a shown form by name.

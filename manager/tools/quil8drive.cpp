@@ -102,6 +102,7 @@ const char kHelp[] =
     "  tab FORM KEY                   brings a tab to the front by its key, else its caption\n"
     "  updown FORM CONTROL[INDEX] up|down [hold MS]  an arrow pair's arrow pressed (held MS milliseconds)\n"
     "  hold FORM CONTROL[INDEX] MS  a button pressed for MS milliseconds, then released on it as a click\n"
+    "  setitem FORM LIST KEY COLUMN TEXT  TEXT typed into cell COLUMN (0 the first) of row KEY of a form's list\n"
     "  forms  controls FORM  the shown forms; a form's controls and values (passwords by length only)\n"
   "  list FORM COMBO      a combo's entries, one a line\n"
     "  wait SECONDS         lets events run (the scanner's input, timers)\n"
@@ -1014,6 +1015,11 @@ int main(int argc, char** argv) {
       } else if (c == "swatch") {
         colours.answers.push_back(w.size() > 1 && w[1] != "cancel" ? static_cast<int16_t>(std::atoi(w[1].c_str())) : 0);
 #ifdef QUIL8DRIVE_WINDOWS
+      } else if (c == "setitem") {
+        if (!windows) throw std::runtime_error("no window: run \"frame\" first");
+        if (w.size() < 5) std::printf("usage: setitem FORM LIST KEY COLUMN TEXT\n");
+        else drive::SetItem(w[1], w[2], w[3], std::atoi(w[4].c_str()), Rest(w, 5));
+        flushCalls();
       } else if (c == "hold") {
         if (!windows) throw std::runtime_error("no window: run \"frame\" first");
         if (w.size() < 4) std::printf("usage: hold FORM CONTROL[INDEX] MS\n");

@@ -180,5 +180,21 @@ TEST_F(Quil8DriveLists, ATypedTextIsSavedTheActionButtonHeldAndTheWindowFits) {
   EXPECT_TRUE(Shows(out, "cmdCommands[1] RibbonButton \"&Update\"")) << "in sight, not hidden\n" << out;
 }
 
+// The new-list wizard from the Lists menu: number, area, layout, Finish; the list's rows and script.
+TEST_F(Quil8DriveLists, TheWizardMakesAList) {
+  const std::string out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "tool ID_ListWizard", "type frmListWizard txtListNo 41", "click frmListWizard cmdNext",
+      "click frmListWizard btnStyle[9]", "click frmListWizard cmdNext", "type frmListWizard cmbFormat 5X6",
+      "click frmListWizard cmdNext", "drop frmListWizard labColourBack 5", "click frmListWizard cmdFinish", "forms",
+      "sql SELECT Location, Rows, Cols, NPages FROM ListHdrs WHERE ListNo=41",
+      "sql SELECT COUNT(*), MAX(mx), MAX(my), MIN(Background) FROM ListItems WHERE ListNo=41"});
+  EXPECT_TRUE(Shows(out, "drop labColourBack 5 done")) << out;
+  EXPECT_TRUE(Shows(out, "L|5|6|1")) << out;
+  EXPECT_TRUE(Shows(out, "30|0|0|4")) << out;
+  EXPECT_EQ(out.find("form frmListWizard"), std::string::npos) << "Finish closes the wizard\n" << out;
+  const std::string script = root.Read("UPDSQL/NOW/QuilLists.SQL");
+  EXPECT_NE(script.find(" VALUES (41, 1, 30, 0, 0, '', 0, 4, 1, 0, 0"), std::string::npos) << script;
+}
+
 }  // namespace
 }  // namespace brenlo::manager::test

@@ -464,9 +464,10 @@ TEST_F(ListEditingTest, TheListsLookOf86AndItsSettings) {
   EXPECT_EQ(big.HeaderRow->Get("Cols").AsI4(), 6);
   EXPECT_EQ(big.List.Item(2, 1).FuncValue, 77);
   // The format entry of a shape the file does not offer: none, its index the entry count.
-  f.List.Rows = 4;
-  EXPECT_FALSE(f.SelectFormatEntry());
-  EXPECT_EQ(f.FormatIndex, 2);
+  // (big, not f: opening list 32 closed list 30's editor.)
+  big.List.Rows = 4;
+  EXPECT_FALSE(big.SelectFormatEntry());
+  EXPECT_EQ(big.FormatIndex, 2);
 }
 
 }  // namespace

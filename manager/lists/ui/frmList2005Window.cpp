@@ -145,6 +145,8 @@ void InstallListWindows(QWidget*) {
   SetDetailWindowMaker("frmList2005", DetailWindowMakerOf([](DetailForm& f) -> DetailWindow* {
                          return new frmList2005Window(static_cast<frmList2005&>(f));
                        }));
+  for (const char* name : {"frmScreenMode2009", "frmTextScheme"})
+    SetDetailWindowMaker(name, DetailWindowMakerOf([](DetailForm& f) { return new DetailWindow(f); }));
   SetShiftKeyReader([] { return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0; });
   InstallListPickerDialog();
 }

@@ -10,26 +10,6 @@
 
 namespace brenlo::manager {
 
-namespace {
-
-// A plain form's window in the work area that owns its form: the form lives as long as the window.
-class OwningWindow : public DetailWindow {
- public:
-  OwningWindow(std::unique_ptr<DetailForm> form, QWidget* parent) : DetailWindow(*form, parent), owned_(std::move(form)) {
-    owned_->closeWindow = [this] {
-      Detach();
-      if (QWidget* sub = parentWidget()) sub->close();
-      close();
-    };
-  }
-  ~OwningWindow() override { Detach(); }
-
- private:
-  std::unique_ptr<DetailForm> owned_;
-};
-
-}  // namespace
-
 void InstallReferenceWindows(QWidget*) {
   for (const char* name : {"frmPayMethod", "frmAnalysis"})
     SetDetailWindowMaker(name, DetailWindowMakerOf([](DetailForm& f) { return new DetailWindow(f); }));

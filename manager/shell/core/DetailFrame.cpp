@@ -346,6 +346,19 @@ void BoundControl::UserMouseUp() {
   if (onMouseUp) onMouseUp();
 }
 
+bool BoundControl::UserCellBegin(int entry, int column) {
+  if (!enabled || readOnly || !onCellEdit || entry < 0 || entry >= static_cast<int>(entries.size())) return false;
+  return !onCellBegin || onCellBegin(entry, column);
+}
+
+std::string BoundControl::UserCellText(int entry, int column, const std::string& text) {
+  if (!enabled || readOnly) return "the list is not editable";
+  if (!onCellEdit || entry < 0 || entry >= static_cast<int>(entries.size())) return "no such cell";
+  std::string refused = onCellEdit(entry, column, text);
+  Show();
+  return refused;
+}
+
 void BoundControl::UserDrop(const std::string& payload) {
   if (!enabled || !onDrop) return;
   onDrop(payload);

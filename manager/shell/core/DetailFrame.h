@@ -139,6 +139,10 @@ class BoundControl {
   std::function<void()> onDoubleClick;
   int topEntry = 0;
   int scrollTo = -1;   // a row the window still has to bring into view
+  // Check-box lists whose cells are typed into: whether the cell (entry, column) may be edited (false:
+  // refused, said so by the form), and the text typed into it ("" taken, else why it was refused).
+  std::function<bool(int entry, int column)> onCellBegin;
+  std::function<std::string(int entry, int column, const std::string& text)> onCellEdit;
 
   void SetText(const std::string& t);
   void SetValue(int v);
@@ -157,6 +161,10 @@ class BoundControl {
   void UserArrowRelease();
   void UserMouseDown();
   void UserMouseUp();
+  // A cell of a check-box list edited as a user edits it: false when it may not be; then the text
+  // typed, "" when it was taken, else why not.
+  bool UserCellBegin(int entry, int column);
+  std::string UserCellText(int entry, int column, const std::string& text);
   // Something dropped on the control (a label's index): its drop handler, when enabled.
   void UserDrop(const std::string& payload);
   // The up-down: the number one step up or down, kept within its bounds (text that is no number

@@ -239,9 +239,19 @@ QWidget* DetailWindow::Make(BoundControl& c, QWidget* parent) {
       auto* list = new QTreeWidget(parent);
       list->setRootIsDecorated(false);
       list->setSelectionMode(QAbstractItemView::NoSelection);
-      QObject::connect(list, &QTreeWidget::itemChanged, this, [&c](QTreeWidgetItem* item, int column) {
-        if (column != 0) return;
-        c.UserTick(c.FindEntry(item->data(0, Qt::UserRole).toString().toStdString()), item->checkState(0) == Qt::Checked);
+      QObject::connect(list, &QTreeWidget::itemChanged, this, [this, &c](QTreeWidgetItem* item, int column) {
+        const int entry = c.FindEntry(item->data(0, Qt::UserRole).toString().toStdString());
+        if (column == 0) return c.UserTick(entry, item->checkState(0) == Qt::Checked);
+        // A typed cell the form refuses shows what it holds again.
+        if (!c.UserCellText(entry, column, BoxText(item->text(column))).empty()) Paint(c);
+      });
+      // Cells are edited only where the form lets them be, from a double click.
+      list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+      QObject::connect(list, &QTreeWidget::itemDoubleClicked, this, [&c, list](QTreeWidgetItem* item, int column) {
+        if (column <= 0 || !c.onCellEdit) return;
+        if (!c.UserCellBegin(c.FindEntry(item->data(0, Qt::UserRole).toString().toStdString()), column)) return;
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        list->editItem(item, column);
       });
       w = Kind(list, "ListView", name, c.index);
       break;
@@ -650,6 +660,17 @@ void MakeOrDrop(DetailForm& form, bool show, const std::function<DetailWindow*(D
 }
 
 }  // namespace
+
+OwningWindow::OwningWindow(std::unique_ptr<DetailForm> form, QWidget* parent)
+    : DetailWindow(*form, parent), owned_(std::move(form)) {
+  owned_->closeWindow = [this] {
+    Detach();
+    if (QWidget* sub = parentWidget()) sub->close();
+    close();
+  };
+}
+
+OwningWindow::~OwningWindow() { Detach(); }
 
 DetailWindowMaker DetailWindowMakerOf(std::function<DetailWindow*(DetailForm&)> make) {
   return [make](DetailForm& form, bool show) { MakeOrDrop(form, show, make); };

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "manager/shell/core/DetailFrame.h"
@@ -53,6 +54,17 @@ class DetailWindow : public FormBase {
   // Labels that act when clicked.
   std::map<QObject*, BoundControl*> clickable_;
   bool detached_ = false;
+};
+
+// A plain form's window in the work area that owns its form: the form lives as long as the window, and
+// goes with it when the form says it may close.
+class OwningWindow : public DetailWindow {
+ public:
+  OwningWindow(std::unique_ptr<DetailForm> form, QWidget* parent);
+  ~OwningWindow() override;
+
+ private:
+  std::unique_ptr<DetailForm> owned_;
 };
 
 // A window maker that builds its windows with make (a DetailWindow or one derived from it) in the

@@ -497,6 +497,7 @@ void frmMain::OpenForm(const std::string& name, int mode, int option) {
   }
   if (!w) w = MakeOffersForm(name, this);
   if (!w) w = MakeTransferForm(name, option, this);
+  if (!w) w = MakeListForm(name, this);
   if (!w) {
     // An editor whose form is not available opens as a small window that says so, owned by the main
     // window so that it closes with it (a window of its own kept the program running after File, Exit).
