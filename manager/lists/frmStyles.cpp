@@ -375,10 +375,10 @@ bool frmStylesForm::SaveOverrides() {
 
 bool frmStylesForm::CheckChanges() const {
   if (Current.size() != Loaded.size()) return false;
-  for (const auto& [key, line] : Current) {
-    const auto found = std::find_if(Loaded.begin(), Loaded.end(), [&](const auto& l) { return l.first == key; });
+  for (const auto& line : Current) {
+    const auto found = std::find_if(Loaded.begin(), Loaded.end(), [&](const auto& l) { return l.first == line.first; });
     if (found == Loaded.end()) return false;
-    if (std::string(brenlo::text::TrimBlanks(found->second)) != line) return false;
+    if (std::string(brenlo::text::TrimBlanks(found->second)) != line.second) return false;
   }
   return true;
 }

@@ -448,9 +448,10 @@ void Type(const std::string& form, const std::string& control, const std::string
   }
   if (auto* combo = qobject_cast<QComboBox*>(w)) {
     int i = combo->findText(t, Qt::MatchFixedString);
-    // An entry whose text has blanks around it (" Off") is found without them, as the line's words lose them.
+    // An entry whose text has blanks around it (" Off") or runs of them ("41   Bar") is found with one
+    // blank between its words, as the line's words lose the others.
     for (int k = 0; i < 0 && !combo->isEditable() && k < combo->count(); ++k)
-      if (combo->itemText(k).trimmed().compare(t.trimmed(), Qt::CaseInsensitive) == 0) i = k;
+      if (combo->itemText(k).simplified().compare(t.simplified(), Qt::CaseInsensitive) == 0) i = k;
     if (i < 0 && combo->isEditable()) {
       // An editable combo takes the text as typed.
       combo->setFocus();
