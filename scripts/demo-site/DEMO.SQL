@@ -758,6 +758,10 @@
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
  VALUES (11, 2, 14, 1, 78, 'Card Info', 0, 14, 1)
 --->GO
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=2 AND [ItemNo]=15)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (11, 2, 15, 1, 95, 'HH Files', 0, 14, 1)
+--->GO
 -- Page 3: the customer and account keys, VAT shift, the age check, the extended functions, the
 -- automatic receipt, the gates, the printer till and wastage.
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=11 AND [PageNo]=3 AND [ItemNo]=1)
