@@ -36,6 +36,7 @@
 #include "till/peripherals/OposStart.h"
 #include "till/spooler/SpoolFiles.h"
 #include "till/spooler/tools/DevdriveOpos.h"
+#include "till/spooler/tools/DevdriveSmartCard.h"
 
 namespace {
 
@@ -69,7 +70,10 @@ std::string g_Error;
 std::string Usage() {
   const std::string usage = kUsage;
   const size_t at = usage.find("%s");
-  return usage.substr(0, at).append(devdrive::kOposUsage).append(usage.substr(at + 2));
+  return usage.substr(0, at)
+      .append(devdrive::kOposUsage)
+      .append(devdrive::kSmartCardUsage)
+      .append(usage.substr(at + 2));
 }
 
 bool Int(const std::string& text, int& out) {
@@ -218,6 +222,7 @@ int g_PlatformArg = 0;
 bool Step(std::vector<std::string>& args, size_t& at) {
   bool ok = true;
   if (devdrive::OposStep(args, at, g_PlatformArg, ok, g_Error)) return ok;
+  if (devdrive::SmartCardStep(args, at, ok, g_Error)) return ok;
   const std::string word = args[at++];
   std::vector<int> a;
   auto one = [&](int& v) {
