@@ -1,13 +1,16 @@
 // The hand-held service's paths beside plain forms of the same work: a code-101 sale of 20 lines and a
 // code-108 fetch of 142 items, each a round trip over loopback to the service, against a plain UDP echo
 // of the same request and reply sizes (one datagram each way), and a request that does nothing against
-// the echo of its sizes (the transport alone); DES-CBC of a 2 KB payload through the
+// the echo of its sizes (the transport alone); status polls (code 80) bringing 26 changed tables and
+// 100 stock changes against the echo of their sizes; the devices' products file of 10,000 products
+// against writing the same lines with the text-file helper alone; DES-CBC of a 2 KB payload through the
 // link cipher against Nettle called directly; a burst of 1,000 requests taken in without loss (below the
 // receive queue's cap). Compare each pair's times for the ratio (README.md beside this file).
 #include <benchmark/benchmark.h>
 #include <nettle/cbc.h>
 #include <nettle/des.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -15,6 +18,8 @@
 #include <vector>
 
 #include "db/KWDB8.h"
+#include "db/records/CatalogueRecords.h"
+#include "platform/file/File.h"
 #include "platform/net/Poller.h"
 #include "platform/net/UdpSocket.h"
 #include "platform/paths/Paths.h"
@@ -28,8 +33,10 @@
 #include "till/registry/Install.h"
 #include "till/tables/TableStates.h"
 #include "till/tables/handheld/ExtCrypto.h"
+#include "till/tables/handheld/ExtExport.h"
 #include "till/tables/handheld/ExtTransport.h"
 #include "till/transaction/LeBytes.h"
+#include "till/transaction/StockLimits.h"
 
 namespace {
 
@@ -165,6 +172,15 @@ struct Echo {
   }
 };
 
+// Round trips of a request's datagram to a plain UDP echo that answers with a reply of the given size.
+void EchoRoundTrips(benchmark::State& state, const std::vector<uint8_t>& payload, int replySize) {
+  Echo echo(replySize);
+  Device device;
+  const std::vector<uint8_t> request = Packet(payload, 1);
+  for (auto _ : state)
+    if (device.RoundTrip(request, echo.socket.LocalPort()) != replySize) state.SkipWithError("no echo");
+}
+
 void BM_SellX2TwentyLines(benchmark::State& state) {
   Service& s = TheService();
   // Each run (the library runs a benchmark several times) starts on a table of its own.
@@ -191,13 +207,7 @@ void BM_SellX2TwentyLines(benchmark::State& state) {
 }
 BENCHMARK(BM_SellX2TwentyLines)->Unit(benchmark::kMicrosecond);
 
-void BM_EchoOfTheSaleSizes(benchmark::State& state) {
-  Echo echo(12 + 4);
-  Device device;
-  const std::vector<uint8_t> request = Packet(SellX2(13, 20), 1);
-  for (auto _ : state)
-    if (device.RoundTrip(request, echo.socket.LocalPort()) != 16) state.SkipWithError("no echo");
-}
+void BM_EchoOfTheSaleSizes(benchmark::State& state) { EchoRoundTrips(state, SellX2(13, 20), 12 + 4); }
 BENCHMARK(BM_EchoOfTheSaleSizes)->Unit(benchmark::kMicrosecond);
 
 // The transport alone: a request that does nothing (code 30, an empty reply).
@@ -208,13 +218,7 @@ void BM_NoOpRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_NoOpRoundTrip)->Unit(benchmark::kMicrosecond);
 
-void BM_EchoOfTheNoOpSizes(benchmark::State& state) {
-  Echo echo(12);
-  Device device;
-  const std::vector<uint8_t> request = Packet({30}, 1);
-  for (auto _ : state)
-    if (device.RoundTrip(request, echo.socket.LocalPort()) != 12) state.SkipWithError("no echo");
-}
+void BM_EchoOfTheNoOpSizes(benchmark::State& state) { EchoRoundTrips(state, {30}, 12); }
 BENCHMARK(BM_EchoOfTheNoOpSizes)->Unit(benchmark::kMicrosecond);
 
 void BM_FetchX142Items(benchmark::State& state) {
@@ -229,13 +233,126 @@ void BM_FetchX142Items(benchmark::State& state) {
 BENCHMARK(BM_FetchX142Items)->Unit(benchmark::kMicrosecond);
 
 void BM_EchoOfTheFetchSizes(benchmark::State& state) {
-  Echo echo(12 + 37 + 14 * 142);
-  Device device;
-  const std::vector<uint8_t> request = Packet({108, 1, 0, 0, 11, 0, 0, 0}, 1);
-  for (auto _ : state)
-    if (device.RoundTrip(request, echo.socket.LocalPort()) != 12 + 37 + 14 * 142) state.SkipWithError("no echo");
+  EchoRoundTrips(state, {108, 1, 0, 0, 11, 0, 0, 0}, 12 + 37 + 14 * 142);
 }
 BENCHMARK(BM_EchoOfTheFetchSizes)->Unit(benchmark::kMicrosecond);
+
+// Code 80 of a kind other than 0: the stock position, the table states' change number and the rooms.
+std::vector<uint8_t> StatusPoll(int kind, int32_t stockSince, int32_t stockRoom, int32_t since, int32_t stateRoom) {
+  std::vector<uint8_t> p(70, 0);
+  p[0] = 80;
+  Put<uint16_t>(p.data() + 1, static_cast<uint16_t>(kind));
+  Put<int32_t>(p.data() + 44, stockSince);
+  Put<int32_t>(p.data() + 48, stockRoom);
+  Put<int32_t>(p.data() + 52, since);
+  Put<int32_t>(p.data() + 56, stateRoom);
+  return p;
+}
+
+// The highest change number of the table states.
+int32_t LastStateChange() {
+  std::vector<CTableStates::tabstat> records(kTables + 10);
+  const int n = FetchStates(-1, records.data(), static_cast<int>(records.size() * sizeof records[0]));
+  int32_t last = 0;
+  for (int i = 0; i < n; ++i) last = std::max(last, records[static_cast<size_t>(i)].UpdateID);
+  return last;
+}
+
+constexpr int kStatePollReply = 12 + 17 + 32 * 26;
+constexpr int kStockPollReply = 12 + 13 + 16 * 100;
+
+void BM_StatusPoll26Tables(benchmark::State& state) {
+  Service& s = TheService();
+  static const int32_t since = [] {
+    const int32_t before = LastStateChange();
+    for (int t = 100; t < 126; ++t) TableStatesTouch(t, 0);
+    return before;
+  }();
+  const std::vector<uint8_t> poll = StatusPoll(2, 0x7FFFFFFF, 0, since, 52 * 26);
+  for (auto _ : state)
+    if (s.device.Ask(poll, s.port) != kStatePollReply) state.SkipWithError("the poll did not bring 26 tables");
+}
+BENCHMARK(BM_StatusPoll26Tables)->Unit(benchmark::kMicrosecond);
+
+void BM_EchoOfThePoll26Sizes(benchmark::State& state) {
+  EchoRoundTrips(state, StatusPoll(2, 0x7FFFFFFF, 0, 0, 52 * 26), kStatePollReply);
+}
+BENCHMARK(BM_EchoOfThePoll26Sizes)->Unit(benchmark::kMicrosecond);
+
+void BM_StatusPoll100StockChanges(benchmark::State& state) {
+  Service& s = TheService();
+  static const bool set = [] {
+    DBExec("UPDATE CfgSys SET Mode86=1");
+    CfgSysCacheLoad();
+    C86Feature::Init();
+    for (int i = 0; i < 100; ++i) C86Feature::SetStock(1001 + static_cast<uint64_t>(i), 50.0f + static_cast<float>(i));
+    return true;
+  }();
+  benchmark::DoNotOptimize(set);
+  const std::vector<uint8_t> poll = StatusPoll(1, 0, 1600, 0, 0);
+  for (auto _ : state)
+    if (s.device.Ask(poll, s.port) != kStockPollReply) state.SkipWithError("the poll did not bring 100 stock changes");
+}
+BENCHMARK(BM_StatusPoll100StockChanges)->Unit(benchmark::kMicrosecond);
+
+void BM_EchoOfThePoll100Sizes(benchmark::State& state) { EchoRoundTrips(state, StatusPoll(1, 0, 1600, 0, 0), kStockPollReply); }
+BENCHMARK(BM_EchoOfThePoll100Sizes)->Unit(benchmark::kMicrosecond);
+
+// The demo site with 10,000 more products.
+void TenThousandProducts() {
+  static const bool made = [] {
+    TheService();
+    DBBeginTrans();
+    for (int i = 0; i < 10000; ++i)
+      DBExec(brenlo::text::Format("INSERT INTO Products (PLU, Description, Price1, Dept, VAT, ProdType, ProdCat, "
+                                  "PriceType) VALUES (%d, 'Product %d', 2.5, 1, 'A', 0, 1, 2)",
+                                  500000 + i, i).c_str());
+    DBCommitTrans();
+    return true;
+  }();
+  benchmark::DoNotOptimize(made);
+}
+
+void BM_ProductsFile10000(benchmark::State& state) {
+  TenThousandProducts();
+  for (auto _ : state)
+    if (!CYQExtExport::Products()) state.SkipWithError("the products file was not written");
+}
+BENCHMARK(BM_ProductsFile10000)->Unit(benchmark::kMillisecond);
+
+// The rows of the products file's query read through the product record alone, nothing written: the
+// share of the record layer in the file's time.
+void BM_ProductRowsOfTheFile(benchmark::State& state) {
+  TenThousandProducts();
+  const std::string sql = brenlo::text::Format(
+      "SELECT * FROM Products WHERE PLU<99999000 OR (PLU>=%llu AND PLU<=%llu) OR (PLU>=%llu AND PLU<=%llu) ORDER BY PLU",
+      100000000000000ull, 100000000000010ull, 100000000001000ull, 100000000001999ull);
+  for (auto _ : state) {
+    CProduct p;
+    int rows = 0;
+    for (int ok = p.MoveFirst(sql.c_str()); ok && !p.EndOfFile(); ok = p.MoveNext()) ++rows;
+    benchmark::DoNotOptimize(rows);
+  }
+}
+BENCHMARK(BM_ProductRowsOfTheFile)->Unit(benchmark::kMillisecond);
+
+// The same lines written with the text-file helper alone (and moved into place the same way).
+void BM_TextLinesOfTheProductsFile(benchmark::State& state) {
+  TenThousandProducts();
+  CYQExtExport::Products();
+  std::vector<std::string> lines;
+  brenlo::text::ReadLines(CYQExtExport::Folder() + "/PRODUCT.YDT", lines);
+  const std::string tmp = CYQExtExport::Folder() + "/Plain.TMP", final = CYQExtExport::Folder() + "/PLAIN.YDT";
+  for (auto _ : state) {
+    brenlo::text::TextFileWriter out;
+    out.Open(tmp, false);
+    for (const std::string& line : lines) out.WriteLine(line);
+    out.Close();
+    brenlo::file::MoveFile(tmp, final);
+  }
+  state.counters["lines"] = static_cast<double>(lines.size());
+}
+BENCHMARK(BM_TextLinesOfTheProductsFile)->Unit(benchmark::kMillisecond);
 
 constexpr uint8_t kKey[8] = {0x13, 0x34, 0x57, 0x79, 0x9b, 0xbc, 0xdf, 0xf1};
 
