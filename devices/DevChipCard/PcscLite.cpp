@@ -73,11 +73,22 @@ class PcscLite : public PcscApi {
   uint32_t GetAtr(intptr_t card, std::vector<uint8_t>& atr) override {
     DWORD length = 0;
     LONG r = SCardGetAttrib(static_cast<SCARDHANDLE>(card), SCARD_ATTR_ATR_STRING, nullptr, &length);
-    if (r != SCARD_S_SUCCESS) return Result(r);
+    if (r != SCARD_S_SUCCESS) return AtrByStatus(card, atr, r);
     atr.assign(length, 0);
     r = SCardGetAttrib(static_cast<SCARDHANDLE>(card), SCARD_ATTR_ATR_STRING, atr.data(), &length);
     atr.resize(r == SCARD_S_SUCCESS ? length : 0);
     return Result(r);
+  }
+
+ private:
+  // A reader driver without the ATR attribute (the virtual reader's): the ATR of the card's status.
+  static uint32_t AtrByStatus(intptr_t card, std::vector<uint8_t>& atr, LONG attributeResult) {
+    char name[MAX_READERNAME];
+    DWORD nameLength = sizeof name, state = 0, protocol = 0, length = MAX_ATR_SIZE;
+    atr.assign(MAX_ATR_SIZE, 0);
+    const LONG r = SCardStatus(static_cast<SCARDHANDLE>(card), name, &nameLength, &state, &protocol, atr.data(), &length);
+    atr.resize(r == SCARD_S_SUCCESS ? length : 0);
+    return r == SCARD_S_SUCCESS ? 0 : Result(attributeResult);
   }
 };
 

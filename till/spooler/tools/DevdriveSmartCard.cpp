@@ -6,6 +6,7 @@
 #include "devices/DevChipCard/DevChipCard.h"
 #include "platform/dynlib/DynLib.h"
 #include "platform/paths/Paths.h"
+#include "platform/posio/Posio.h"
 
 namespace devdrive {
 
@@ -29,18 +30,6 @@ std::string HexOf(const uint8_t* bytes, size_t n) {
   return out;
 }
 
-bool BytesOf(const std::string& hex, std::vector<uint8_t>& out) {
-  if (hex.size() % 2) return false;
-  out.clear();
-  for (size_t k = 0; k < hex.size(); k += 2) {
-    char* end = nullptr;
-    const std::string two = hex.substr(k, 2);
-    const long v = std::strtol(two.c_str(), &end, 16);
-    if (!end || *end) return false;
-    out.push_back(static_cast<uint8_t>(v));
-  }
-  return true;
-}
 
 void* Library() {
   const std::string installed = brenlo::paths::InstallRoot() + "/Exe/DevChipCard.so";
@@ -120,7 +109,7 @@ bool SmartCardStep(std::vector<std::string>& args, size_t& at, bool& ok, std::st
       show(w, r, r ? std::to_string(n) + " " + HexOf(bytes.data(), n) : std::string());
     } else if (w == "getClessCardType") {
       std::vector<uint8_t> atr;
-      if (at >= args.size() || !BytesOf(args[at++], atr)) return error = "getClessCardType ATRHEX", true;
+      if (at >= args.size() || !brenlo::posio::FromHex(args[at++], atr)) return error = "getClessCardType ATRHEX", true;
       atr.resize(std::max<size_t>(atr.size(), 20), 0);
       show(w, reinterpret_cast<decltype(&DevSC_getClessCardType)>(f)(atr.data()), "");
     } else if (w == "GetError") {
