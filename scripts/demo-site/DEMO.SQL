@@ -307,6 +307,10 @@
  INSERT [PayMeths] ([PymNo],[Name],[Tender],[OverTender],[Change],[Drawer],[Eft],[NonBank],[PayText],[FuncNo],[InDrawer],[WithCashLimitDrawer])
  VALUES (3, 'Voucher', 1, 1, 0, 1, 0, 1, 'Gift voucher', 20, 1, 0)
 --->GO
+ IF NOT EXISTS (SELECT * FROM [PayMeths] WHERE [PymNo]=5)
+ INSERT [PayMeths] ([PymNo],[Name],[Tender],[OverTender],[Change],[Drawer],[Eft],[NonBank],[PayText],[FuncNo],[InDrawer],[WithCashLimitDrawer],[PaymentType])
+ VALUES (5, 'Room', 1, 0, 0, 0, 0, 1, 'Charged to room', 0, 0, 0, 4)
+--->GO
  IF NOT EXISTS (SELECT * FROM [PayMeths] WHERE [PymNo]=6)
  INSERT [PayMeths] ([PymNo],[Name],[Tender],[OverTender],[Change],[Drawer],[Eft],[NonBank],[PayText],[FuncNo],[InDrawer],[WithCashLimitDrawer],[PaymentType])
  VALUES (6, 'Account', 1, 0, 0, 0, 0, 1, 'Canteen account', 0, 0, 0, 6)
@@ -428,7 +432,7 @@
 --->GO
  IF NOT EXISTS (SELECT * FROM [ListHdrs] WHERE [ListNo]=13)
  INSERT [ListHdrs] ([ListNo],[Description],[Rows],[Cols],[NPages],[Staydown],[Link],[SelMin],[SelMax],[ScrNo],[Location],[ListType])
- VALUES (13, 'Payment', 5, 3, 1, 0, 0, 0, 1, 1, 'F', 0)
+ VALUES (13, 'Payment', 5, 3, 2, 0, 0, 0, 1, 1, 'F', 0)
 --->GO
 -- List 14: the active tables of the restaurant area (tables 1 to 12), each key showing its table's server, level
 -- and balance (the template's fourth key "BALANCE") and switching to the table; reached by "Tables" on list 11.
@@ -841,7 +845,11 @@
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
  VALUES (12, 1, 8, 1, 109, 'Noticeboard', 0, 14, 1)
 --->GO
--- List 13, payment.
+-- List 13, payment (page 2: the room charge).
+ IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=2 AND [ItemNo]=1)
+ INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
+ VALUES (13, 2, 1, 2, 5, 'Room', 15, 2, 1)
+--->GO
  IF NOT EXISTS (SELECT * FROM [ListItems] WHERE [ListNo]=13 AND [PageNo]=1 AND [ItemNo]=1)
  INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],[Background],[Size])
  VALUES (13, 1, 1, 2, 1, 'Cash', 15, 2, 1)

@@ -5,6 +5,7 @@
 #include "till/interfaces/Loyalty.h"
 #include "till/interfaces/LoyaltyLists.h"
 #include "till/interfaces/hotel/HotelStd.h"
+#include "till/interfaces/hotel/Innsite.h"
 #include "till/interfaces/journal/Journal.h"
 #include "till/interfaces/sportsbooking/SportsBooker.h"
 #include "till/screen/ScreenHooks.h"
@@ -48,6 +49,9 @@ void Install() {
   shell.cardServerStop = &BRLinkStop;
   shell.hotelStart = [] { CHotelStd::Instance().Enable(); };
   SportsInstall();
+  shell.innsiteTick = &InnsiteTick;
+  shell.innsitePoll = &InnsitePoll;
+  h.innsitePost = &InnsitePost;
   spooler::SpoolHooks().journalPrinterState = [](int till, const std::string& name, int state) {
     CJournal::DoPrinterState(till, name, state);
   };

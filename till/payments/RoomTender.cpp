@@ -5,6 +5,7 @@
 #include "till/accounts/RoomControl.h"
 #include "till/interfaces/hotel/HotelLinks.h"
 #include "till/interfaces/hotel/HotelStd.h"
+#include "till/interfaces/hotel/Innsite.h"
 #include "till/payments/Payments.h"
 #include "till/transaction/Transaction.h"
 
@@ -32,7 +33,8 @@ int RoomTender(CTransaction& tran, payment3_def& payment) {
       result = RoomAccountCharge(tran, payment);
       break;
     case kRoomKindInnsite:
-      result = InnsiteChargeRoom(payment, tran);
+      result = CInnsite::Instance().AccountEntry(payment, tran);
+      if (result == 0) tran.head.ModeFlags |= trnflags::kHotelCharged;
       break;
     case kRoomKindMicros:
       result = MicrosChargeRoom(payment, tran);

@@ -8,6 +8,7 @@
 #include "db/records/CatalogueRecords.h"
 #include "till/base/ShellHooks.h"
 #include "till/consolidation/Consol.h"
+#include "till/dialogs/AlphaKeyboard.h"
 #include "till/exchange/DataMon.h"
 #include "till/exchange/ExchangeHooks.h"
 #include "till/base/Globals.h"
@@ -218,6 +219,7 @@ void Install() {
     e.code = static_cast<uint16_t>(eventCode);
     return CheckAuthorisation(e, nullptr, nullptr);
   };
+  interfaces::Hooks().alphaInput = [](char* text, int maxLength) { return AlphaInput(text, maxLength, 0, 0); };
   interfaces::Hooks().showPayGuide = [](int method) {
     PayGuideMethodSet(method);
     PayGuideShow();

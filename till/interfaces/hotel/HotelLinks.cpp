@@ -16,10 +16,6 @@ int NotAvailable(const char* link) {
 
 }  // namespace
 
-int InnsiteChargeRoom(payment3_def&, CTransaction&) {
-  return NotAvailable("Innsite");
-}
-
 int MicrosChargeRoom(payment3_def&, CTransaction&) {
   return NotAvailable("Micros");
 }

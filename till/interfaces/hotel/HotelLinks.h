@@ -1,12 +1,10 @@
-// The links to the Innsite and Micros hotel systems, which this till does not have: a room charge
-// through either is refused.
+// The link to the Micros hotel system, which this till does not have: a room charge through it is
+// refused.
 #pragma once
 
 class CTransaction;
 struct payment3_def;
 
-// The room charge through the Innsite link: logged once as not available, "Innsite link not
-// available" shown; -1, no payment taken.
-int InnsiteChargeRoom(payment3_def& payment, CTransaction& tran);
-// The same for the Micros link ("Micros link not available").
+// The room charge through the Micros link: logged once as not available, "Micros link not available"
+// shown; -1, no payment taken.
 int MicrosChargeRoom(payment3_def& payment, CTransaction& tran);

@@ -81,13 +81,13 @@ TEST_F(RoomTender, OwnRoomAccountChargeIsThePayment) {
 }
 
 TEST_F(RoomTender, RefusedChargesTakeNoPayment) {
-  Kinds(0, 1, 0);
+  Kinds(0, 0, 1);
   CTransaction& t = Sale(1250);
   Fake().Touch("MSGBOX.BUTS", 0);
   EXPECT_EQ(0, doPayment0(3, 0, nullptr, 0, 0));
   EXPECT_EQ(0, t.PaymentCount());
   const std::vector<std::string> boxes = Fake().TakeBoxTexts();
-  EXPECT_NE(boxes.end(), std::find(boxes.begin(), boxes.end(), "Innsite link not available"));
+  EXPECT_NE(boxes.end(), std::find(boxes.begin(), boxes.end(), "Micros link not available"));
 
   Kinds(1, 0, 0);
   Fake().Touch("PROMPTBOX.BUTS", 0);

@@ -2,6 +2,9 @@
 // room files of the standard interface, room cards, the hand-held enquiry, posting a sale, and the room
 // route of the tender (own room accounts or the standard interface) on an in-memory screen.
 #include <algorithm>
+#include <chrono>
+#include <deque>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -15,10 +18,18 @@
 #include "till/accounts/AccountsHooks.h"
 #include "till/accounts/RoomControl.h"
 #include "till/base/Globals.h"
+#include "till/base/NetMap.h"
 #include "till/base/ToolArgs.h"
 #include "till/interfaces/InterfacesHooks.h"
 #include "till/interfaces/hotel/HotelStd.h"
+#include "till/interfaces/hotel/Innsite.h"
+#include "till/interfaces/Install.h"
 #include "till/interfaces/tools/HotelPanels.h"
+#include "till/interfaces/tools/PmsPeer.h"
+#include "till/network/YQNet.h"
+#include "till/opdb/TillVars.h"
+#include "till/printing/Install.h"
+#include "till/base/BackgroundTick.h"
 #include "till/opdb/ToolSite.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/payments/Payments.h"
@@ -43,7 +54,8 @@ const char kHelp[] =
     "usage: hoteldrive [--root DIR] [--till N] [--answers FILE] OPERATION [ARGS]\n"
     "  settings NAME=VALUE ...   sets hotel columns of the system settings row: HtlEnable, HtlReq, HtlRsp,\n"
     "                        HtlRspVers, HtlCardType, HotelPexonPOSEnable, RoomCreditLimitDefault (pence),\n"
-    "                        RoomChargeVoucher, InnEnable, InnTill, MFEnable, MFTill, DataMasterTill\n"
+    "                        RoomChargeVoucher, InnEnable, InnTill, InnPort, MFEnable, MFTill, DataMasterTill;\n"
+    "                        InnsiteSeqNo, the Innsite link's next frame number (a till variable)\n"
     "  room-add ROOM [TEXT]  a room of the site (Rooms) for the own room accounts: \"room ROOM\"\n"
     "  rooms ROOM [CARDREF]  the room's accounts in the hotel's room files, one a line:\n"
     "                        \"account IDX: occupied ACCOUNT NAME GUEST BALANCE LIMIT REF\"\n"
@@ -52,6 +64,17 @@ const char kHelp[] =
     "  sale [--table N] PLU:PRICE[:R] ...   an open sale of server 7 with those items (R a refund item, VAT\n"
     "                        band A; a missing product is made): \"sale T\" (T its number, hexadecimal)\n"
     "  post T IDX ROOM       sale T appended to the posting file of room file IDX of ROOM: \"posted FILE\"\n"
+    "  pms DEVICE innsite [--script FILE]   the Innsite hotel system on the serial line DEVICE: prints\n"
+    "                        \"rx HEX...\" for each frame, \"rx ack\" or \"rx nak\" for a single byte, and\n"
+    "                        answers each frame by the script's next line: ack, nak, silent, answer TEXT\n"
+    "                        (\\xNN escapes; sent after the ACK), repeat (the last answer again), sleep MS;\n"
+    "                        then every frame is acknowledged (\"tx ...\" what it sends); until killed\n"
+    "  serve SECONDS         this till's housekeeping ticks (the hotel link) and the inter-till service\n"
+    "                        (command 78, file commands) until then or Data\\STOP.TXT\n"
+    "  put FILE interactive|posting   FILE's bytes stored as a request of the Innsite link: \"put R\" and\n"
+    "                        the name stored\n"
+    "  postpay T             the Innsite posting of closed sale T's other payments: \"postpay R\" and\n"
+    "                        each posting's name\n"
     "  charge T METHOD [--room R | --track TEXT]   sale T paid with payment method METHOD (a room method)\n"
     "                        through the tender's room route, the room typed or the card swiped:\n"
     "                        \"result N\" (the charge's result) and \"room R\" (the payment's room)\n"
@@ -64,11 +87,20 @@ const char kHelp[] =
     "                        \"sale T room R total D\"\n"
     "Message boxes print \"box: TEXT\". The answers file gives the screen's answers in turn, one a line:\n"
     "a box's button (0, 1, 2), \"done\" or \"cancel\" on the account's details (HOTELSHOW), \"pick N\" on the\n"
-    "account list (GENPICK); then every box takes button 0, and a wait with no input left ends as\n"
+    "account list (GENPICK; with the Innsite link the answered accounts, HOTELPICK); \"row N\" (a touch of\n"
+    "the Innsite account's row N), \"text VALUE\" (the next text entry), \"swipe TRACK\" (a card swiped);\n"
+    "then every box takes button 0, and a wait with no input left ends as\n"
     "cancelled (a box or picker still asking then ends the run, printing its title and text, status 1).\n"
+    "A sale number T is decimal (as trntool prints it, 001000001) or hexadecimal after 0x.\n"
     "Without it a standard charge answers \"done\" and 0 (Yes to the signature), an own room\n"
     "account charge 1 (Confirm). The operator here may type a room number (the server's authorisation is\n"
     "granted).\n";
+
+// The answers file's text entries, taken in turn by the dialogs' text entry.
+std::deque<std::string>& Texts() {
+  static std::deque<std::string> texts;
+  return texts;
+}
 
 std::string& AnswersFile() {
   static std::string file;
@@ -101,11 +133,15 @@ void Seed(int till) {
       "OverTender, Change, Drawer) VALUES (4, 'Room', 4, 0, 0, 0) END");
 }
 
+// The captions of a box's buttons 0, 1 and 2 (Yes and No, or OK alone).
+const char* const kLinkButtons[] = {"YES", "OK", "NO"};
+
 // The screen: the trading panels and the hotel's, answered from the answers file or the defaults.
 bool Screen(const std::vector<std::string>& defaults) {
   Fake().Install();
   Fake().AddTradingScreen();
   AddHotelPanels();
+  Fake().answerGroups.push_back("HOTELPICK.TITLE");
   KWTouch().Reset();
   MsgBoxesPanelsReloaded();
   // Waits run on a clock of their own: once the input is used up, the screen closes instead of waiting.
@@ -118,10 +154,32 @@ bool Screen(const std::vector<std::string>& defaults) {
   for (const std::string& raw : lines) {
     const std::string l(brenlo::text::TrimBlanks(raw));
     long long n = 0;
-    if (l == "done") Fake().Touch("HOTELSHOW.DONE", 0);
-    else if (l == "cancel") Fake().Touch("HOTELSHOW.CANCEL", 0);
-    else if (l.rfind("pick ", 0) == 0 && brenlo::text::ParseInt(l.substr(5), n)) Fake().Touch("GENPICK.COL1", static_cast<int>(n));
+    const bool innsite = RoomTenderKind() == kRoomKindInnsite;
+    if (l == "done") Fake().Touch(innsite ? "HOTELACC.CLOSE" : "HOTELSHOW.DONE", 0);
+    else if (l == "cancel") Fake().Touch(innsite ? "HOTELACC.CANCEL" : "HOTELSHOW.CANCEL", 0);
+    else if (l.rfind("pick ", 0) == 0 && brenlo::text::ParseInt(l.substr(5), n) && innsite) {
+      // The list comes after the link's answer: the pick waits for it, not taken by the wait before.
+      Fake().Answer("Select account");
+      Fake().Touch("HOTELPICK.COL1", static_cast<int>(n));
+    } else if (l.rfind("pick ", 0) == 0 && brenlo::text::ParseInt(l.substr(5), n))
+      Fake().Touch("GENPICK.COL1", static_cast<int>(n));
+    else if (l.rfind("row ", 0) == 0 && brenlo::text::ParseInt(l.substr(4), n)) Fake().Touch("HOTELACC.COL1", static_cast<int>(n));
+    else if (l.rfind("text ", 0) == 0) Texts().push_back(l.substr(5));
+    else if (l.rfind("swipe ", 0) == 0) {
+      std::memset(g_CardBuffer, 0, sizeof g_CardBuffer);
+      std::strncpy(g_CardBuffer, l.c_str() + 6, sizeof g_CardBuffer - 1);
+      g_CardLength = static_cast<int>(std::strlen(g_CardBuffer));
+      InputEvent e;
+      e.code = kCodeCardSwipe;
+      Fake().Input(e);
+    }
+    else if (brenlo::text::ParseInt(l, n) && n >= 0 && n <= 2 && innsite) Fake().Answer(kLinkButtons[n]);
     else if (brenlo::text::ParseInt(l, n) && n >= 0 && n <= 2) Fake().Touch("MSGBOX.BUTS", static_cast<int>(n));
+  }
+  if (RoomTenderKind() == kRoomKindInnsite) {
+    // The link's waits poll the input: a box's answer waits for its box instead of being taken there.
+    for (int i = 0; i < 5; ++i) Fake().Answer("OK");
+    return true;
   }
   for (int i = 0; i < 20; ++i) Fake().Touch("MSGBOX.BUTS", 0);
   return true;
@@ -140,7 +198,7 @@ bool ParseNumber(const std::string& text, long long& out) { return brenlo::text:
 
 int Settings(const std::vector<std::string>& a) {
   static const char* const kInt[] = {"HtlEnable", "HtlRspVers", "HtlCardType", "HotelPexonPOSEnable",
-                                     "RoomChargeVoucher", "InnEnable", "InnTill", "MFEnable", "MFTill",
+                                     "RoomChargeVoucher", "InnEnable", "InnTill", "InnPort", "MFEnable", "MFTill",
                                      "DataMasterTill"};
   if (a.empty()) return Usage("settings NAME=VALUE ...");
   for (const std::string& s : a) {
@@ -154,6 +212,9 @@ int Settings(const std::vector<std::string>& a) {
         if (c == '\'') quoted.push_back(c);
       }
       Sql(Format("UPDATE CfgSys SET [%s]='%s' WHERE Numb=1", name.c_str(), quoted.c_str()));
+    } else if (name == "InnsiteSeqNo" && ParseNumber(value, n) && n >= 0 && n <= 1023) {
+      CTillVars vars;
+      vars.SetValue("InnsiteSeqNo", 0, static_cast<int32_t>(n));
     } else if (name == "RoomCreditLimitDefault" && ParseNumber(value, n)) {
       Sql(Format("UPDATE CfgSys SET [RoomCreditLimitDefault]=%lld.%02lld WHERE Numb=1", n / 100, n % 100));
     } else if (std::find_if(std::begin(kInt), std::end(kInt), [&](const char* k) { return name == k; }) !=
@@ -223,9 +284,17 @@ int Enquire(const std::vector<std::string>& a) {
   return r.Code == 0 ? 0 : 1;
 }
 
+// Decimal (never octal: trntool's 001000001), or hexadecimal after "0x".
 bool ParseTran(const std::string& text, uint32_t& trnNo) {
-  trnNo = CTransaction::ParseTrnNoArg(text);
-  return trnNo != 0;
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const std::string digits = hex ? text.substr(2) : text;
+  if (digits.empty() || digits.size() > (hex ? 8u : 10u)) return false;
+  for (char c : digits)
+    if (!(hex ? std::isxdigit(static_cast<unsigned char>(c)) : std::isdigit(static_cast<unsigned char>(c)))) return false;
+  const unsigned long long v = std::stoull(digits, nullptr, hex ? 16 : 10);
+  if (v == 0 || v > 0xFFFFFFFFull) return false;
+  trnNo = static_cast<uint32_t>(v);
+  return true;
 }
 
 std::unique_ptr<CTransaction> LoadSale(const std::string& text) {
@@ -326,6 +395,9 @@ void KeysFirst(const std::string& keys) {
   Fake().events.insert(Fake().events.end(), queued.begin(), queued.end());
 }
 
+bool StartNetwork();
+class Housekeeping;
+
 CTransaction*& Live() {
   static CTransaction* live = nullptr;
   return live;
@@ -351,7 +423,16 @@ int Charge(const std::vector<std::string>& a) {
   Fake().TakeWrites();
   Live() = t.get();
   PaymentHooksGet().liveTransaction = [] { return Live(); };
+  // The Innsite link's requests go to the owning till and its answer comes by command 78 (or, on the
+  // owning till, over the line that its housekeeping drives).
+  std::unique_ptr<Housekeeping> work;
+  if (RoomTenderKind() == kRoomKindInnsite) {
+    if (!StartNetwork()) return 1;
+    CInnsite::Instance().Init();
+    work = std::make_unique<Housekeeping>();
+  }
   doPayment0(static_cast<int>(method) - 1, 0, nullptr, 0, 0);
+  work.reset();
   PrintBoxes();
   std::printf("result %d\n", RoomTenderLastResult());
   const payment3_def* p = t->PaymentCount() ? t->GetPayment(t->PaymentCount() - 1) : nullptr;
@@ -359,6 +440,124 @@ int Charge(const std::vector<std::string>& a) {
   t->Save(1);
   Live() = nullptr;
   return RoomTenderLastResult() == 0 ? 0 : 1;
+}
+
+// The inter-till service, for the link's files and command 78.
+bool StartNetwork() {
+  // The tills' addresses of the site's network map, as the till's start reads them.
+  if (brenlo::paths::FileExists(brenlo::paths::Map("NetMap.TXT"))) {
+    const int saved = g_TillNoCmdLine;
+    g_TillNoCmdLine = 0;
+    IPLoad();
+    g_TillNoCmdLine = saved;
+  }
+  brenlo::network::CYQNet& net = brenlo::network::TheYQNet();
+  if (net.Running() || net.Start()) return true;
+  std::printf("inter-till network not started: %d %s\n", net.GetThreadError(), net.StartRefusal().c_str());
+  return false;
+}
+
+// The till's housekeeping (the hotel link's tick and poll) on a thread of its own, as the work thread
+// runs it, while the operation runs.
+class Housekeeping {
+ public:
+  Housekeeping()
+      : thread_([this] {
+          while (!stop_) {
+            WorkHousekeeping(20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }
+        }) {}
+  ~Housekeeping() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+int Pms(const std::vector<std::string>& a) {
+  if (a.size() < 2 || a[1] != "innsite" || (a.size() != 2 && (a.size() != 4 || a[2] != "--script")))
+    return Usage("pms DEVICE innsite [--script FILE]");
+  std::vector<std::string> script;
+  if (a.size() == 4 && !brenlo::text::ReadLines(a[3], script)) {
+    std::fprintf(stderr, "hoteldrive: cannot read %s\n", a[3].c_str());
+    return 1;
+  }
+  brenlo::interfaces::tools::PmsPeer peer;
+  if (!peer.Open(a[0])) {
+    std::printf("error cannot open %s\n", a[0].c_str());
+    return 1;
+  }
+  std::printf("pms %s\n", a[0].c_str());
+  std::fflush(stdout);
+  peer.Run(script, 3600, [](const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  });
+  return 0;
+}
+
+int Serve(const std::vector<std::string>& a) {
+  long long seconds = 0;
+  if (a.size() != 1 || !ParseNumber(a[0], seconds) || seconds < 0) return Usage("serve SECONDS");
+  if (!StartNetwork()) return 1;
+  CInnsite& link = CInnsite::Instance();
+  link.Init();
+  std::printf("serving till %d: Innsite link %s, owning till %d port %d\n", static_cast<int>(g_TillNo),
+              link.enabled ? "on" : "off", link.owner, link.port);
+  std::fflush(stdout);
+  const std::string stop = brenlo::paths::Map("Data\\STOP.TXT");
+  {
+    Housekeeping work;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until && !brenlo::paths::FileExists(stop))
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::printf("served\n");
+  return 0;
+}
+
+int Put(const std::vector<std::string>& a) {
+  if (a.size() != 2 || (a[1] != "interactive" && a[1] != "posting")) return Usage("put FILE interactive|posting");
+  std::string text;
+  std::FILE* f = std::fopen(a[0].c_str(), "rb");
+  if (!f) {
+    std::printf("error cannot read %s\n", a[0].c_str());
+    return 1;
+  }
+  char buffer[1024];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  std::fclose(f);
+  if (!StartNetwork()) return 1;
+  CInnsite& link = CInnsite::Instance();
+  const int kind = a[1] == "interactive" ? innsite::kInteractive : innsite::kPosting;
+  CTillVars vars;
+  int32_t fileNo = 0;
+  vars.GetValue("InnsiteFileNo", 0, fileNo);
+  const int rc = link.PutRequest(text, kind, 0);
+  std::printf("put %d\n", rc);
+  if (rc == 0) std::printf("%03d%04d%04X.IN%d\n", static_cast<int>(g_TillNo), 0, fileNo, kind);
+  return rc == 0 ? 0 : 1;
+}
+
+int PostPay(const std::vector<std::string>& a) {
+  if (a.size() != 1) return Usage("postpay T");
+  auto t = LoadSale(a[0]);
+  if (!t) return 1;
+  if (!StartNetwork()) return 1;
+  CTillVars vars;
+  int32_t first = 0;
+  vars.GetValue("InnsiteFileNo", 0, first);
+  const int rc = CInnsite::Instance().PostIPP(*t);
+  int32_t last = 0;
+  vars.GetValue("InnsiteFileNo", 0, last);
+  std::printf("postpay %d\n", rc);
+  for (int32_t n = first; n != last; n = (n + 1) % 65536)
+    std::printf("%03d%04d%04X.IN2\n", static_cast<int>(g_TillNo), t->head.Split % 10000, n);
+  return rc == 0 ? 0 : 1;
 }
 
 void PrintRoomLast(int room) {
@@ -432,15 +631,24 @@ int main(int argc, char** argv) {
   ToolCommandLine cmd;
   if (const int rc = ToolParseCommandLine("hoteldrive", kHelp, argc, argv, cmd, &OwnOption); rc >= 0) return rc;
   static const char* const kWords[] = {"settings", "room-add", "rooms", "decode", "enquire", "sale", "post", "charge",
-                                       "transfer", "bill"};
+                                       "transfer", "bill", "pms", "serve", "put", "postpay"};
   if (std::find_if(std::begin(kWords), std::end(kWords), [&](const char* w) { return cmd.op == w; }) == std::end(kWords))
     return Usage(("unknown operation " + cmd.op).c_str());
+  if (cmd.op == "pms") return Pms(cmd.rest);   // the hotel system: no site of its own
   const int till = cmd.till ? cmd.till : ToolTillFromFile();
   if (!ToolOpenSite("hoteldrive", till, &Seed)) return 1;
   SaleTablesLoad();   // the sales' tables, as the till loads them at its start
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
   brenlo::registry::Install();
+  brenlo::printing::Install();   // the vouchers carry the bill, as the till's do
+  brenlo::interfaces::Install();  // the hotel link's housekeeping slots
   brenlo::interfaces::Hooks().checkAuthorisation = [](int) { return 1; };
+  brenlo::interfaces::Hooks().alphaInput = [](char* text, int maxLength) {
+    if (Texts().empty()) return 1;
+    std::snprintf(text, static_cast<size_t>(maxLength) + 1, "%s", Texts().front().c_str());
+    Texts().pop_front();
+    return 0;
+  };
   brenlo::interfaces::Hooks().printFeedAndCut = [](brenlo::spooler::SpoolJob* job) { brenlo::spooler::spoolw_close(job, 1); };
   const bool ownScreen = cmd.op == "charge" || cmd.op == "transfer" || cmd.op == "bill";
   if (!ownScreen && !Screen({})) return 1;
@@ -457,6 +665,9 @@ int main(int argc, char** argv) {
   else if (cmd.op == "charge") rc = Charge(cmd.rest);
   else if (cmd.op == "transfer") rc = Transfer(cmd.rest);
   else if (cmd.op == "bill") rc = Bill(cmd.rest);
+  else if (cmd.op == "serve") rc = Serve(cmd.rest);
+  else if (cmd.op == "put") rc = Put(cmd.rest);
+  else if (cmd.op == "postpay") rc = PostPay(cmd.rest);
   if (!ownScreen) PrintBoxes();
   std::fflush(stdout);
   ToolCloseSite();
