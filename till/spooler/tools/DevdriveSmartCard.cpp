@@ -32,7 +32,7 @@ std::string HexOf(const uint8_t* bytes, size_t n) {
 
 
 void* Library() {
-  const std::string installed = brenlo::paths::InstallRoot() + "/Exe/DevChipCard.so";
+  const std::string installed = brenlo::paths::Map("Exe\\DevChipCard.so");
   if (brenlo::paths::FileExists(installed)) return brenlo::dynlib::LoadPath(installed);
   return brenlo::dynlib::LoadPath(brenlo::dynlib::ProgramFolder() + "/DevChipCard.so");
 }
