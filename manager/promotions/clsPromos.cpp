@@ -14,6 +14,9 @@ const CatalogueMember kPromotionsFamily[kPromotionsMembers] = {
      false},
     {"clsTimePlanEntrys", "TimePlanEntrys", "frmTimePlanEntry", "PlanNo", "EntryNo", 0, "Time Plans",
      "\\QuilTimePlanEntrys.SQL", 9, "", "", false},
+    // The packages take the customers' permits.
+    {"clsPromoPackage", "PromoPackages", "frmPromoPackage", "PackageNo", "", 0, "Customers", "\\QuilPromoPackages.SQL", 35,
+     "ID_PromotionPackages", "", false},
 };
 
 const CatalogueMember* FindPromotionsMember(const char* className) {

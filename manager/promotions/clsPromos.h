@@ -9,8 +9,8 @@
 
 namespace brenlo::manager {
 
-// The promotion editors' family: clsPromos, clsTimePlans, clsTimePlanEntrys.
-inline constexpr int kPromotionsMembers = 3;
+// The promotion editors' family: clsPromos, clsTimePlans, clsTimePlanEntrys, clsPromoPackage.
+inline constexpr int kPromotionsMembers = 4;
 extern const CatalogueMember kPromotionsFamily[kPromotionsMembers];
 const CatalogueMember* FindPromotionsMember(const char* className);
 

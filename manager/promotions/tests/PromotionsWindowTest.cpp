@@ -59,5 +59,35 @@ TEST_F(PromotionsWindows, TimePlanEntryNumberedTimedAndStepped) {
   EXPECT_TRUE(HasPromoLine(out, "txtTimStart[0] TextBox \"00\"")) << out;
 }
 
+// Promotion packages from the menu: package 1 takes three drops of a product and two of a promotion
+// from the picker and Update stores them in its slots; a user with every promotions permit and none of
+// the customers' cannot open the list.
+TEST_F(PromotionsWindows, APackageBuiltFromThePickerAndItsPermits) {
+  root.Write("UPDSQL/NOW/.keep", "");
+  const std::string out = RunDriver(root.Root(), {
+      "frame", "connect", "login ko", "sql DELETE FROM SysValues WHERE FieldName='Category'",
+      "sql INSERT INTO SysValues (FieldName,FieldIndex,sValue) VALUES ('Category',1,'Snacks')",
+      "sql INSERT INTO Products (PLU,Description,ProdCat) VALUES (1234,'Crisps',0)",
+      "sql INSERT INTO Promos (PromNo,Description,[Usage]) VALUES (7,'Ten off',2)", "tool ID_PromotionPackages", "select 1",
+      "dragrow frmPromoPackage sst1 KEY:3:PLU:1234 frmPromoPackage ugDeals 0",
+      "dragrow frmPromoPackage sst1 KEY:3:PLU:1234 frmPromoPackage ugDeals 0",
+      "dragrow frmPromoPackage sst1 KEY:3:PLU:1234 frmPromoPackage ugDeals 0",
+      "dragrow frmPromoPackage sst1 KEY:1:PROMO:7 frmPromoPackage ugDeals 0",
+      "dragrow frmPromoPackage sst1 KEY:1:PROMO:7 frmPromoPackage ugDeals 1", "click frmPromoPackage cmdCommands[1]",
+      "sql SELECT Type1 || '|' || Qty1 || '|' || TypeID1 || '|' || Type2 || '|' || Qty2 || '|' || TypeID2 || '|' || "
+      "COALESCE(Type3, '') FROM PromoPackages WHERE PackageNo=1",
+      "script QuilPromoPackages.SQL", "close",
+      "sql BRENLOQUIL INSERT INTO Users (UserName, Password, ProfileName) VALUES ('promo', '', 'Promo')",
+      "sql BRENLOQUIL INSERT INTO UserProfiles (ProfileName, Category, Permit1, Permit2, Permit3, Permit4) VALUES ('Promo', "
+      "'Promotions', 1, 1, 1, 1)",
+      "login promo", "tool ID_PromotionPackages"});
+  EXPECT_NE(out.find("\n3|3|1234|1|0|7|\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" WHERE PackageNo=1\\r\\n"), std::string::npos) << out;
+  const size_t promo = out.rfind("login 1\n");
+  ASSERT_NE(promo, std::string::npos) << out;
+  EXPECT_NE(out.find("Box: You are not authorized\\rfor this operation", promo), std::string::npos) << out;
+  EXPECT_NE(out.find("tool ID_PromotionPackages current none", promo), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace brenlo::manager::test

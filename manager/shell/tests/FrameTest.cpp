@@ -140,7 +140,8 @@ TEST_F(FrameTest, TillSettingsDetailOpensItsFormsWindow) {
     EXPECT_TRUE(forms.opened.empty()) << id;
   }
   // A table whose editor is a stand-in says so on the window's command panel.
-  frame->ToolDo("ID_PromotionPackages");
+  ASSERT_TRUE(frame->OpenTable(std::make_unique<clsStandInAdapter>(StandInTable{"clsStandIn", "PromoPackages", "PackageNo", "Customers"}),
+                               Variant::FromText("")));
   ASSERT_NE(frame->Current(), nullptr);
   ado::Recordset none;
   frame->Current()->DetailShow(none);
@@ -318,7 +319,8 @@ TEST_F(FrameTest, RecordEventsGoToTheBandsAdapter) {
   frame->Adodc2.SetRecordset(nullptr);
   // A stand-in shows its rows read-only.
   Exec("INSERT INTO PromoPackages (PackageNo) VALUES (5)");
-  frame->ToolDo("ID_PromotionPackages");
+  ASSERT_TRUE(frame->OpenTable(std::make_unique<clsStandInAdapter>(StandInTable{"clsStandIn", "PromoPackages", "PackageNo", "Customers"}),
+                               Variant::FromText("")));
   auto packages = frame->Adodc1.Recordset();
   packages->MoveFirst();
   EXPECT_THROW(packages->Put("PackageNo", Variant::FromI4(99)), brenlo::sql::SqlError);
