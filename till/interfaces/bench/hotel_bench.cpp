@@ -1,17 +1,21 @@
 // The standard hotel interface against plain C: WritePosting of a 1000-item sale (its products and
 // department read, the lines formatted and appended with CR LF) against fprintf of the same lines to a
 // file of the same folder; and the ten room files of a room read and parsed by ReadRoomAccounts
-// against plain fopen/fgets of the same files. The ratio is the counter "vs_plain".
+// against plain fopen/fgets of the same files; the department split of the serial hotel links over a
+// 1000-item sale of 50 departments against one plain pass summing the item values per department. The
+// ratio is the counter "vs_plain".
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "db/KWDB8.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/interfaces/hotel/DeptSplit.h"
 #include "till/interfaces/hotel/HotelStd.h"
 #include "till/opdb/bench/BenchSite.h"
 #include "till/transaction/Transaction.h"
@@ -103,6 +107,50 @@ void BM_WritePosting(benchmark::State& state) {
   state.counters["vs_plain"] = plainS > 0 ? oursS / plainS : 0;
 }
 BENCHMARK(BM_WritePosting)->Unit(benchmark::kMillisecond);
+
+// 1000 items of 50 products, one product a department (20 items each).
+CTransaction& DepartmentsSale() {
+  static CTransaction* t = [] {
+    Site();
+    for (int d = 1; d <= 50; ++d) {
+      DBExec(brenlo::text::Format("INSERT INTO Products (PLU, Description, Price1, PriceType, Dept) VALUES (%d, 'P%d', "
+                                  "1.00, 2, %d)", 3000 + d, d, 100 + d).c_str());
+    }
+    auto* sale = new CTransaction(0);
+    sale->SetNoSave(1);
+    sale->SetTrnNo((1u << 24) | 2);
+    sale->Begin(0);
+    for (int i = 0; i < kItems; ++i) {
+      item5_def it;
+      it.PluID = 3001 + static_cast<uint64_t>(i % 50);
+      it.Quantity = 1;
+      it.Amount = it.Price = 100 + i;
+      it.dptno = static_cast<uint16_t>(101 + i % 50);
+      sale->AppendItem(it);
+    }
+    return sale;
+  }();
+  return *t;
+}
+
+void BM_DepartmentSplit(benchmark::State& state) {
+  CTransaction& t = DepartmentsSale();
+  double oursS = 0, plainS = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    const std::vector<hotelsplit::Department> split = hotelsplit::Split(t);
+    const auto t1 = Clock::now();
+    std::map<int, int64_t> plain;
+    for (int i = 0; i < t.ItemCount(); ++i) plain[t.GetItem(i)->dptno] += t.GetItem(i)->Amount;
+    const auto t2 = Clock::now();
+    if (split.size() != plain.size()) state.SkipWithError("the split lost a department");
+    benchmark::DoNotOptimize(plain);
+    oursS += std::chrono::duration<double>(t1 - t0).count();
+    plainS += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["vs_plain"] = plainS > 0 ? oursS / plainS : 0;
+}
+BENCHMARK(BM_DepartmentSplit)->Unit(benchmark::kMillisecond);
 
 void BM_ReadRoomFiles(benchmark::State& state) {
   Site();

@@ -378,6 +378,36 @@ TEST_F(InnsiteTest, TheDepartmentSplit) {
   EXPECT_EQ((std::vector<int64_t>{333, 667}), hotelsplit::Shares(depts, 1000));
 }
 
+// The completion's posting: one mode-10 posting a payment that is not a room payment, under the
+// sale's split number; nothing for a training sale; 78 for a sale without payments.
+TEST_F(InnsiteTest, PostingsOfACompletedSale) {
+  Product(1001, "Soup", {400}, 2, 4);
+  auto t = SaleOf({{1001, 400}});
+  t->head.Split = 3;
+  EXPECT_EQ(78, Link().PostIPP(*t));
+  payment3_def cash{}, room{};
+  cash.PayMeth = 0;
+  cash.Amount = 300;
+  room.PayMeth = 4;
+  room.pymtype = 4;
+  room.Amount = 100;
+  ASSERT_TRUE(t->AppendPayment(cash));
+  ASSERT_TRUE(t->AppendPayment(room));
+  EXPECT_EQ(0, Link().PostIPP(*t));
+  std::vector<std::string> names;
+  brenlo::file::FileNames(Folder(), "*.IN2", [&names](const std::string& n) { names.push_back(n); });
+  ASSERT_EQ((std::vector<std::string>{"0030003FFFF.IN2"}), names);
+  const std::string posting = root_->Read("DATA/INNSITE/0030003FFFF.IN2");
+  EXPECT_NE(std::string::npos, posting.find(Fs({"", "10", "7"}))) << "mode 10";
+  EXPECT_EQ(Fs({"", "P", "1"}), posting.substr(posting.find(Fs({"", "P"})), 4));
+  EXPECT_EQ(Fs({"", "4", "300"}), posting.substr(posting.size() - 6)) << "the cash payment's share";
+  t->head.ModeFlags |= trnflags::kTraining;
+  EXPECT_EQ(0, Link().PostIPP(*t));
+  int postings = 0;
+  brenlo::file::FileNames(Folder(), "*.IN2", [&postings](const std::string&) { ++postings; });
+  EXPECT_EQ(1, postings) << "a training sale posts nothing";
+}
+
 TEST_F(InnsiteTest, MessagesPerModeAndTheirLimit) {
   Product(1001, "Soup", {400}, 2, 4);
   auto t = SaleOf({{1001, 400}});
