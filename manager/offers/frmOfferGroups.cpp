@@ -244,6 +244,8 @@ void frmOfferGroupsForm::RenameGroup() {
   const std::string key = sst1.Selected();
   if (GroupNumberText(key).empty() || key.find('T') != std::string::npos) return;
   renameNode_ = key;
+  // The on-screen keyboard for the label's typing, as a text box's focus brings it.
+  TextFocus(true);
   sst1.StartLabelEdit(key);
 }
 
@@ -259,6 +261,7 @@ void frmOfferGroupsForm::LabelEdited(const std::string& key, const std::string& 
     return;
   }
   renameNode_.clear();
+  TextFocus(false);
   // The label keeps the group's number before the name.
   if (!hasPrefix) sst1.SetText(key, prefix + text);
   SetDirty(true);
