@@ -11,7 +11,7 @@
 namespace brenlo::manager {
 
 void InstallReferenceWindows(QWidget*) {
-  for (const char* name : {"frmPayMethod", "frmAnalysis"})
+  for (const char* name : {"frmPayMethod", "frmAnalysis", "frmXInterface2015"})
     SetDetailWindowMaker(name, DetailWindowMakerOf([](DetailForm& f) { return new DetailWindow(f); }));
 }
 
