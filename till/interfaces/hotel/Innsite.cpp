@@ -333,11 +333,11 @@ void CInnsite::Received() {
 
 void CInnsite::ISNotify(int till, int status, int request) {
   if (till == static_cast<int>(g_TillNo)) {
-    hotelreqinfo_def info;
-    info.status = status;
-    info.request = request;
-    info.done = 1;
-    ReqSet(info);
+    uint8_t payload[innsite::kNotifyPayload] = {}, reply[4] = {};
+    net::PutU32(payload + 2, static_cast<uint32_t>(status));
+    net::PutU32(payload + 6, static_cast<uint32_t>(request));
+    uint16_t length = 0;
+    InnsiteNotifyHandler(till, payload, reply, &length);   // as command 78 would, on this till
     return;
   }
   net::CYQNet& n = net::TheYQNet();
@@ -409,9 +409,16 @@ int CInnsite::WaitResponse(std::string& path) {
   for (;;) {
     const int r = Collect(0, path);
     if (r != innsite::kNotYet) return r;
-    if (std::chrono::steady_clock::now() >= until) return 1;
+    // A request given up is forgotten: a late notification of it must not end the next one.
+    if (std::chrono::steady_clock::now() >= until) {
+      ReqRemove(0);
+      return 1;
+    }
     InputEvent e;
-    if (KWTouch().PollInputEvent(false, e) && e.code == kCodeCancel) return 2;
+    if (KWTouch().PollInputEvent(false, e) && e.code == kCodeCancel) {
+      ReqRemove(0);
+      return 2;
+    }
     net::YQNetDelay(1);
   }
 }

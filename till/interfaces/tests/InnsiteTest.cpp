@@ -300,6 +300,19 @@ TEST_F(InnsiteTest, FileNamesAndTheOrderOfSending) {
   EXPECT_EQ(0, left);
 }
 
+// A wait given up forgets its request, so that the late end of it does not end the next request 0.
+TEST_F(InnsiteTest, AWaitGivenUpForgetsItsRequest) {
+  ASSERT_EQ(0, Link().PutRequest("ENQ", innsite::kInteractive, 0));
+  Link().timeoutS = 0;
+  std::string path;
+  EXPECT_EQ(1, Link().WaitResponse(path));
+  CPMSCommon::hotelreqinfo_def info;
+  EXPECT_FALSE(CPMSCommon::ReqFind(0, info));
+  Link().ISNotify(3, innsite::kTxFailed, 0);   // what the line reports of it later: dropped
+  EXPECT_FALSE(CPMSCommon::ReqFind(0, info));
+  EXPECT_EQ(-6, Link().Collect(0, path));
+}
+
 TEST_F(InnsiteTest, CommandSeventyEightMarksTheRequestDone) {
   CInnsite::ReqAdd(0);
   uint8_t request[innsite::kNotifyPayload] = {}, reply[16] = {};
