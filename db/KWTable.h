@@ -122,6 +122,10 @@ class KWDB8_API CKWTable {
   int AAScriptRecord(ScriptFile* file, int operation, int go);
   int AAScriptRecord(ScriptFile* file);                 // IF EXISTS ... UPDATE ... ELSE INSERT
   int AAScriptAll(const char* path);                    // the whole table
+  // Every row of the open recordset, from its first, as an INSERT with its GO line: the columns'
+  // names, filter and types worked out once for all rows. A row whose value has no literal form is
+  // reported and left out; a failed move ends the rows (one before the first: none).
+  int ScriptInsertRows(ScriptFile* file);
   int AAScriptAuto(std::unique_ptr<ScriptFile> file);   // attaches (null: ends auto-scripting)
   int AAScriptAuto(const char* path);                   // opens for appending and attaches
   static void AAScriptGo(ScriptFile* file);

@@ -14,7 +14,9 @@ using brenlo::sql::VarType;
 using brenlo::text::Format;
 
 namespace {
-constexpr int kLocScript = 1115;   // a row could not be turned into script text
+constexpr int kLocScript = 1115;        // a row could not be turned into script text
+constexpr int kLocScriptMove = 3;       // the next row could not be read (as MoveNext reports it)
+constexpr size_t kScriptFlushAt = 1 << 18;   // text gathered before it goes to the file
 }  // namespace
 
 int CKWTable::ScriptRecordText(std::string& out, int operation, int go) {
@@ -71,9 +73,75 @@ int CKWTable::AAScriptAll(const char* path) {
   if (disk.empty() || !file->Open(disk, true)) return 0;
   m_ScriptFile = std::move(file);
   m_ScriptFile->Printf("-->TABLE: %s\nDELETE FROM %s\n--->GO\n", m_TableName.c_str(), m_TableName.c_str());
-  for (int more = MoveFirst(("SELECT * FROM " + m_TableName).c_str()); more; more = MoveNext())
-    AAScriptRecord(m_ScriptFile.get(), kScriptInsert, 1);
+  if (OpenRS(("SELECT * FROM " + m_TableName).c_str())) ScriptInsertRows(m_ScriptFile.get());
   m_ScriptFile.reset();
+  return 1;
+}
+
+int CKWTable::ScriptInsertRows(ScriptFile* file) {
+  if (!file || !m_Open) return 0;
+  brenlo::sql::Recordset& rs = *m_RS;
+  std::vector<std::string> names;
+  std::vector<bool> accepted;
+  std::vector<VarType> types;
+  try {
+    const int count = rs.FieldCount();
+    for (int i = 0; i < count; ++i) {
+      names.push_back(rs.FieldName(i));
+      accepted.push_back(SQLFieldFilter(names.back().c_str()) != 0);
+      types.push_back(rs.FieldType(i));
+    }
+    if (rs.IsEOF()) return 1;
+    rs.MoveFirst();
+  } catch (const SqlError&) {
+    return 1;   // no first row: no rows
+  }
+  const ScriptInsertWriter writer(m_TableName, m_Identity != 0, names, accepted);
+  const Variant null = Variant::Null();
+  std::vector<Variant> changed(names.size());   // 64-bit columns' values given in another kind
+  std::vector<const Variant*> values(names.size());
+  std::string text;
+  text.reserve(kScriptFlushAt + 4096);
+  while (!rs.IsEOF()) {
+    try {
+      if (!rs.IsDeleted()) {
+        const std::vector<Variant>* row = rs.RowAsRead();
+        for (size_t i = 0; i < values.size(); ++i) {
+          const Variant* v = &null;
+          if (row) {
+            v = &(*row)[i];
+          } else {
+            try {
+              v = &rs.ValueAt(static_cast<int>(i));
+            } catch (const SqlError&) {
+              // a value the provider does not deliver counts as NULL
+            }
+          }
+          if (v->IsEmpty()) v = &null;
+          const VarType type = types[i];
+          if ((type == VarType::I8 || type == VarType::UI8) && !v->IsNull() && v->Type() != type) {
+            changed[i] = v->ChangeType(type);
+            v = &changed[i];
+          }
+          values[i] = v;
+        }
+        writer.Append(text, values.data(), true);
+      }
+    } catch (const SqlError& e) {
+      Report(e, kLocScript);
+    }
+    if (text.size() >= kScriptFlushAt) {
+      file->Write(text);
+      text.clear();
+    }
+    try {
+      rs.MoveNext();
+    } catch (const SqlError& e) {
+      Report(e, kLocScriptMove);
+      break;
+    }
+  }
+  file->Write(text);
   return 1;
 }
 

@@ -1,5 +1,8 @@
-// Change-script text of one row.
+// Change-script text of one row, and the INSERT statements of many rows of a table.
 #include "db/ScriptText.h"
+
+#include <charconv>
+#include <cstdio>
 
 #include "platform/sql/Connection.h"
 #include "platform/sql/SqlError.h"
@@ -29,53 +32,90 @@ bool IsScriptVolatileName(const std::string& name) {
   return name.size() > 2 && (name[0] == 'V' || name[0] == 'v') && name[1] == '$';
 }
 
+// A whole number's digits appended; their count.
+template <typename T>
+size_t AppendScriptNumber(std::string& out, T value) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const size_t n = static_cast<size_t>(end - digits);
+  out.append(digits, n);
+  return n;
+}
+
+// A number in printf's "%f" form appended; its length.
+size_t AppendScriptFixed(std::string& out, double value) {
+  char text[64];
+  const int n = std::snprintf(text, sizeof text, "%f", value);
+  if (n > 0 && static_cast<size_t>(n) < sizeof text) {
+    out.append(text, static_cast<size_t>(n));
+    return static_cast<size_t>(n);
+  }
+  const std::string wide = Format("%f", value);
+  out += wide;
+  return wide.size();
+}
+
 // Currency as text: "19.99", "20", "-0.5".
-std::string ScriptCurrencyText(int64_t tenThousandths) {
+size_t AppendScriptCurrency(std::string& out, int64_t tenThousandths) {
   const bool negative = tenThousandths < 0;
   const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(tenThousandths) : static_cast<uint64_t>(tenThousandths);
-  std::string text = Format("%s%llu", negative ? "-" : "", static_cast<unsigned long long>(magnitude / 10000));
+  const size_t before = out.size();
+  if (negative) out += '-';
+  AppendScriptNumber(out, magnitude / 10000);
   unsigned fraction = static_cast<unsigned>(magnitude % 10000);
   if (fraction) {
-    std::string digits = Format("%04u", fraction);
-    while (digits.back() == '0') digits.pop_back();
-    text += "." + digits;
+    char digits[5] = {'.'};
+    int last = 4;
+    for (int i = 4; i >= 1; --i, fraction /= 10) digits[i] = static_cast<char>('0' + fraction % 10);
+    while (digits[last] == '0') --last;
+    out.append(digits, static_cast<size_t>(last + 1));
   }
-  return text;
+  return out.size() - before;
 }
 
 // Text literal: line breaks (which the reader would drop and which could end a batch) and trailing
 // blanks removed, quotes doubled.
-std::string ScriptTextLiteral(const std::string& text) {
-  std::string clean;
-  clean.reserve(text.size());
-  for (char ch : text)
-    if (ch != '\r' && ch != '\n') clean += ch;
-  return brenlo::sql::QuoteLiteral(brenlo::text::TrimRight(clean));
+size_t AppendScriptText(std::string& out, const std::string& text) {
+  size_t end = text.size();
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\r' || text[end - 1] == '\n')) --end;
+  const size_t before = out.size();
+  out += '\'';
+  const char* p = text.data();
+  const char* const stop = p + end;
+  while (p < stop) {
+    const char* run = p;
+    while (p < stop && *p != '\'' && *p != '\r' && *p != '\n') ++p;
+    out.append(run, static_cast<size_t>(p - run));
+    if (p == stop) break;
+    if (*p == '\'') out += "''";
+    ++p;
+  }
+  out += '\'';
+  return out.size() - before;
 }
 
 }  // namespace
 
 size_t AppendScriptLiteral(std::string& out, const Variant& value) {
-  std::string literal;
   switch (value.Type()) {
-    case VarType::Null: literal = "NULL"; break;
+    case VarType::Null: out += "NULL"; return 4;
     case VarType::I2:
     case VarType::I4:
-    case VarType::UI1: literal = Format("%d", static_cast<int>(value.RawInt())); break;
-    case VarType::I8: literal = Format("%lld", static_cast<long long>(value.RawInt())); break;
-    case VarType::UI8: literal = Format("%llu", static_cast<unsigned long long>(value.RawInt())); break;
+    case VarType::UI1: return AppendScriptNumber(out, static_cast<int>(value.RawInt()));
+    case VarType::I8: return AppendScriptNumber(out, static_cast<long long>(value.RawInt()));
+    case VarType::UI8: return AppendScriptNumber(out, static_cast<unsigned long long>(value.RawInt()));
     case VarType::R4:
-    case VarType::R8:
-    case VarType::Decimal: literal = Format("%f", value.ChangeType(VarType::R8).RawDouble()); break;
-    case VarType::Currency: literal = ScriptCurrencyText(value.RawInt()); break;
-    case VarType::Date: literal = Format("%f", value.RawDouble() - 2.0); break;   // days since 1 January 1900
-    case VarType::Bool: literal = value.RawInt() ? '1' : '0'; break;
-    case VarType::Text: literal = ScriptTextLiteral(value.RawText()); break;
+    case VarType::R8: return AppendScriptFixed(out, value.RawDouble());
+    case VarType::Decimal: return AppendScriptFixed(out, value.ChangeType(VarType::R8).RawDouble());
+    case VarType::Currency: return AppendScriptCurrency(out, value.RawInt());
+    case VarType::Date: return AppendScriptFixed(out, value.RawDouble() - 2.0);   // days since 1 January 1900
+    case VarType::Bool: out += value.RawInt() ? '1' : '0'; return 1;
+    case VarType::Text: return AppendScriptText(out, value.RawText());
     case VarType::Bytes: {
       const std::vector<uint8_t>& bytes = value.RawBytes();
       if (bytes.empty()) {
-        literal = "NULL";
-        break;
+        out += "NULL";
+        return 4;
       }
       static const char kHex[] = "0123456789ABCDEF";
       out += "0x";
@@ -92,10 +132,12 @@ size_t AppendScriptLiteral(std::string& out, const Variant& value) {
       out += '\n';
       return 0;
     }
-    default: literal = Format("??%d??", static_cast<int>(value.Type())); break;
+    default: {
+      const std::string literal = Format("??%d??", static_cast<int>(value.Type()));
+      out += literal;
+      return literal.size();
+    }
   }
-  out += literal;
-  return literal.size();
 }
 
 namespace {
@@ -109,36 +151,15 @@ void WrapScriptList(std::string& out, size_t& count) {
 }
 
 void AppendInsertText(std::string& out, const std::string& table, bool identity, const ScriptRow& cols) {
-  if (identity) out += " BEGIN\n SET IDENTITY_INSERT " + table + " ON\n";
-  const std::string head = " INSERT " + table + "\n";
-  out += head;
-  size_t count = head.size();
-  bool first = true;
+  std::vector<std::string> names;
+  std::vector<bool> accepted;
+  std::vector<const Variant*> values;
   for (const ScriptRowColumn& c : cols) {
-    WrapScriptList(out, count);
-    if (!c.accepted || (c.value.IsNull() && !c.isDirty)) continue;
-    const std::string piece = (first ? '(' : ',') + brenlo::sql::QuoteName(c.name);
-    out += piece;
-    count += piece.size();
-    first = false;
+    names.push_back(c.name);
+    accepted.push_back(c.accepted);
+    values.push_back(&c.value);
   }
-  out += ")\n VALUES (";
-  count = 9;
-  first = true;
-  for (const ScriptRowColumn& c : cols) {
-    WrapScriptList(out, count);
-    if (!c.accepted) continue;
-    const Variant value = c.isDirty ? Variant::FromI4(1) : c.value;
-    if (value.IsNull()) continue;
-    if (!first) {
-      out += ", ";
-      count += 2;
-    }
-    first = false;
-    count += AppendScriptLiteral(out, value);
-  }
-  out += ")\n";
-  if (identity) out += " SET IDENTITY_INSERT " + table + " OFF\n END\n";
+  ScriptInsertWriter(table, identity, names, accepted).Append(out, values.data(), false);
 }
 
 void AppendKeyCondition(std::string& out, const std::vector<std::string>& keys, const std::vector<const Variant*>& values) {
@@ -186,6 +207,61 @@ void AppendUpdateText(std::string& out, const std::string& table, bool withBytes
 }
 
 }  // namespace
+
+ScriptInsertWriter::ScriptInsertWriter(const std::string& table, bool identity, const std::vector<std::string>& names,
+                                       const std::vector<bool>& accepted)
+    : head_(" INSERT " + table + "\n") {
+  if (identity) {
+    begin_ = " BEGIN\n SET IDENTITY_INSERT " + table + " ON\n";
+    end_ = " SET IDENTITY_INSERT " + table + " OFF\n END\n";
+  }
+  columns_.reserve(names.size());
+  for (size_t i = 0; i < names.size(); ++i)
+    columns_.push_back({brenlo::sql::QuoteName(names[i]), i < accepted.size() && accepted[i],
+                        brenlo::text::EqualNoCase(names[i], "V$DIRTY")});
+}
+
+void ScriptInsertWriter::Append(std::string& out, const Variant* const* values, bool go) const {
+  static const Variant kDirtyMark = Variant::FromI4(1);
+  const size_t before = out.size();
+  try {
+    out += begin_;
+    out += head_;
+    size_t count = head_.size();
+    bool first = true;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      const Column& c = columns_[i];
+      WrapScriptList(out, count);
+      if (!c.accepted || (values[i]->IsNull() && !c.dirty)) continue;
+      out += first ? '(' : ',';
+      out += c.quoted;
+      count += c.quoted.size() + 1;
+      first = false;
+    }
+    out += ")\n VALUES (";
+    count = 9;
+    first = true;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      const Column& c = columns_[i];
+      WrapScriptList(out, count);
+      if (!c.accepted) continue;
+      const Variant& value = c.dirty ? kDirtyMark : *values[i];
+      if (value.IsNull()) continue;
+      if (!first) {
+        out += ", ";
+        count += 2;
+      }
+      first = false;
+      count += AppendScriptLiteral(out, value);
+    }
+    out += ")\n";
+    out += end_;
+    if (go) out += "--->GO\n";
+  } catch (...) {
+    out.resize(before);
+    throw;
+  }
+}
 
 bool AppendRecordScript(std::string& out, const std::string& table, bool identity,
                         const std::vector<std::string>& keys, const std::vector<ScriptColumn>& columns,

@@ -29,6 +29,26 @@ KWDB8_API bool AppendRecordScript(std::string& out, const std::string& table, bo
                         const std::vector<std::string>& keys, const std::vector<ScriptColumn>& columns,
                         int operation, bool go);
 
+// The INSERT statements of many rows of one table, each as AppendRecordScript writes it: what the
+// columns' names give (the quoted name, the "V$DIRTY" mark, the table's filter) is worked out once.
+class KWDB8_API ScriptInsertWriter {
+ public:
+  ScriptInsertWriter(const std::string& table, bool identity, const std::vector<std::string>& names,
+                     const std::vector<bool>& accepted);
+  // Appends the row's INSERT, its values in column order (Null for a value not delivered), and the GO
+  // line when go; a value the literal conversion refuses throws, with nothing appended.
+  void Append(std::string& out, const brenlo::sql::Variant* const* values, bool go) const;
+
+ private:
+  struct Column {
+    std::string quoted;
+    bool accepted;
+    bool dirty;   // "V$DIRTY": inserted as 1
+  };
+  std::vector<Column> columns_;
+  std::string begin_, head_, end_;
+};
+
 // Appends one value as a T-SQL literal; returns the characters it put on the current line (0 after
 // a hexadecimal literal, which ends its last line).
 KWDB8_API size_t AppendScriptLiteral(std::string& out, const brenlo::sql::Variant& value);

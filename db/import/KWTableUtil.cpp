@@ -51,7 +51,7 @@ int CKWTableUtil::ScriptTable(const char* database, const char* connection, cons
     AAScriptGo(m_ScriptFile.get());
   }
   // A provider error on the way to the first row counts as no rows.
-  for (int more = MoveFirst(nullptr); more; more = MoveNext()) AAScriptRecord(m_ScriptFile.get(), 1, 1);
+  ScriptInsertRows(m_ScriptFile.get());
   if (identityInsert) {
     m_ScriptFile->Printf("SET IDENTITY_INSERT %s OFF\n", n);
     AAScriptGo(m_ScriptFile.get());

@@ -201,8 +201,7 @@ int CScripter::CopyAll(int table) {
   m_Stream->Printf("-->TABLE: %s\nDELETE FROM %s\n", name.c_str(), name.c_str());
   CKWTable::AAScriptGo(m_Stream.get());
   m_Stream->WriteLine("");
-  for (int more = t.MoveFirst(("SELECT * FROM " + name).c_str()); more; more = t.MoveNext())
-    t.AAScriptRecord(m_Stream.get(), 1, 1);
+  if (t.OpenRS(("SELECT * FROM " + name).c_str())) t.ScriptInsertRows(m_Stream.get());
   return 1;
 }
 

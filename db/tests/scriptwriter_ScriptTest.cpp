@@ -3,6 +3,7 @@
 // database giving the same rows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -145,6 +146,35 @@ TEST_F(ScriptWriter, CopyAllWritesTheTableBlock) {
   EXPECT_EQ(ScriptCopyAll(14), 0);
   ASSERT_EQ(ScriptStop(), 0);
   EXPECT_EQ(Script(), "-->TABLE: Groups\r\nDELETE FROM Groups\r\n--->GO\r\n\r\n");
+}
+
+// The whole-table writer, which works the columns out once, writes each row as the row writer does.
+TEST_F(ScriptWriter, CopyAllWritesEachRowAsTheRowWriterDoes) {
+  const struct {
+    uint64_t plu;
+    const char* description;
+  } rows[] = {{21, "O'Brien's ale  "}, {22, ""}, {23, "two\r\nlines"}, {24, "a long name that wraps the list"}};
+  for (const auto& r : rows) {
+    prod_def p{};
+    p.PLU = r.plu;
+    std::snprintf(p.Description, sizeof p.Description, "%s", r.description);
+    p.Dept = static_cast<uint16_t>(r.plu % 3);
+    ASSERT_EQ(ProdAdd(0, &p, 0), 0);
+  }
+  ASSERT_TRUE(Sql("UPDATE Products SET Price1=1.25 WHERE PLU=21"));
+  ASSERT_TRUE(Sql("UPDATE Products SET KPImage=0x" + std::string(80, 'A') + ", TiedPLU1=9000000000 WHERE PLU=22"));
+  ASSERT_EQ(ScriptStart("change.sql"), 0);
+  for (const auto& r : rows) ASSERT_EQ(ScriptWrite(1, 1, Text(std::to_string(r.plu).c_str()), 0, 0), 0);
+  ASSERT_EQ(ScriptStop(), 0);
+  const std::string single = Script();
+  std::remove(root_->Path("change.sql").c_str());   // the writer appends
+  ASSERT_EQ(ScriptStart("change.sql"), 0);
+  ASSERT_EQ(ScriptCopyAll(1), 0);
+  ASSERT_EQ(ScriptStop(), 0);
+  const std::string head = "-->TABLE: Products\r\nDELETE FROM Products\r\n--->GO\r\n\r\n";
+  EXPECT_EQ(Script(), head + single);
+  EXPECT_NE(single.find("'O''Brien''s ale'"), std::string::npos) << single;
+  EXPECT_NE(single.find("'twolines'"), std::string::npos) << single;
 }
 
 TEST_F(ScriptWriter, ScriptExecutedOnASecondDatabaseGivesTheSameRows) {

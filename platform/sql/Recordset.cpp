@@ -287,6 +287,7 @@ class RecordsetImpl {
   std::shared_ptr<RecordsetRows> set;
   long pos = -1;
   std::vector<Variant> current;
+  mutable Variant shown;                    // a pending row's default, as Value gives it
   bool currentDeleted = false;
   bool adding = false;
   long savedPos = -1;
@@ -507,18 +508,21 @@ class RecordsetImpl {
     return i;
   }
 
-  Variant Value(int index) const {
+  const Variant& Value(int index) const {
     CheckOpen();
     const RecordsetField& f = Field(index);
     auto put = puts.find(index);
     if (put != puts.end()) return put->second;
     if (adding) {
       // A new row shows the column's default until it is saved.
-      if (f.column < 0) return Variant();
+      shown = Variant();
+      if (f.column < 0) return shown;
       const ColumnInfo& c = table->columns[static_cast<size_t>(f.column)];
-      if (c.defaultNow) return Variant::FromDate(OleDateNow());
-      if (!c.HasDefault() || c.identity) return Variant();
-      return FromStoredValue(c.defaultValue, &c.type);
+      if (c.defaultNow)
+        shown = Variant::FromDate(OleDateNow());
+      else if (c.HasDefault() && !c.identity)
+        shown = FromStoredValue(c.defaultValue, &c.type);
+      return shown;
     }
     if (!HasRow()) ThrowNoCurrent();
     if (currentDeleted) throw SqlError(kErrDeletedRow, "Row handle referred to a deleted row or a row marked for deletion.");
@@ -1035,6 +1039,10 @@ Variant Recordset::GetValue(int index) const {
   return RecordsetGuard(*impl_, [&] { return impl_->Value(index); });
 }
 
+const Variant& Recordset::ValueAt(int index) const {
+  return RecordsetGuard(*impl_, [&]() -> const Variant& { return impl_->Value(index); });
+}
+
 void Recordset::PutValue(const std::string& name, const Variant& value) {
   RecordsetGuard(*impl_, [&] { impl_->Put(impl_->IndexOrThrow(name), value); });
 }
@@ -1086,6 +1094,12 @@ void Recordset::Delete() {
     r.set->deleted.insert(id);
     r.currentDeleted = true;
   });
+}
+
+const std::vector<Variant>* Recordset::RowAsRead() const {
+  const RecordsetImpl& r = *impl_;
+  if (!r.Alive() || r.adding || !r.puts.empty() || r.currentDeleted || !r.Within(r.pos)) return nullptr;
+  return r.current.size() == r.fields.size() ? &r.current : nullptr;
 }
 
 bool Recordset::IsDeleted() const { return impl_->Alive() && !impl_->adding && impl_->currentDeleted; }

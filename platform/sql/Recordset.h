@@ -10,6 +10,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sql/ColumnType.h"
 #include "platform/sql/Connection.h"
@@ -54,6 +55,12 @@ class Recordset {
   long FieldDefinedSize(int index) const;             // declared length of text/binary columns
   Variant GetValue(const std::string& name) const;    // throws kErrItemNotFound / kErrBof
   Variant GetValue(int index) const;
+  // The value GetValue gives, without its copy, for a reader of many rows: it stands until the
+  // recordset moves, takes a put or closes.
+  const Variant& ValueAt(int index) const;
+  // The current row's values in field order, without copies, while the recordset stands on a row
+  // as read, nothing put nor added (else null: ValueAt gives them); they stand until it moves.
+  const std::vector<Variant>* RowAsRead() const;
 
   // Puts into the current or pending row; texts are converted into numeric, date and bit columns as
   // the provider did. Written by Update.

@@ -339,18 +339,25 @@ bool TextFileWriter::Printf(const char* fmt, ...) {
   va_start(args, fmt);
   const std::string text = FormatV(fmt, args);
   va_end(args);
-  std::string out;
-  out.reserve(text.size() + 8);
-  for (size_t i = 0; i < text.size(); ++i) {
-    // A "\r\n" already given stays one line end.
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-    out += text[i];
+  return Write(text);
+}
+
+bool TextFileWriter::Write(std::string_view text) {
+  if (!file_) return false;
+  // Written line by line, so that a long text costs no copy: a "\r\n" already given stays one line end.
+  size_t from = 0;
+  bool ok = true;
+  while (ok && from < text.size()) {
+    const void* found = std::memchr(text.data() + from, '\n', text.size() - from);
+    const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+    const bool addCr = found && (end == 0 || text[end - 1] != '\r');
+    const size_t upTo = found && !addCr ? end + 1 : end;
+    if (upTo > from && std::fwrite(text.data() + from, 1, upTo - from, file_) != upTo - from) ok = false;
+    if (ok && addCr && std::fwrite("\r\n", 1, 2, file_) != 2) ok = false;
+    from = found ? end + 1 : text.size();
   }
-  if (!out.empty() && std::fwrite(out.data(), 1, out.size(), file_) != out.size()) {
-    failed_ = true;
-    return false;
-  }
-  return true;
+  if (!ok) failed_ = true;
+  return ok;
 }
 
 bool TextFileWriter::Close() {

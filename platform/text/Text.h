@@ -63,6 +63,7 @@ class TextFileWriter {
   bool IsOpen() const { return file_ != nullptr; }
   bool WriteLine(std::string_view line);              // the line and CR LF
   bool Printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));  // text as given; "\n" becomes CR LF
+  bool Write(std::string_view text);                  // text as given; "\n" becomes CR LF
   bool Flush();                                        // false when the buffered text could not be written
   bool Close();                                        // false when any write or the close failed
   FILE* Handle() const { return file_; }

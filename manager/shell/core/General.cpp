@@ -71,12 +71,15 @@ bool AppendFileSafe(const std::string& source, const std::string& target) {
 }
 
 bool CopyTextFile(const std::string& source, const std::string& target, bool overwrite) {
-  std::vector<std::string> lines;
-  if (!brenlo::text::ReadLines(DiskPath(source), lines)) return false;
+  std::vector<uint8_t> data;
+  if (!brenlo::file::ReadWholeFile(DiskPath(source), data)) return false;
   brenlo::text::TextFileWriter w;
   if (!w.Open(DiskPath(target), !overwrite)) return false;
-  bool ok = true;
-  for (size_t i = 0; ok && i < lines.size(); ++i) ok = w.WriteLine(lines[i]);
+  // Every line ends in CR LF, the last one too.
+  std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+  const bool open = !text.empty() && text.back() != '\n';
+  if (open && text.back() == '\r') text.remove_suffix(1);
+  const bool ok = w.Write(text) && (!open || w.Write("\r\n"));
   return w.Close() && ok;
 }
 

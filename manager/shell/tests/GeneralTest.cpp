@@ -48,6 +48,17 @@ TEST_F(GeneralTest, CopyTextFileOverwritesOrAppends) {
   EXPECT_TRUE(General::CopyTextFile(root.Path("a.txt"), root.Path("b.txt"), true));
   EXPECT_EQ(root.Read("b.txt"), "x\r\ny\r\n");
   EXPECT_FALSE(General::CopyTextFile(root.Path("missing.txt"), root.Path("b.txt"), true));
+  // Every line of the copy ends in CR LF, whatever ended it in the source.
+  const struct {
+    const char* source;
+    const char* copy;
+  } cases[] = {{"x\r\ny\r\n", "x\r\ny\r\n"}, {"x\ny", "x\r\ny\r\n"}, {"x\r\ny\r", "x\r\ny\r\n"},
+               {"a\rb\n", "a\rb\r\n"},        {"\n\n", "\r\n\r\n"},     {"", ""}};
+  for (const auto& c : cases) {
+    root.Write("c.txt", c.source);
+    EXPECT_TRUE(General::CopyTextFile(root.Path("c.txt"), root.Path("d.txt"), true)) << c.source;
+    EXPECT_EQ(root.Read("d.txt"), c.copy) << c.source;
+  }
 }
 
 TEST_F(GeneralTest, DeleteFolderTreeEmptiesTheFolderAndEnds) {
