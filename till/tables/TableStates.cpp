@@ -21,6 +21,8 @@ namespace {
 
 std::atomic<std::time_t (*)()> g_clock{nullptr};
 std::atomic<bool> g_retainInfo{false};
+// The highest change number any store of this process has held: no store holds a change above it.
+std::atomic<int32_t> g_highestChange{0};
 
 // The lock's id in the log's lock lines.
 constexpr int kLockId = 90;
@@ -190,7 +192,12 @@ void CTableStates::Place(const tabstat& rec) {
   if (found != index_.end()) changes_.erase(found->second);
   changes_.push_front(rec);
   index_[key] = changes_.begin();
+  int32_t highest = g_highestChange.load(std::memory_order_relaxed);
+  while (rec.UpdateID > highest && !g_highestChange.compare_exchange_weak(highest, rec.UpdateID, std::memory_order_release)) {
+  }
 }
+
+bool TableStatesHeldNoneAbove(int32_t since) { return g_highestChange.load(std::memory_order_acquire) <= since; }
 
 int CTableStates::ReadRow(int table, int split) {
   if (!loaded_) Load();

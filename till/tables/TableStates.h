@@ -129,6 +129,9 @@ bool TableUnusedRetainInfo();
 
 int FetchStates(int32_t since, void* buffer, int bufferSize, bool* more = nullptr);
 bool TableStatesChangedSince(int32_t since);
+// True when no store of this process ever held a change above `since` (one atomic read, no lock): on
+// the master a fetch from there would bring nothing.
+bool TableStatesHeldNoneAbove(int32_t since);
 int TableStatesGet(CTableStates::tabstat& rec);
 int TableStatesGetLevel(int table, int split);
 void TableStatesSet(int table, int split, int operation, int32_t value);

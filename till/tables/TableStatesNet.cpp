@@ -114,6 +114,7 @@ int FetchStates(int32_t since, void* buffer, int bufferSize, bool* more) {
   if (more) *more = false;
   const int room = std::max(bufferSize, 0) / CTableStates::kRecordSize;
   if (MasterHere()) {
+    if (TableStatesHeldNoneAbove(since)) return 0;   // a page's pass with nothing changed takes no lock
     auto store = TableStatesInstance();
     if (!store || room == 0) return 0;
     // The record is byte-packed (alignment 1): the caller's bytes take it as they are.
