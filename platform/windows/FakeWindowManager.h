@@ -1,5 +1,6 @@
 // A window manager for tests: the windows the test lays out, and every call made on them as a line
-// ("show 7 restore", "show 7 max", "raise 7 top", "minimize 7", "close 7", "title 7 TEXT"). Header
+// ("show 7 restore", "show 7 max", "raise 7 top", "minimize 7", "close 7", "title 7 TEXT", "move 7
+// L T W H", "noframe 7"). Header
 // only; tests put it in place with SetWindowManagerForTest.
 #pragma once
 #include <string>
@@ -31,6 +32,11 @@ class FakeWindowManager : public WindowManager {
     for (auto& w : windows)
       if (w.id == id) w.title = title;
   }
+  void Move(uint64_t id, int left, int top, int width, int height) override {
+    calls.push_back("move " + std::to_string(id) + " " + std::to_string(left) + " " + std::to_string(top) + " " +
+                    std::to_string(width) + " " + std::to_string(height));
+  }
+  void RemoveFrame(uint64_t id) override { calls.push_back("noframe " + std::to_string(id)); }
 };
 
 }  // namespace brenlo::wm

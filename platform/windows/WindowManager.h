@@ -37,6 +37,11 @@ class WindowManager {
   virtual void Close(uint64_t id) {}
   // Gives the window another title. A window manager that cannot ignores it.
   virtual void SetTitle(uint64_t id, const std::string& title) {}
+  // Moves the window to the screen rectangle (left, top, width, height). A window manager that cannot
+  // ignores it.
+  virtual void Move(uint64_t id, int left, int top, int width, int height) {}
+  // Takes the window's caption, border and sizing frame away. A window manager that cannot ignores it.
+  virtual void RemoveFrame(uint64_t id) {}
 };
 
 // The desktop's window manager of this process (X11 when a display can be opened); tests put their own.

@@ -3,6 +3,7 @@
 // to the root window for minimising, activating and the states.
 #include "platform/windows/WindowManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -108,6 +109,23 @@ class X11Windows : public WindowManager {
     const auto length = static_cast<uint32_t>(title.size());
     xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, w, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"), 8, length, title.data());
     xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, length, title.data());
+    xcb_flush(conn_);
+  }
+  void Move(uint64_t id, int left, int top, int width, int height) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    const uint32_t values[] = {static_cast<uint32_t>(left), static_cast<uint32_t>(top),
+                               static_cast<uint32_t>(std::max(1, width)), static_cast<uint32_t>(std::max(1, height))};
+    xcb_configure_window(conn_, static_cast<xcb_window_t>(id),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(conn_);
+  }
+  void RemoveFrame(uint64_t id) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    // The Motif hints' decorations field (flags bit 1) set to none: no caption, border or frame.
+    const uint32_t hints[5] = {2, 0, 0, 0, 0};
+    const uint32_t atom = Atom("_MOTIF_WM_HINTS");
+    xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(id), atom, atom, 32, 5, hints);
     xcb_flush(conn_);
   }
   void Raise(uint64_t id, bool topmost) override {

@@ -13,6 +13,7 @@
 #include "till/base/ShellState.h"
 #include "till/base/SysLock.h"
 #include "till/peripherals/BioFP.h"
+#include "till/peripherals/Billboard.h"
 #include "till/peripherals/DevBuzzer.h"
 #include "till/peripherals/Scanner.h"
 #include "till/peripherals/Opos.h"
@@ -369,6 +370,8 @@ bool CKWTouch::PollInputEvent(bool timeoutArmed, InputEvent& out) {
     userMessages.Show();
     SysRelease();
   }
+  // A video laid over a billboard area took the focus: the touch screen is brought back (message 1812).
+  if (BillboardRefocusCountDown() && brenlo::base::App().postAppMessage) brenlo::base::App().postAppMessage(1812, 0, "");
   InputEvent e;
   bool have = PollSources(e);
   if (have) {

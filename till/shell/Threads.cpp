@@ -293,7 +293,7 @@ int COrvantApp::StartWorkerThreads() {
     std::string image;
     IniGetString(nullptr, "BILLBOARD_IMAGE", image);
     if (image.size() > 1000) image.resize(1000);
-    CBillBoard::Start(image.empty() ? nullptr : image.c_str());
+    CBillBoard::Create(image.empty() ? nullptr : image.c_str());
   }
   DBRemoveMyConnection();
   return m_Stop.load() ? 0 : 1;

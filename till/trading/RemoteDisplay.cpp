@@ -12,7 +12,7 @@
 #include "till/base/AltCurrency.h"
 #include "till/base/ConfigCache.h"
 #include "till/base/MoneyFormat.h"
-#include "till/peripherals/BillboardEvent.h"
+#include "till/peripherals/Billboard.h"
 #include "till/spooler/PrtDisplay.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/SettingReads.h"
@@ -53,7 +53,7 @@ CRemoteDisplay& RemoteDisplay() {
 void CRemoteDisplay::ReadSettings() { freeText_ = IniOr("2LINEDISPLAY_FREETEXT", 0) != 0; }
 
 void CRemoteDisplay::Update(int type, int argument) {
-  BillboardCustomerEvent(type, argument);
+  CBB13::UpdateDisplay(type, argument);
   if (!TwoLineDisplay()) return;
   if (payTimer_ > 0) {
     if (type == kLoggedOff || type == kServer || type == kFreeText) {

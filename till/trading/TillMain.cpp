@@ -31,6 +31,7 @@
 #include "till/network/YQNet.h"
 #include "till/opdb/TillVars.h"
 #include "till/payments/ManagementMenu.h"
+#include "till/peripherals/Billboard.h"
 #include "till/peripherals/DevBuzzer.h"
 #include "till/peripherals/DevMcr.h"
 #include "till/registry/RegistryTrx.h"
@@ -197,6 +198,9 @@ int TillMain() {
   PaidIOProductsCreate();
   MigrateCustomerSettings();
   InitKeyLists();
+  // The billboard on the second screen, logged off until a server trades.
+  CBB13::StartUpFromIni();
+  CBB13::ShowLayout(1);
   int port = 0;
   CfgTillGetInt("iButtonPort", &port);
   KWTouch().SetIButtonKeyboard(port == -1);
@@ -208,6 +212,7 @@ int TillMain() {
   TillStatusRunning();
   InitFtp();
   DevMcrType();
+  CBillBoard::Hide();   // the mirror shows nothing until a server trades
   while (!TillMainClosing()) {
     ShowPanel("TDTopBar");
     // Without a server the menu still runs: it carries out the remote command that ended the logon.
@@ -217,6 +222,7 @@ int TillMain() {
   if (g_ShutdownState == 2 || g_TillCloseRequested == kCloseByStopFile) LogPrintf("Stop request %s", g_StopWord);
   else if (g_TillCloseRequested) LogPrintf("Stop requested by signal");
   g_ShutdownState = 0;
+  CBB13::ShutDown();
   if (Hooks().dataMonStop) Hooks().dataMonStop();
   TillStatusClose();
   PromptBox().SetText("${N}", nullptr, nullptr, nullptr, "Closing down...");

@@ -241,10 +241,12 @@ void TradingLoop() {
       case 1:
       case 2:
         CBB13::ShowLayout(2);
+        CBillBoard::ClearOverlay();   // a hold a box left open lets the mirror follow again
         TradingKeyDispatch();
         break;
       case 3:
         CBB13::ShowLayout(3);
+        CBillBoard::ClearOverlay();
         PaymentScreen();
         break;
       default:
@@ -386,5 +388,5 @@ void BillboardOverlaySet(int kind, int left, int top, int right, int bottom) {
     bottom = r.bottom;
   }
   if (kind == 2 && billboard < 2) kind = 0;
-  CBillBoard::OverlayPlace(kind, left, top, right, bottom);
+  CBillBoard::Show(kind, left, top, right, bottom);
 }

@@ -2,10 +2,14 @@
 
 #include "till/base/ShellHooks.h"
 #include "till/dialogs/DialogHooks.h"
+#include "till/payments/PaymentHooks.h"
+#include "till/peripherals/Billboard.h"
 #include "till/printing/ImagePrint.h"
 #include "till/screen/ScreenHooks.h"
+#include "till/windows/BB13.h"
 #include "till/windows/Cursor.h"
 #include "till/windows/Marquis.h"
+#include "till/windows/MirrorWnd.h"
 #include "till/windows/NoticeBoardWnd.h"
 #include "till/windows/PictureDecoder.h"
 #include "till/windows/SplashWnd.h"
@@ -25,6 +29,19 @@ void Install() {
   Hooks().noticeBoardMessage = &NoticeBoardMessage;
   ScreenHooksGet().noticeBoardHideTemp = &NoticeBoardHideTemp;
   ScreenHooksGet().noticeBoardRestore = &NoticeBoardRestore;
+  // The billboard on the second screen and its two customer lines.
+  BillboardHooks& bb = BillboardHooksGet();
+  bb.startUpFromIni = &BB13StartUpFromIni;
+  bb.showLayout = &BB13ShowLayout;
+  bb.shutDown = &BB13ShutDown;
+  bb.setDisplayLine = &BB13SetDisplayLine;
+  bb.updateDisplay = &BB13UpdateDisplay;
+  // The mirror window of "BILLBOARD" 1 to 9.
+  bb.mirrorCreate = &MirrorCreate;
+  bb.mirrorShow = &MirrorShow;
+  bb.mirrorPost = &MirrorPost;
+  PaymentHooksGet().billboardRepaint = [] { CBillBoard::Repaint(); };
+  PaymentHooksGet().billboardDisplayLine = [](int line, const char* text) { CBB13::SetDisplayLine(line, text); };
   printing::SetImageDecoder(&DecodePicture);   // pictures on tickets in every format the library reads
 }
 

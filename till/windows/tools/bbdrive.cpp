@@ -1,24 +1,52 @@
 // bbdrive: the till's customer-side windows driven from the command line on a site root, offscreen
-// unless a Qt platform is set (a display): the notice board's message file and its window.
+// unless a Qt platform is set (a display): the billboard's layouts, its windows by state and its two
+// customer lines, the notice board's message file and its window.
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/file/File.h"
 #include "till/base/Globals.h"
+#include "till/base/NetSettings.h"
+#include "till/base/Settings.h"
 #include "till/base/ToolArgs.h"
 #include "till/dialogs/NoticeBoard.h"
 #include "till/opdb/ToolSite.h"
+#include "till/opdb/TillVars.h"
 #include "till/registry/MessageControl.h"
+#include "till/trading/CurrentTran.h"
+#include "till/transaction/Transaction.h"
+#include "till/windows/BB13.h"
+#include "till/windows/BB13Wnd.h"
+#include "till/windows/MirrorWnd.h"
 #include "till/windows/NoticeBoardWnd.h"
 
 namespace {
 
 constexpr char kHelp[] =
     "usage: bbdrive [--root DIR] [--till N] WORDS\n"
+    "  layout --w W --h H --split S N the areas of billboard layout N on a billboard of W x H with area 2's\n"
+    "                                 share S (percent) of layouts 1 and 2: '<area> l,t,r,b' per active\n"
+    "                                 area, or '0' for a layout that is none\n"
+    "  show STATE [--grab DIR] [--seconds S] [--logon N]\n"
+    "                                 the billboard of this till (BB_LEFT ... of its settings) in state 1\n"
+    "                                 logged off, 2 trading or 3 payment, kept S seconds (default 1):\n"
+    "                                 'layout N', 'area K kind=<k> rect=l,t,r,b text=<content>' and the two\n"
+    "                                 lines in quotes; --grab saves each area window at each repaint as\n"
+    "                                 DIR/area<K>-<count>.png and lists them ('grab FILE'); --logon: the\n"
+    "                                 customer lines of server N's logon\n"
+    "  mirror show MODE [L T R B]     the mirror window over a stand-in touch screen of 1024 x 768: mode 0\n"
+    "                                 the picture (BILLBOARD_IMAGE), 1 and 2 a copy of that rectangle;\n"
+    "                                 prints 'mirror mode=<m> client=x,y size=WxH' and the sizes stored\n"
+    "  text --currency C [--item PLU QTY PENCE]... [--void I] --event E [VALUE]\n"
+    "                                 the two customer lines of event E for a sale of those items (the\n"
+    "                                 screen's currency symbol C): 'line1 \"...\"' and 'line2 \"...\"'\n"
     "  noticeboard clear              the notice board's message file cleared (\"Cleared at\" and the rule)\n"
     "  noticeboard append SOURCE TEXT on the master: a message for the notice board from SOURCE taken\n"
     "                                 through the message store and appended to the file; prints how many\n"
@@ -80,10 +108,172 @@ int Open(int argc, char** argv, double seconds, const std::string& grab) {
 
 }  // namespace
 
+void PrintLines(const brenlo::windows::BBLines& lines) {
+  std::printf("line1 \"%s\"\nline2 \"%s\"\n", lines.one.c_str(), lines.two.c_str());
+}
+
+int Layout(const std::vector<std::string>& words) {
+  int w = 1024, h = 768, split = 30, layout = -1;
+  for (size_t i = 1; i < words.size(); ++i) {
+    const std::string& a = words[i];
+    if (a == "--w" && i + 1 < words.size()) w = std::atoi(words[++i].c_str());
+    else if (a == "--h" && i + 1 < words.size()) h = std::atoi(words[++i].c_str());
+    else if (a == "--split" && i + 1 < words.size()) split = std::atoi(words[++i].c_str());
+    else layout = std::atoi(a.c_str());
+  }
+  brenlo::windows::BBAreas areas;
+  if (!brenlo::windows::CalcBBLayout(layout, w, h, split, areas)) {
+    std::printf("0\n");
+    return 0;
+  }
+  for (int i = 1; i < 4; ++i) {
+    if (!areas.active[i]) continue;
+    const brenlo::windows::BBRect& r = areas.rect[i];
+    std::printf("%d %d,%d,%d,%d\n", i, r.left, r.top, r.right, r.bottom);
+  }
+  return 0;
+}
+
+int Text(const std::vector<std::string>& words) {
+  int event = -1, value = 0, voided = -1;
+  CTransaction& t = CurrentTran();
+  for (size_t i = 1; i < words.size(); ++i) {
+    const std::string& a = words[i];
+    if (a == "--currency" && i + 1 < words.size()) {
+      g_CurrencyChars.screen = static_cast<unsigned char>(words[++i][0]);
+    } else if (a == "--item" && i + 3 < words.size()) {
+      item5_def it;
+      it.PluID = std::strtoull(words[i + 1].c_str(), nullptr, 10);
+      it.QuantityOriginal = it.Quantity = static_cast<float>(std::atof(words[i + 2].c_str()));
+      it.Price = std::atoi(words[i + 3].c_str());
+      it.Amount = static_cast<int32_t>(it.Price * it.Quantity);
+      t.AppendItem(it);
+      i += 3;
+    } else if (a == "--void" && i + 1 < words.size()) {
+      voided = std::atoi(words[++i].c_str());
+    } else if (a == "--event" && i + 1 < words.size()) {
+      event = std::atoi(words[++i].c_str());
+      if (i + 1 < words.size()) value = std::atoi(words[++i].c_str());
+    } else {
+      return ToolUsage("bbdrive", "unknown text words");
+    }
+  }
+  if (event < 0) return ToolUsage("bbdrive", "text needs --event E");
+  if (voided >= 0 && voided < t.ItemCount()) t.GetItem(voided)->LineFlags |= itemflags::kVoid;
+  brenlo::windows::BBLines lines;
+  if (!brenlo::windows::BBComposeEvent(event, value, brenlo::windows::BBCanteenMode(), lines))
+    std::printf("text unchanged\n");
+  PrintLines(lines);
+  return 0;
+}
+
+void PrintBillboard() {
+  const brenlo::windows::BB13View v = brenlo::windows::BB13Snapshot();
+  std::printf("layout %d\n", v.layout);
+  for (int i = 1; i < 4; ++i) {
+    const brenlo::windows::BBRect& r = v.areas.rect[i];
+    std::printf("area %d kind=%d rect=%d,%d,%d,%d text=%s\n", i, v.kinds[i], r.left, r.top, r.right, r.bottom,
+                v.texts[i].c_str());
+  }
+  PrintLines(v.lines);
+}
+
+int Show(int argc, char** argv, const std::vector<std::string>& words) {
+  int state = 0, logon = 0;
+  double seconds = 1;
+  std::string grab;
+  for (size_t i = 1; i < words.size(); ++i) {
+    if (words[i] == "--grab" && i + 1 < words.size()) grab = words[++i];
+    else if (words[i] == "--logon" && i + 1 < words.size()) logon = std::atoi(words[++i].c_str());
+    else if (words[i] == "--seconds" && i + 1 < words.size()) seconds = std::atof(words[++i].c_str());
+    else state = std::atoi(words[i].c_str());
+  }
+  if (state < 1 || state > 3) return ToolUsage("bbdrive", "show takes a state 1 to 3");
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  if (!brenlo::windows::BB13StartUpFromIni()) {
+    std::printf("billboard off\n");
+    return 1;
+  }
+  const int shown = brenlo::windows::BB13ShowLayout(state);
+  if (logon) brenlo::windows::BB13UpdateDisplay(1, logon);
+  if (!grab.empty()) QDir().mkpath(QString::fromStdString(grab));
+  std::array<int, 4> seen{}, count{};
+  std::vector<std::string> saved;
+  QElapsedTimer kept;
+  kept.start();
+  do {
+    app.processEvents(QEventLoop::AllEvents, 20);
+    if (grab.empty()) continue;
+    for (int i = 1; i < 4; ++i) {
+      brenlo::windows::CBB13_Wnd* w = brenlo::windows::BB13Window(i);
+      if (!w || !w->isVisible() || w->width() <= 0 || w->Paints() == seen[i]) continue;
+      const std::string file = grab + "/area" + std::to_string(i) + "-" + std::to_string(++count[i]) + ".png";
+      w->grab().save(QString::fromStdString(file));
+      seen[i] = w->Paints();
+      saved.push_back(file);
+    }
+  } while (kept.elapsed() < static_cast<qint64>(seconds * 1000));
+  PrintBillboard();
+  for (const std::string& file : saved) std::printf("grab %s\n", file.c_str());
+  brenlo::windows::BB13ShutDown();
+  app.processEvents();
+  return shown ? 0 : 1;
+}
+
+int Mirror(int argc, char** argv, const std::vector<std::string>& words) {
+  if (words.size() < 3 || words[1] != "show") return ToolUsage("bbdrive", "mirror show MODE [L T R B]");
+  const int mode = std::atoi(words[2].c_str());
+  int r[4] = {0, 0, 0, 0};
+  for (size_t i = 0; i < 4 && i + 3 < words.size(); ++i) r[i] = std::atoi(words[i + 3].c_str());
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  QWidget touch;   // the touch screen the mirror copies
+  touch.setGeometry(0, 0, 1024, 768);
+  touch.setStyleSheet(QStringLiteral("background: rgb(0, 80, 160);"));
+  touch.show();
+  brenlo::windows::MirrorSetSource(&touch);
+  std::string picture;
+  IniGetString(nullptr, "BILLBOARD_IMAGE", picture);
+  brenlo::windows::MirrorCreate(picture.empty() ? nullptr : picture.c_str());
+  brenlo::windows::MirrorShow(mode, r[0], r[1], r[2], r[3]);
+  app.processEvents();
+  brenlo::windows::CBillBoardWnd* w = brenlo::windows::MirrorWindow();
+  if (!w) return 1;
+  const QRect g = w->geometry();
+  std::printf("mirror mode=%d client=%d,%d size=%dx%d shown=%d\n", w->Mode(), g.x(), g.y(), g.width(), g.height(),
+              w->isVisible() ? 1 : 0);
+  CTillVars vars;
+  for (const char* name : {"BillBoardDefaultWidth", "BillBoardDefaultHeight", "BillBoardPosX", "BillBoardPosY"})
+    for (int i = 0; i < 3; ++i) {
+      int32_t v = 0;
+      if (vars.GetValue(name, i, v)) std::printf("%s[%d]=%d\n", name, i, v);
+    }
+  delete w;
+  return 0;
+}
+
 int main(int argc, char** argv) {
   ToolCommandLine cmd;
   const int parsed = ToolParseCommandLine("bbdrive", kHelp, argc, argv, cmd);
   if (parsed >= 0) return parsed;
+  if (cmd.op == "layout") {
+    std::vector<std::string> words{cmd.op};
+    words.insert(words.end(), cmd.rest.begin(), cmd.rest.end());
+    return Layout(words);
+  }
+  if (cmd.op == "mirror") {
+    if (!ToolOpenSite("bbdrive", cmd.till ? cmd.till : ToolTillFromFile())) return 1;
+    std::vector<std::string> words{cmd.op};
+    words.insert(words.end(), cmd.rest.begin(), cmd.rest.end());
+    return Mirror(argc, argv, words);
+  }
+  if (cmd.op == "show" || cmd.op == "text") {
+    if (!ToolOpenSite("bbdrive", cmd.till ? cmd.till : ToolTillFromFile())) return 1;
+    std::vector<std::string> words{cmd.op};
+    words.insert(words.end(), cmd.rest.begin(), cmd.rest.end());
+    return cmd.op == "show" ? Show(argc, argv, words) : Text(words);
+  }
   if (cmd.op != "noticeboard" || cmd.rest.empty()) return ToolUsage("bbdrive", "unknown words");
   const std::string word = cmd.rest[0];
   if (!ToolOpenSite("bbdrive", cmd.till ? cmd.till : ToolTillFromFile())) return 1;

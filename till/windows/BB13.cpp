@@ -1,0 +1,405 @@
+#include "till/windows/BB13.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QScreen>
+#include <QThread>
+#include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "till/base/Config.h"
+#include "till/base/Log.h"
+#include "till/base/Settings.h"
+#include "till/peripherals/OposWindow.h"
+#include "touch/KWTouchPlusBind.h"
+#include "till/windows/BB13Wnd.h"
+
+namespace brenlo::windows {
+
+namespace {
+
+constexpr int kIdleTickMs = 10000;
+
+struct BB13State {
+  std::mutex lock;   // the window table, the layout and what was sent to the areas
+  bool running = false;
+  std::array<CBB13_Wnd*, 4> windows{};
+  BBRect rect;
+  int layout = -1;
+  BBAreas areas;
+  std::array<int, 4> kinds{};
+  std::array<std::string, 4> texts;
+  BBColours colours;
+  int idleTime = 240 * 60000;
+  int fixed = 0;   // "BBFIXED": 2 once the trading layout is up
+  std::mutex linesLock;
+  BBLines lines;
+};
+BB13State& State() {
+  static BB13State* s = new BB13State;
+  return *s;
+}
+std::atomic<int> g_IdleLeft{0};
+COposWindow& Thread() {
+  static COposWindow* t = new COposWindow;
+  return *t;
+}
+
+int BB13Ini(const char* key, int fallback) {
+  int v = fallback;
+  IniGetInt(nullptr, key, &v);
+  return v;
+}
+
+int BB13Column(const char* column) {
+  int v = 0;
+  CfgTillGetInt(column, &v);
+  return v;
+}
+
+bool OnWindowThread() {
+  return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// Runs f on the windows' thread: at once there, else posted (nothing without an application).
+template <typename F>
+void OnWindows(F f) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  if (OnWindowThread()) f();
+  else QMetaObject::invokeMethod(app, f, Qt::QueuedConnection);
+}
+
+// Posts a command to window index; the window is looked up when the command arrives.
+void PostArea(int index, const BBAreaCommand& command) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  QMetaObject::invokeMethod(
+      app,
+      [index, command] {
+        if (CBB13_Wnd* w = BB13Window(index)) w->OnAreaCommand(command);
+      },
+      Qt::QueuedConnection);
+}
+
+bool AllWindows(BB13State& s) {
+  std::lock_guard<std::mutex> hold(s.lock);
+  for (CBB13_Wnd* w : s.windows)
+    if (!w) return false;
+  return true;
+}
+
+bool NoWindows(BB13State& s) {
+  std::lock_guard<std::mutex> hold(s.lock);
+  for (CBB13_Wnd* w : s.windows)
+    if (w) return false;
+  return true;
+}
+
+// On the windows' thread: the frame and its three areas, hidden.
+void CreateWindows() {
+  BB13State& s = State();
+  BBColours colours;
+  BBRect rect;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    colours = s.colours;
+    rect = s.rect;
+  }
+  auto* frame = new CBB13_Wnd(0, nullptr, colours);
+  frame->setGeometry(rect.left, rect.top, std::max(1, rect.Width()), std::max(1, rect.Height()));
+  std::array<CBB13_Wnd*, 4> made{frame};
+  for (int i = 1; i < 4; ++i) {
+    made[i] = new CBB13_Wnd(i, frame, colours);
+    made[i]->setGeometry(0, 0, 50, 50);
+    made[i]->hide();
+  }
+  frame->hide();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.windows = made;
+}
+
+// The left edge of the till's touch screen and its right edge (the monitor to the right of it).
+bool TouchScreenEdges(int& left, int& right) {
+  const auto& engine = touch::KWTouchPlusBind();
+  KWTWindow handle = nullptr;
+  if (engine.KWTGetScreenHandle && engine.KWTGetScreenHandle(&handle) && handle) {
+    const QRect g = static_cast<QWidget*>(handle)->frameGeometry();
+    left = g.left();
+    right = g.left() + g.width();
+    return true;
+  }
+  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (QScreen* screen = gui->primaryScreen()) {
+      left = screen->geometry().left();
+      right = left + screen->geometry().width();
+      return true;
+    }
+  }
+  return false;
+}
+
+void ApplyLayout(BB13State& s, int layout) {
+  BBAreas areas;
+  BBRect rect;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    rect = s.rect;
+  }
+  const bool valid = CalcBBLayout(layout, rect.Width(), rect.Height(), BB13Ini("BB_LOGONSPLIT", 30), areas);
+  BBAreaCommand show;
+  show.code = 40;
+  show.rect = rect;
+  PostArea(0, show);
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.areas = areas;
+    s.layout = layout;
+  }
+  if (!valid) return;
+  for (int i = 1; i < 4; ++i) {
+    BBAreaCommand move;
+    move.code = 40;
+    move.rect = areas.active[i] ? areas.rect[i] : BBRect{};
+    PostArea(i, move);
+  }
+}
+
+}  // namespace
+
+int BB13StartUpFromIni() {
+  int left = 0;
+  if (IniGetInt(nullptr, "BB_LEFT", &left) != 0) {
+    int screenLeft = 0, screenRight = 0;
+    left = TouchScreenEdges(screenLeft, screenRight) && screenLeft <= 0 ? screenRight : 0;
+  }
+  return BB13StartUpAt(left, BB13Ini("BB_TOP", 0), BB13Ini("BB_WIDTH", 1024), BB13Ini("BB_HEIGHT", 768));
+}
+
+int BB13StartUpAt(int left, int top, int width, int height) {
+  return BB13StartUp(BBRect{left, top, left + width, top + height});
+}
+
+int BB13StartUp(const BBRect& rect) {
+  BB13State& s = State();
+  if (!BB13Column("BillBoardEnable")) return 0;
+  const int minutes = BB13Ini("BB_IDLETIME", 240);
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.idleTime = static_cast<int>(std::min<long long>(static_cast<long long>(minutes) * 60000, INT32_MAX));
+    if (s.running) return 1;
+  }
+  g_IdleLeft = s.idleTime;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.colours = ReadBBColours();
+    s.rect = rect;
+  }
+  if (!QCoreApplication::instance() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    if (LogOnce("CBB13 windows")) LogPrintf("Billboard: no window on this till (no display)");
+    return 0;
+  }
+  COposWindow& thread = Thread();
+  if (!thread.Exists()) {
+    if (!thread.Create("BB13", [](int, int) {}, &BB13IdleTick)) {
+      LogPrintf("CBB13::StartUp CBB13Thread fail");
+      return 0;
+    }
+    thread.SetTimer(kIdleTickMs);
+  }
+  if (OnWindowThread()) CreateWindows();
+  else OnWindows(&CreateWindows);
+  for (int i = 0; i < 50 && !AllWindows(s); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (!AllWindows(s)) {
+    LogPrintf("CBB13::StartUp the billboard's windows did not appear");
+    return 0;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.running = true;
+  return 2;
+}
+
+int BB13ShowLayout(int state) {
+  BB13State& s = State();
+  bool running;
+  BBRect first;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    running = s.running;
+    first = s.rect;
+  }
+  if (!running) {
+    if (!BB13Column("BillBoardEnable")) return 0;
+    BB13ShutDown();
+    if (!BB13StartUp(first)) return 0;
+  }
+  g_IdleLeft = s.idleTime;
+  if (BB13Ini("BBFIXED", 0)) {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.fixed == 2) return 1;
+    s.fixed = 2;
+    state = 2;
+  }
+  BBAreaCommand reset;
+  reset.code = 30;
+  for (int i = 0; i < 4; ++i) PostArea(i, reset);
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.kinds = {};
+    s.texts = {};
+  }
+  static const char* const kLayouts[] = {"BBLoggedOffLayout", "BBTradingLayout", "BBPaymentLayout"};
+  static const char* const kNames[] = {"Logged Off", "Trading", "Payment"};
+  if (state < 1 || state > 3) return 0;
+  const int layout = BB13Column(kLayouts[state - 1]);
+  const bool valid = state == 1 ? layout >= 0 && layout <= 2 : layout >= 3 && layout <= 6;
+  if (!valid) {
+    LogPrintf("Billboard: %s invalid layout %d", kNames[state - 1], layout);
+    return 0;
+  }
+  ApplyLayout(s, layout);
+  std::array<int, 4> kinds{};
+  if (state == 1) {
+    kinds[1] = BB13Column("BBLoggedOffContentArea1");
+    kinds[2] = BB13Column("BBLoggedOffContentArea2");
+  } else {
+    kinds[1] = kBBTwoLines;
+    kinds[2] = BB13Column(state == 2 ? "BBTradingContentArea2" : "BBPaymentContentArea2");
+    kinds[3] = BB13Column(state == 2 ? "BBTradingContentArea3" : "BBPaymentContentArea3");
+  }
+  BBAreas areas;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    areas = s.areas;
+  }
+  for (int i = 1; i < 4; ++i) {
+    BBAreaCommand content;
+    content.code = 1;
+    content.kind = areas.active[i] ? kinds[i] : kBBEmpty;
+    if (content.kind != kBBTwoLines) content.text = BBContentText(state, content.kind);
+    {
+      std::lock_guard<std::mutex> hold(s.lock);
+      s.kinds[i] = content.kind;
+      s.texts[i] = content.text;
+    }
+    PostArea(i, content);
+  }
+  return 1;
+}
+
+int BB13ShutDown() {
+  BB13State& s = State();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (!s.running) return 0;
+    s.running = false;
+  }
+  SlideClose();
+  BBAreaCommand close;
+  close.code = 2;
+  if (OnWindowThread()) {
+    // On the windows' own thread nothing could close while it waited: the windows go at once.
+    for (int i = 3; i >= 0; --i)
+      if (CBB13_Wnd* w = BB13Window(i)) delete w;
+  } else {
+    for (int i = 0; i < 4; ++i) PostArea(i, close);
+    for (int i = 0; i < 10 && !NoWindows(s); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  // The idle timer's thread; a thread that does not end in time is let go and ends by itself.
+  Thread().Destroy(3000);
+  return 1;
+}
+
+void BB13IdleTick() {
+  int left = g_IdleLeft.load();
+  if (left == 0) return;
+  left -= kIdleTickMs;
+  g_IdleLeft = left;
+  if (left > 0) return;
+  g_IdleLeft = 0;
+  LogPrintf("Billboard: idle for its time, switched off");
+  // Never on this thread: the stop waits for this thread's end.
+  OnWindows([] { BB13ShutDown(); });
+}
+
+int BB13IdleLeft() { return g_IdleLeft.load(); }
+
+void BB13WindowGone(int index, CBB13_Wnd* window) {
+  BB13State& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  if (index >= 0 && index < 4 && s.windows[index] == window) s.windows[index] = nullptr;
+}
+
+CBB13_Wnd* BB13Window(int index) {
+  BB13State& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return index >= 0 && index < 4 ? s.windows[index] : nullptr;
+}
+
+void BB13SetText(int line, const std::string& text) {
+  BB13State& s = State();
+  std::lock_guard<std::mutex> hold(s.linesLock);
+  (line == 1 ? s.lines.one : s.lines.two) = text;
+}
+
+std::string BB13GetText(int line) {
+  BB13State& s = State();
+  std::lock_guard<std::mutex> hold(s.linesLock);
+  return line == 1 ? s.lines.one : s.lines.two;
+}
+
+int BB13SetDisplayLine(int line, const char* text) {
+  BB13State& s = State();
+  std::array<int, 4> kinds;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if ((line != 1 && line != 2) || !s.running) return 0;
+    kinds = s.kinds;
+  }
+  if (text) BB13SetText(line, text);
+  BBAreaCommand repaint;
+  repaint.code = 4;
+  for (int i = 0; i < 4; ++i)
+    if (kinds[i] == kBBTwoLines) PostArea(i, repaint);
+  return 1;
+}
+
+void BB13UpdateDisplay(int event, int value) {
+  BB13State& s = State();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (!s.running) return;
+  }
+  const bool canteen = BBCanteenMode();
+  BBLines lines;
+  {
+    std::lock_guard<std::mutex> hold(s.linesLock);
+    lines = s.lines;
+  }
+  if (!BBComposeEvent(event, value, canteen, lines)) return;
+  BB13SetDisplayLine(1, lines.one.c_str());
+  BB13SetDisplayLine(2, lines.two.c_str());
+}
+
+BB13View BB13Snapshot() {
+  BB13State& s = State();
+  BB13View v;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    v.running = s.running;
+    v.layout = s.layout;
+    v.rect = s.rect;
+    v.areas = s.areas;
+    v.kinds = s.kinds;
+    v.texts = s.texts;
+  }
+  std::lock_guard<std::mutex> hold(s.linesLock);
+  v.lines = s.lines;
+  return v;
+}
+
+}  // namespace brenlo::windows

@@ -1,0 +1,52 @@
+// The billboard's controller (CBB13): starts and stops the billboard, keeps its four windows (the frame
+// and three areas) on the thread of the till's windows, lays out the areas by the till's state and
+// tells each what to show, all by posted commands, so that no caller waits for the painting. A
+// thread of its own ("BB13") runs the idle timer that switches an unused billboard off.
+#pragma once
+#include <array>
+#include <string>
+
+#include "till/windows/BBSettings.h"
+#include "till/windows/BBText.h"
+
+class CTransaction;
+
+namespace brenlo::windows {
+
+class CBB13_Wnd;
+
+int BB13StartUpFromIni();
+int BB13StartUpAt(int left, int top, int width, int height);
+// Returns 0 when "BillBoardEnable" is off or the billboard cannot start, 1 when it already ran, else 2.
+int BB13StartUp(const BBRect& rect);
+int BB13ShowLayout(int state);
+int BB13ShutDown();
+// The idle timer's tick (every 10 s on the billboard's thread): the countdown's end posts the stop.
+void BB13IdleTick();
+
+// The two customer lines.
+void BB13SetText(int line, const std::string& text);
+int BB13SetDisplayLine(int line, const char* text);
+std::string BB13GetText(int line);
+void BB13UpdateDisplay(int event, int value);
+
+// A window ends: its slot in the table is cleared.
+void BB13WindowGone(int index, CBB13_Wnd* window);
+
+// What the controller holds, for the drivers and the tests.
+struct BB13View {
+  bool running = false;
+  int layout = -1;
+  BBRect rect;
+  BBAreas areas;
+  std::array<int, 4> kinds{};
+  std::array<std::string, 4> texts;
+  BBLines lines;
+};
+BB13View BB13Snapshot();
+// The windows (index 0 the frame), null when there is none; only on the windows' thread.
+CBB13_Wnd* BB13Window(int index);
+// Tests: the idle countdown in milliseconds.
+int BB13IdleLeft();
+
+}  // namespace brenlo::windows
