@@ -24,6 +24,13 @@ void CKWOwnerLock::Lock() {
   depth_.fetch_add(1, std::memory_order_relaxed);
 }
 
+bool CKWOwnerLock::TryLock() {
+  if (!mutex_.try_lock()) return false;
+  owner_.store(KWThreadId(), std::memory_order_relaxed);
+  depth_.fetch_add(1, std::memory_order_relaxed);
+  return true;
+}
+
 int CKWOwnerLock::Unlock() {
   const uint32_t me = KWThreadId();
   const uint32_t owner = Owner();

@@ -20,6 +20,8 @@ class CKWOwnerLock {
   CKWOwnerLock& operator=(const CKWOwnerLock&) = delete;
 
   void Lock();
+  // Takes the lock only when it is free or already the caller's; true when taken.
+  bool TryLock();
   int Unlock();                       // 1 done; 0 refused (not the owner), logged
   void SetLog(KWLogFn log) { log_ = log; }
 

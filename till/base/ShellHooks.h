@@ -19,6 +19,7 @@ struct ShellHooks {
   // True while the canteen link owns the "LoyReq" folder: a loyalty file host (LoyType 1 or 4) then
   // must not start there ("LOY%03d.RSP" would be taken by both).
   bool (*canteenOwnsLoyReq)() = nullptr;
+  bool (*tradesAsCanteen)() = nullptr;          // the till's sales are the canteen's
   void (*screenSaverTick)(int ms) = nullptr;
   void (*printerStatusNotices)() = nullptr;     // printer state changes to the screen
   void (*schedulerUpdate)() = nullptr;           // time plans, every 10 s under the system lock

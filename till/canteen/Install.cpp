@@ -64,6 +64,7 @@ void Stop() { CCanteenUser::Reset(); }
 void Install() {
   Hooks().canteenRequestTick = &CanteenSimulatorPoll;
   Hooks().canteenOwnsLoyReq = &OwnsLoyReq;
+  Hooks().tradesAsCanteen = [] { return CanteenModes().kind != 0; };
   TradingHooksGet().canteenStart = &Start;
   TradingHooksGet().canteenStop = &Stop;
   DialogHooksGet().canteenManualUserEntry = &ManualUserEntry;

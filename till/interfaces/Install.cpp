@@ -4,12 +4,14 @@
 #include "till/interfaces/cardserver/BRLink.h"
 #include "till/interfaces/Loyalty.h"
 #include "till/interfaces/LoyaltyLists.h"
+#include "till/interfaces/LoyaltyRequests.h"
 #include "till/interfaces/hotel/HotelStd.h"
 #include "till/interfaces/hotel/Innsite.h"
 #include "till/interfaces/journal/Journal.h"
 #include "till/interfaces/sportsbooking/SportsBooker.h"
 #include "till/screen/ScreenHooks.h"
 #include "till/spooler/SpoolerHooks.h"
+#include "till/transaction/Transaction.h"
 #include "till/transaction/TransactionHooks.h"
 
 namespace brenlo::interfaces {
@@ -28,10 +30,22 @@ void Install() {
   h.loyaltyCreditImport = &CreditImport;
   h.loyaltyCreditReset = &LoyaltyCreditReset;
   h.loyaltyConFileName = &CYQLoyalty::ConFileName;
+  h.loyaltyQueueLog = [](CTransaction& t) { return CYQLoyalty::TranQueueLog(&t) != 0; };
+  h.loyaltyPostLog = [](CTransaction& t) { CYQLoyalty::TranPostLog(&t); };
+  h.loyaltyMemberUpdate = [](CTransaction& t) {
+    if (LoyaltyLogAwaited(t)) CYQLoyalty2::WaitAfterLogQuiet(&t.member);
+  };
   h.journalTimePlan = [](int plan, int entry, const char* name, int type, int ipam1, int state) {
     CJournal::DoTimePlan(plan, entry, name ? name : "", type, ipam1, state);
   };
   ShellHooks& shell = Hooks();
+  // The remote loyalty log's retry counted down every second; the request table purged every ten
+  // minutes, all of it at shutdown.
+  shell.loyaltyTick = [](int ms) {
+    CYQLoyalty::TickLogRetry(ms);
+    return 0;
+  };
+  shell.loyaltyPeriodicCheck = [](int all) { CYQLoyalty2::PurgeRequests(all != 0); };
   shell.journalStart = [] {
     if (!CJournal::Start()) return;
     CJournal::PurgeArchive(10);

@@ -1,7 +1,5 @@
 #include "till/interfaces/Loyalty.h"
 
-#include <mutex>
-
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/Log.h"
@@ -41,16 +39,6 @@ bool IsLocalLoyaltyPath(const std::string& path) {
   return false;
 }
 
-std::string CYQLoyalty::ConFileName() {
-  static std::once_flag once;
-  static std::string name;
-  std::call_once(once, [] {
-    int withSite = 0;
-    IniGetInt(nullptr, "LOYCONWITHSITE", &withSite);
-    name = withSite != 0 ? brenlo::text::Format("LOYALTY%03d.CON", CfgSysInt("Numb")) : "LOYALTY.CON";
-  });
-  return name;
-}
 
 bool CYQLoyaltyUsage::AddUsage(const std::string&, uint32_t, int32_t amount) {
   if (amount == 0) return false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "till/base/OutputFolders.h"   // LoyaltyLogFolder
+#include "till/interfaces/LoyaltyHost.h"
 
 class CTransaction;
 
@@ -17,13 +18,6 @@ int32_t LoyaltyEligibleSpend(const CTransaction& tran);
 // with one backslash (not two), with "C:" or "D:", or with "/" (a folder of this machine, as the
 // installation root is written here).
 bool IsLocalLoyaltyPath(const std::string& path);
-
-class CYQLoyalty {
- public:
-  // "LOYALTY%03d.CON" with the site number when setting "LOYCONWITHSITE" is on, else "LOYALTY.CON";
-  // kept after the first call.
-  static std::string ConFileName();
-};
 
 class CYQLoyaltyUsage {
  public:

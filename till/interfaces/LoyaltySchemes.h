@@ -5,18 +5,9 @@
 #pragma once
 #include <string>
 
-struct memberblk_def;
+#include "till/interfaces/LoyaltyRequests.h"   // CYQLoyalty2
 
-class CYQLoyalty2 {
- public:
-  // Nonzero when the scheme is one this till takes and is active; otherwise 0 with the reason ("Scheme
-  // %d not available on this till", "Scheme %d not found", "Scheme %d is not active"), none without
-  // the till's row.
-  static int SchemeAvailable(int till, int scheme, std::string* error);
-  // The scheme's benefits into the card record (promotion and its kind, staff card and credit, macro,
-  // scheme number); 0 when the scheme does not exist.
-  static int LoadScheme(memberblk_def* card, int scheme);
-};
+struct memberblk_def;
 
 // The card number checked against this till's schemes: the member part of `card` is written anew (the
 // card server's part is kept) and its card accepted (flag bit 0) when exactly one active scheme takes it

@@ -99,6 +99,13 @@ struct TransactionHooks {
   // A paid room's combined bill: each payment posted as money received on the room (till/accounts/).
   void (*roomBillPaid)(CTransaction&) = nullptr;
   bool (*loyaltyQueueLog)(CTransaction&) = nullptr;       // true when queued
+  // The outbound transfer library for a loyalty host reached by FTP: a transfer of mode 5 registered
+  // (job id, local folder, the host's folder, the file pattern, upload or download; true when taken)
+  // and its queue run at once. Empty: the host cannot be reached by FTP (the loyalty module stays
+  // unready).
+  bool (*loyaltyTransferAdd)(int jobId, const std::string& local, const std::string& remote, const char* pattern,
+                             bool upload) = nullptr;
+  void (*loyaltyTransferRun)() = nullptr;
   void (*loyaltyMemberUpdate)(CTransaction&) = nullptr;
   void (*loyaltyPostLog)(CTransaction&) = nullptr;
   // The loyalty files of the data monitor's import: the hot list (0 when it cannot be read), the staff

@@ -1,0 +1,465 @@
+// loydrive: the till's side of the outside loyalty host from the command line (a card's enquiry, the
+// loyalty logs, the scheme checks) on a site's root as till N does it, and a folder peer that plays the
+// host: it answers each request file and each record appended to a log.
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "db/KWDB8.h"
+#include "platform/file/File.h"
+#include "platform/file/FileMeta.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "till/base/Config.h"
+#include "till/base/Globals.h"
+#include "till/base/ToolArgs.h"
+#include "till/interfaces/LoyaltyHost.h"
+#include "till/interfaces/LoyaltyLists.h"
+#include "till/interfaces/LoyaltySchemes.h"
+#include "till/opdb/ToolSite.h"
+#include "till/screen/KWTouch.h"
+#include "till/screen/MsgBox.h"
+#include "till/screen/testing/FakeTouch.h"
+#include "till/spooler/PrinterList.h"
+#include "till/spooler/SpoolWriter.h"
+#include "till/spooler/Spooler.h"
+#include "till/transaction/Transaction.h"
+
+using brenlo::screen::testing::Fake;
+using brenlo::text::Format;
+
+namespace {
+
+const char kHelp[] =
+    "usage: loydrive [--root DIR] [--till N] [--answers FILE] [--now YYYY-MM-DDTHH:MM:SS] OPERATION [ARGS]\n"
+    "  host DIR [--script FILE] [--logs LOGDIR] [--by-card]\n"
+    "                        plays the loyalty host on the folder DIR until stopped: prints \"req NAME: TEXT\"\n"
+    "                        for each request file (taken away once read) and answers it with the script's\n"
+    "                        next line; with --logs prints \"log NAME: LINES\" for each record appended to a\n"
+    "                        log of LOGDIR and answers it as the response of its till (LOY%03d.RSP), or of its\n"
+    "                        card with --by-card (LID<card>.RSP, as \"LoyType\" 2 reads it). Script lines:\n"
+    "                          reply TEXT      the response's lines (\\n between them), written under a\n"
+    "                                          temporary name and renamed to the request's \".RSP\"\n"
+    "                          answer FILE     the file's bytes as the response\n"
+    "                          silent          no response\n"
+    "                          sleep MS        a pause, then the next line answers\n"
+    "                        after the last line every request is answered as by the last (none: silent)\n"
+    "  enquire CARD [CARD ...]   the card enquiries, all at once (\"LoyType\" 1 one after the other through\n"
+    "                        this till's files, 2 through the worker threads): for each \"result R status S\n"
+    "                        points P value V spent S awarded A card C name N flags 0xF\", then \"line N: TEXT\"\n"
+    "                        for the host's lines and \"error: TEXT\"\n"
+    "  scheme NUMBER [--typed]   the number checked against this till's schemes (typed: a scheme's check\n"
+    "                        digit applies): \"accepted scheme S card C flags 0xF\", or \"refused\" and the box\n"
+    "  permit SCHEME METHOD  whether the scheme lets the payment method pay: \"permitted\" or \"refused\"\n"
+    "  hotlist FILE          the hot list's lines imported (a card a line, \"+CARD\" takes one off)\n"
+    "  log T                 sale T's loyalty log written at once as its payment writes it (\"LoyType\" 0 and\n"
+    "                        1): \"log R flags 0xF\" (R 1 written or nothing to do, 0 failed)\n"
+    "  queuelog T            the same through the spooler's \"LOYLOG\" file target (\"LoyType\" 2 and 4), the\n"
+    "                        spooler run until the job is written; then the host's answer awaited: \"queuelog R\"\n"
+    "                        and the card's answer as enquire prints it\n"
+    "  pending               the pending logs of DATA handed on where their retry is due\n"
+    "  tick MS               MS milliseconds of the background tick's count towards the log's retry\n"
+    "  purge [all]           the worker threads' requests older than two hours (all): \"requests N\" left\n"
+    "  mkdir DIR             makes a folder (a log folder coming back)\n"
+    "Operations joined by \"+\" run one after the other in one run, as one till keeps its state between them.\n"
+    "--share NAME=DIR maps the share \\\\NAME\\Tpro to DIR. T is the nine-digit number trntool prints.\n"
+    "Message boxes print \"box: TEXT\"; a box is answered by the next caption of the answers file (one a\n"
+    "line), else it is answered as a till without a display answers it.\n";
+
+std::string& AnswersFile() {
+  static std::string file;
+  return file;
+}
+
+bool OwnOption(const std::string& name, const std::string& value, const char*& why) {
+  if (name == "--answers") {
+    AnswersFile() = value;
+  } else if (name == "--share") {
+    const size_t eq = value.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      why = "--share wants NAME=DIR";
+      return true;
+    }
+    brenlo::paths::SetShareRoot(value.substr(0, eq), value.substr(eq + 1));
+  } else if (name == "--now") {
+    long long seconds = 0;
+    if (!ToolParseNow(value, seconds)) {
+      why = "--now wants YYYY-MM-DDTHH:MM:SS";
+      return true;
+    }
+    static long long fixed = 0;
+    fixed = seconds;
+    CYQLoyalty2::SetClock([] { return static_cast<int64_t>(fixed); });
+  } else {
+    return false;
+  }
+  return true;
+}
+
+int Usage(const char* why) { return ToolUsage("loydrive", why); }
+
+volatile std::sig_atomic_t g_stop = 0;
+void Stop(int) { g_stop = 1; }
+
+std::string ReadAll(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (!brenlo::file::ReadWholeFile(path, bytes)) return std::string();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string OneLine(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  std::string out;
+  for (char c : text) {
+    if (c == '\r') continue;
+    out += c == '\n' ? std::string(" | ") : std::string(1, c);
+  }
+  return out;
+}
+
+// The host's script: each answer in turn, the last one again after the end.
+class HostScript {
+ public:
+  bool Load(const std::string& file) {
+    if (file.empty()) return true;
+    return brenlo::text::ReadLines(file, lines_);
+  }
+  // Writes the answer for the response file (a disk path); pauses as the script says.
+  void Answer(const std::string& response) {
+    for (;;) {
+      if (lines_.empty()) return;
+      const std::string line = next_ < lines_.size() ? lines_[next_++] : last_;
+      last_ = line;
+      if (line.rfind("sleep ", 0) == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(line.c_str() + 6)));
+        if (next_ >= lines_.size()) return;
+        continue;
+      }
+      std::string bytes;
+      if (line.rfind("reply ", 0) == 0) {
+        const std::string text = line.substr(6);
+        for (size_t i = 0; i < text.size(); ++i) {
+          if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            bytes += "\r\n";
+            ++i;
+          } else {
+            bytes += text[i];
+          }
+        }
+        bytes += "\r\n";
+      } else if (line.rfind("answer ", 0) == 0) {
+        bytes = ReadAll(line.substr(7));
+      } else {
+        return;   // silent
+      }
+      const std::string temp = response + ".tmp";
+      std::FILE* f = std::fopen(temp.c_str(), "wb");
+      if (!f) return;
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+      brenlo::file::FileRename(temp, response);
+      return;
+    }
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  size_t next_ = 0;
+  std::string last_;
+};
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+int Host(const std::vector<std::string>& a) {
+  if (a.empty()) return Usage("host DIR [--script FILE] [--logs LOGDIR] [--by-card]");
+  const std::string dir = a[0];
+  std::string scriptFile, logs;
+  bool byCard = false;
+  for (size_t i = 1; i < a.size(); ++i) {
+    if (a[i] == "--script" && i + 1 < a.size()) scriptFile = a[++i];
+    else if (a[i] == "--logs" && i + 1 < a.size()) logs = a[++i];
+    else if (a[i] == "--by-card") byCard = true;
+    else return Usage(("host: unknown argument " + a[i]).c_str());
+  }
+  HostScript script;
+  if (!script.Load(scriptFile)) {
+    std::fprintf(stderr, "loydrive: cannot read %s\n", scriptFile.c_str());
+    return 1;
+  }
+  std::signal(SIGTERM, Stop);
+  std::signal(SIGINT, Stop);
+  std::map<std::string, uint64_t> logSizes;
+  if (!logs.empty())
+    brenlo::file::FileList(logs, "*.LOG", [&](const std::string& name, uint32_t) {
+      brenlo::file::FileStamp st;
+      if (brenlo::file::StampOf(logs + "/" + name, st)) logSizes[name] = st.size;
+    });
+  std::fprintf(stderr, "loydrive: host serving %s\n", dir.c_str());
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  while (!g_stop) {
+    std::vector<std::string> requests;
+    brenlo::file::FileList(dir, "*.REQ", [&](const std::string& name, uint32_t) { requests.push_back(name); });
+    std::sort(requests.begin(), requests.end());
+    for (const std::string& name : requests) {
+      const std::string path = dir + "/" + name;
+      const std::string text = ReadAll(path);
+      brenlo::file::FileRemove(path);
+      std::printf("req %s: %s\n", name.c_str(), OneLine(text).c_str());
+      script.Answer(dir + "/" + name.substr(0, name.size() - 4) + ".RSP");
+    }
+    if (!logs.empty()) {
+      std::vector<std::string> names;
+      brenlo::file::FileList(logs, "*.LOG", [&](const std::string& name, uint32_t) { names.push_back(name); });
+      std::sort(names.begin(), names.end());
+      for (const std::string& name : names) {
+        brenlo::file::FileStamp st;
+        if (!brenlo::file::StampOf(logs + "/" + name, st) || st.size == logSizes[name]) continue;
+        // The record is complete once its size holds for a round.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        brenlo::file::FileStamp again;
+        if (!brenlo::file::StampOf(logs + "/" + name, again) || again.size != st.size) continue;
+        const std::string all = ReadAll(logs + "/" + name);
+        const size_t from = std::min<size_t>(logSizes[name], all.size());
+        const std::string added = all.substr(from);
+        logSizes[name] = all.size();
+        std::printf("log %s: %s\n", name.c_str(), OneLine(added).c_str());
+        std::string response;
+        const size_t tran = added.find("$TRAN,");
+        if (byCard && tran != std::string::npos) {
+          const size_t comma = added.find(',', tran + 6);
+          response = "LID" + added.substr(tran + 6, comma - tran - 6) + ".RSP";
+        } else {
+          int till = 0;
+          if (std::sscanf(Upper(name).c_str(), "LOY%d.LOG", &till) == 1) response = Format("LOY%03d.RSP", till);
+        }
+        if (!response.empty()) script.Answer(dir + "/" + response);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return 0;
+}
+
+void PrintCard(int result, const memberblk_def& c, const std::string& error) {
+  std::printf("result %d status %d points %d value %d spent %d awarded %d card %s name %s flags 0x%X\n", result,
+              c.Status, c.Points, c.Value, c.Spent, c.Awarded, FixedGet(c.Card).c_str(), FixedGet(c.CardName).c_str(),
+              c.Flags);
+  for (size_t i = 0; i < c.Lines.size(); ++i)
+    if (c.Lines[i][0]) std::printf("line %zu: %s\n", i + 1, FixedGet(c.Lines[i]).c_str());
+  if (!error.empty()) std::printf("error: %s\n", OneLine(error).c_str());
+}
+
+int Enquire(const std::vector<std::string>& a) {
+  if (a.empty()) return Usage("enquire CARD [CARD ...]");
+  CYQLoyalty::Init();
+  const int type = CfgSysInt("LoyType");
+  if (type != 1 && type != 2) {
+    std::printf("error: LoyType %d has no loyalty host requests\n", type);
+    return 1;
+  }
+  std::vector<memberblk_def> cards(a.size());
+  for (size_t i = 0; i < a.size(); ++i) FixedSet(cards[i].Card, a[i]);
+  int rc = 0;
+  if (type == 1) {
+    for (memberblk_def& c : cards) {
+      std::string image, error;
+      const int result = CYQLoyalty::RequestWrite(&c, g_TillNo, &image, &error);
+      PrintCard(result, c, error);
+      if (result != 0) rc = 1;
+    }
+    return rc;
+  }
+  if (!CYQLoyalty2::IsReady()) {
+    std::printf("result -10\n");
+    return 1;
+  }
+  for (const memberblk_def& c : cards)
+    if (CYQLoyalty2::RequestStart(&c) != 0) return 1;
+  for (memberblk_def& c : cards) {
+    std::string image, error;
+    const int result = CYQLoyalty2::WaitWithBox(&c, 1, &image, &error);
+    PrintCard(result, c, error);
+    if (result != 0) rc = 1;
+  }
+  return rc;
+}
+
+int Scheme(const std::vector<std::string>& a) {
+  if (a.empty() || a.size() > 2 || (a.size() == 2 && a[1] != "--typed")) return Usage("scheme NUMBER [--typed]");
+  memberblk_def card;
+  std::string error;
+  if (!LoyaltyCheckCardScheme(a[0].c_str(), a.size() == 2, &card, &error)) {
+    std::printf("refused\n");
+    std::printf("box: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("accepted scheme %d card %s flags 0x%X\n", card.SchemeNo, FixedGet(card.Card).c_str(), card.Flags);
+  return 0;
+}
+
+int Permit(const std::vector<std::string>& a) {
+  long long scheme = 0, method = 0;
+  if (a.size() != 2 || !brenlo::text::ParseInt(a[0], scheme) || !brenlo::text::ParseInt(a[1], method))
+    return Usage("permit SCHEME METHOD");
+  const bool permitted = LoyaltyPaymentPermitted(static_cast<int>(scheme), static_cast<int>(method));
+  std::printf("%s\n", permitted ? "permitted" : "refused");
+  return permitted ? 0 : 1;
+}
+
+std::unique_ptr<CTransaction> LoadSale(const std::vector<std::string>& a, const char* word) {
+  const uint32_t trnNo = a.size() == 1 ? CTransaction::ParseTrnNoArg(a[0]) : 0;
+  if (!trnNo) {
+    Usage((std::string(word) + " T").c_str());
+    return nullptr;
+  }
+  auto tran = std::make_unique<CTransaction>(trnNo);
+  if (!tran->Load()) {
+    std::printf("error no sale %u\n", trnNo);
+    return nullptr;
+  }
+  return tran;
+}
+
+int Log(const std::vector<std::string>& a) {
+  auto tran = LoadSale(a, "log");
+  if (!tran) return 1;
+  const int result = CYQLoyalty::TranPostLog(tran.get());
+  tran->Save(0);
+  std::printf("log %d flags 0x%X\n", result, tran->member.Flags);
+  return result ? 0 : 1;
+}
+
+// The spooler of this till until no job waits (at most 10 s).
+void SpoolRun() {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    brenlo::spooler::spoolr_look();
+    for (int i = 0; i < 20; ++i) {
+      brenlo::spooler::SpoolerTick();
+      brenlo::spooler::spoolr_do();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    int waiting = 0;
+    brenlo::file::FileList(brenlo::spooler::SpoolFolder(g_TillNo, "LOYLOG"), "*.SP1",
+                           [&waiting](const std::string&, uint32_t) { ++waiting; });
+    if (!waiting || Clock::now() >= end) break;
+  }
+  while (brenlo::spooler::SpoolerActive()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+int QueueLog(const std::vector<std::string>& a) {
+  auto tran = LoadSale(a, "queuelog");
+  if (!tran) return 1;
+  brenlo::spooler::PrinterListLoad(g_TillNo);
+  const int result = CYQLoyalty::TranQueueLog(tran.get());
+  SpoolRun();
+  std::printf("queuelog %d\n", result);
+  if (result && LoyaltyLogAwaited(*tran)) {
+    std::string image, error;
+    const int answer = CYQLoyalty2::WaitWithBox(&tran->member, loyrequest::kAfterLogDone, &image, &error);
+    PrintCard(answer, tran->member, error);
+  }
+  tran->Save(0);
+  return result ? 0 : 1;
+}
+
+int Purge(const std::vector<std::string>& a) {
+  if (a.size() > 1 || (a.size() == 1 && a[0] != "all")) return Usage("purge [all]");
+  CYQLoyalty2::PurgeRequests(a.size() == 1);
+  std::printf("requests %d\n", CYQLoyalty2::PendingCount());
+  return 0;
+}
+
+int Tick(const std::vector<std::string>& a) {
+  long long ms = 0;
+  if (a.size() != 1 || !brenlo::text::ParseInt(a[0], ms) || ms < 0) return Usage("tick MS");
+  CYQLoyalty::TickLogRetry(static_cast<int>(ms));
+  return 0;
+}
+
+int Run(const std::string& op, const std::vector<std::string>& a) {
+  if (op == "enquire") return Enquire(a);
+  if (op == "scheme") return Scheme(a);
+  if (op == "permit") return Permit(a);
+  if (op == "hotlist") return a.size() == 1 && LoyaltyHotListImport(a[0].c_str()) ? 0 : 1;
+  if (op == "log") return Log(a);
+  if (op == "queuelog") return QueueLog(a);
+  if (op == "pending") {
+    CYQLoyalty::ProcessPendingLogs();
+    return 0;
+  }
+  if (op == "tick") return Tick(a);
+  if (op == "purge") return Purge(a);
+  if (op == "mkdir") return a.size() == 1 && brenlo::paths::MakeDirs(a[0]) ? 0 : 1;
+  return Usage(("unknown operation " + op).c_str());
+}
+
+// An in-memory screen whose boxes are answered by the captions of the answers file, else as a till
+// without a display answers them.
+bool Screen() {
+  Fake().Install();
+  Fake().AddTradingScreen();
+  KWTouch().Reset();
+  brenlo::screen::testing::DriverClockInstall("loydrive");
+  std::vector<std::string> lines;
+  if (!AnswersFile().empty() && !brenlo::text::ReadLines(AnswersFile(), lines)) {
+    std::fprintf(stderr, "loydrive: cannot read %s\n", AnswersFile().c_str());
+    return false;
+  }
+  for (const std::string& l : lines)
+    if (!brenlo::text::TrimBlanks(l).empty()) Fake().Answer(std::string(brenlo::text::TrimBlanks(l)));
+  if (lines.empty()) MsgBoxAnswerUnattended("loydrive");
+  return true;
+}
+
+void PrintBoxes() {
+  for (const std::string& text : Fake().TakeBoxTexts())
+    if (!text.empty()) std::printf("box: %s\n", text.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ToolCommandLine cmd;
+  if (const int rc = ToolParseCommandLine("loydrive", kHelp, argc, argv, cmd, &OwnOption); rc >= 0) return rc;
+  if (cmd.op == "host") return Host(cmd.rest);
+  // The operations joined by "+".
+  std::vector<std::pair<std::string, std::vector<std::string>>> ops(1);
+  ops[0].first = cmd.op;
+  for (const std::string& word : cmd.rest) {
+    if (word == "+") ops.emplace_back();
+    else if (ops.back().first.empty()) ops.back().first = word;
+    else ops.back().second.push_back(word);
+  }
+  static const char* const kWords[] = {"enquire", "scheme", "permit", "hotlist", "log", "queuelog",
+                                       "pending", "tick",   "purge",  "mkdir"};
+  for (const auto& op : ops)
+    if (std::find(std::begin(kWords), std::end(kWords), op.first) == std::end(kWords))
+      return Usage(("unknown operation " + op.first).c_str());
+  const int till = cmd.till ? cmd.till : ToolTillFromFile();
+  if (!ToolOpenSite("loydrive", till, nullptr)) return 1;
+  if (!Screen()) return 1;
+  // This driver is the till's main worker thread: its waits watch the input for the cancel key.
+  static const std::thread::id main = std::this_thread::get_id();
+  CYQLoyalty::SetMainWorker([] { return std::this_thread::get_id() == main; });
+  int rc = 0;
+  for (const auto& op : ops) {
+    const int r = Run(op.first, op.second);
+    if (r != 0) rc = r;
+  }
+  PrintBoxes();
+  std::fflush(stdout);
+  ToolCloseSite();
+  return rc;
+}
