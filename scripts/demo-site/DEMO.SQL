@@ -1013,12 +1013,22 @@
 --->GO
  UPDATE [CfgTills] SET [CustomerSwipeEnable]=1, [CustomerSwipe]='C%4', [RctAddr1]=1, [RctTel]=1, [BillAddr1]=1 WHERE [TillNo]=1
 --->GO
+-- Loyalty cards are in use on the site.
+ UPDATE [CfgSys] SET [Loyalty]=1
+--->GO
 -- The till's own loyalty scheme (LoyType 0, "Standard"): club cards 633000 to 633999, taken by both
 -- tills (swiped at till 1); a club card's sale is not charged to an account (method 7).
  IF NOT EXISTS (SELECT * FROM [Loyalty5] WHERE [SchemeNo]=1)
  INSERT [Loyalty5] ([SchemeNo],[Name],[Format],[LowerID],[UpperID],[PaymentPermissions]) VALUES (1, 'Brenlo Club', '', '633000', '633999', 'D,7,')
 --->GO
  UPDATE [CfgTills] SET [LoySchemeUse1]=1 WHERE [TillNo] IN (1, 2)
+--->GO
+-- The members of an outside loyalty host (LoyType 1 or 2, set in the loyalty scene): cards 6000 to
+-- 6999, any number form.
+ IF NOT EXISTS (SELECT * FROM [Loyalty5] WHERE [SchemeNo]=2)
+ INSERT [Loyalty5] ([SchemeNo],[Name],[Format],[LowerID],[UpperID]) VALUES (2, 'Brenlo Rewards', '', '6000', '6999')
+--->GO
+ UPDATE [CfgTills] SET [LoySchemeUse2]=2 WHERE [TillNo] IN (1, 2)
 --->GO
  UPDATE [CfgTills] SET [LoyaltySwipeEnable]=1 WHERE [TillNo]=1
 --->GO

@@ -17,6 +17,7 @@
 #include "till/canteen/CanteenRun.h"
 #include "till/canteen/CanteenTradingNew.h"
 #include "till/canteen/CanteenUser.h"
+#include "till/payments/PaymentHooks.h"
 #include "till/payments/Payments.h"
 #include "till/peripherals/DevBuzzer.h"
 #include "till/trading/Dispatcher.h"
@@ -471,8 +472,11 @@ void CCanteenTradingNew::PaymentScreen() {
   MenuLists().BackToTop();
 }
 
-int CanteenAccountTender(CTransaction&, payment3_def&, int type) {
+int CanteenAccountTender(CTransaction& tran, payment3_def& payment, int type) {
   if (CanteenModes().kind == 2) return 1;
+  // A till that is not a canteen pays type 6 with the loyalty card's points.
+  if (CanteenModes().kind == 0 && PaymentHooksGet().loyaltyPointsTender)
+    return PaymentHooksGet().loyaltyPointsTender(tran, payment, type);
   const std::string text = PaymentTypeNotAvailableText(type);
   LogPrintf("doPayment0: %s", text.c_str());
   GlobalMsgBox().MessageOk("${N} Payments", "%s", text.c_str());

@@ -49,6 +49,8 @@ struct PaymentHooks {
   // Loyalty, canteen and exports.
   void (*loyaltyWaitAfterLog)(CTransaction&) = nullptr;   // loyalty modes 2 and 4
   void (*loyaltyTranPostLog)(CTransaction&) = nullptr;    // other modes
+  // The loyalty points payment of payment type 6 on a till that is not a canteen (its tender entry).
+  int (*loyaltyPointsTender)(CTransaction& tran, payment3_def& payment, int paymentType) = nullptr;
   // Loyalty mode 3, before the payment `pending` (not yet in the sale) settles it: 0 takes no payment.
   int (*brFinalise)(CTransaction&, const payment3_def* pending) = nullptr;
   void (*canteenPaymentStamp)(payment3_def&) = nullptr;

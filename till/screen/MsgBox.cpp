@@ -136,6 +136,16 @@ bool ScreenQuestionWaiting(ScreenQuestion* question) {
   return true;
 }
 
+ScreenQuestionScope::ScreenQuestionScope(ScreenQuestion question) {
+  std::lock_guard<std::mutex> hold(g_QuestionsLock);
+  Questions().push_back(std::move(question));
+}
+
+ScreenQuestionScope::~ScreenQuestionScope() {
+  std::lock_guard<std::mutex> hold(g_QuestionsLock);
+  if (!Questions().empty()) Questions().pop_back();
+}
+
 void MsgBoxAnswerUnattended(const char* program) { Unattended() = program ? program : ""; }
 
 void CMsgBox::Set(const char* title, const char* caption1, const char* caption2, const char* caption3,

@@ -67,6 +67,15 @@ struct ScreenQuestion {
   std::string panel, title, text;
 };
 bool ScreenQuestionWaiting(ScreenQuestion* question);
+// A panel of one's own that waits for a touch only a person gives (a card's information with its
+// buttons) is such a question while this lives.
+class ScreenQuestionScope {
+ public:
+  explicit ScreenQuestionScope(ScreenQuestion question);
+  ~ScreenQuestionScope();
+  ScreenQuestionScope(const ScreenQuestionScope&) = delete;
+  ScreenQuestionScope& operator=(const ScreenQuestionScope&) = delete;
+};
 
 // A program with nobody at a screen (the command-line tools) answers every box at once as the till
 // answers its questions without a display: from the environment's BRENLO_ANSWER, "yes" the button

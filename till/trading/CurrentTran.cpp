@@ -574,6 +574,7 @@ bool CreateTran() {
   t.SetMMTimePlans(g_TillNo);
   t.SetPromoTimePlans(g_TillNo);
   t.Gates().Merge(PendingGates());
+  LoyaltyCardApply();   // the loyalty card read before the sale was open
   if (const int till = PrinterTillPreselectTake()) t.printerChoice.presetTill = till;
   Registry().TranDispatch(t);
   CNSave(t);

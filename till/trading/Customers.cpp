@@ -22,6 +22,7 @@
 #include "till/screen/NumPad.h"
 #include "till/screen/Touch.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/sale/LoyaltyEntry.h"
 #include "till/trading/Dispatcher.h"
 #include "till/trading/Gates.h"
 #include "till/trading/SettingReads.h"
@@ -133,8 +134,10 @@ int LoyaltyPromptMode(bool reload) {
 }
 
 int LoyaltyPrompt() {
-  if (!LoyaltyPromptMode(false) || !TranIsOpen()) return 0;
-  const memberblk_def& m = CurrentTran().member;
+  if (!LoyaltyPromptMode(false)) return 0;
+  // The open sale's member, else the card held for the next sale.
+  if (!TranIsOpen() && !LoyaltyCardPending()) return 0;
+  const memberblk_def& m = TranIsOpen() ? CurrentTran().member : LoyaltyPendingCard();
   const std::string card = FixedGet(m.Card);
   if (!(m.Flags & loycardflags::kAccepted) || (m.Flags & kMemberClosed) == kMemberClosed || card.empty()) return 0;
   std::string text = " " + card;

@@ -28,6 +28,7 @@
 #include "till/trading/SettingReads.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/sale/ErrorCorrect.h"
+#include "till/trading/sale/LoyaltySteps.h"
 #include "till/trading/sale/PaymentScreen.h"
 #include "till/trading/sale/ItemTouch.h"
 #include "till/trading/sale/SaleValues.h"
@@ -94,6 +95,7 @@ void DispatchEntryRead() {
   LoyaltyReceiptAlways(true);
   IntervalReceiptAlways(true);
   LoyaltyPromptMode(true);
+  LoyaltyCardAskReset();
   LastPromotionSet(0);
   CellPrintf("CUSTSHOW.NAME", 0, "%s", "");
   CellPrintf("CUSTSHOW.LIMIT", 0, "%s", "");

@@ -147,8 +147,7 @@ int ItemTouchModesStep(const InputEvent& e) {
 // Codes of commands whose trading parts are not built say so; any other code the dispatcher does not
 // know (a site's own key list may carry one) does nothing, logged once.
 void NotAvailable(uint16_t code) {
-  static constexpr uint16_t kNotBuilt[] = {290, 349, 350, 385, 387, 388, 389, 390, 395, 396, 400, 402,
-                                           15616};
+  static constexpr uint16_t kNotBuilt[] = {290, 349, 350, 385, 387, 388, 389, 390, 395, 396, 400, 402};
   for (uint16_t c : kNotBuilt) {
     if (c != code) continue;
     LogPrintf("TradingKeyDispatch: code %d not available", code);
@@ -555,6 +554,13 @@ void RunCommand(InputEvent& e) {
       return;
     case 334:   // Card Info
       LoyaltyInfoCommand();
+      return;
+    case kCodeSmartCardUnknown:   // a card on the smart-card reader: a loyalty card where the till takes them
+      if (CfgTillInt("SmartCardLoyaltyEnable") && !CfgSysInt("SmartCardLoyaltyIndirect")) {
+        LoyaltySmartCard();
+      } else {
+        if (LogOnce("TradingKeyDispatch smart card")) LogPrintf("TradingKeyDispatch: a smart card is not taken on this till");
+      }
       return;
     case 355:
       if (C86Feature::DoFunction(355, TranIsOpen() ? &CurrentTran() : nullptr, CurrentTable().number)) {

@@ -14,6 +14,8 @@
 #include "till/base/Globals.h"
 #include "till/interfaces/sportsbooking/SportsBooker.h"
 #include "till/interfaces/InterfacesHooks.h"
+#include "till/interfaces/LoyaltyHost.h"
+#include "till/interfaces/LoyaltyRequests.h"
 #include "till/interfaces/cardserver/BRControl.h"
 #include "till/interfaces/journal/JournalHooks.h"
 #include "till/network/NetworkHooks.h"
@@ -45,6 +47,7 @@
 #include "till/trading/CurrentTran.h"
 #include "till/trading/Dispatcher.h"
 #include "till/trading/sale/LoyaltyEntry.h"
+#include "till/trading/sale/LoyaltyPoints.h"
 #include "till/trading/sale/PayDisplay.h"
 #include "till/trading/sale/SellPlu.h"
 #include "till/trading/sale/PaymentScreen.h"
@@ -212,6 +215,16 @@ void Install() {
   pay.removePayGuide = &RemovePayGuide;
   pay.brFinalise = &BRFinalise;   // the card server's confirmation before a card sale closes
   pay.typeTender[12] = &GiftCardTender;   // the card server's gift cards
+  // The paid sale's loyalty log: with "LoyType" 2 and 4 it was queued as the payment settled the sale,
+  // and the host's answer is awaited here; otherwise it is written now.
+  pay.loyaltyWaitAfterLog = [](CTransaction& t) {
+    if (LoyaltyLogAwaited(t)) CYQLoyalty2::WaitAfterLog(&t.member);
+  };
+  pay.loyaltyTranPostLog = [](CTransaction& t) { CYQLoyalty::TranPostLog(&t); };
+  // Payment type 6 pays with the loyalty card's points; on a canteen till the canteen's account entry
+  // takes its place and hands a till that is not a canteen back to this one.
+  pay.loyaltyPointsTender = &LoyaltyPointsTender;
+  pay.typeTender[6] = &LoyaltyPointsTender;
   interfaces::Hooks().analysisDefault = &GetAnalysisDefault;
   interfaces::Hooks().promotionProducts = &PromoProductsBuild;
   interfaces::Hooks().checkAuthorisation = [](int eventCode) {

@@ -22,6 +22,7 @@
 #include "till/dialogs/Browser.h"
 #include "till/dialogs/Period2Age.h"
 #include "till/eft/YQEft.h"
+#include "till/interfaces/LoyaltyHost.h"
 #include "till/tables/handheld/HandHeld.h"
 #include "till/network/MasterState.h"
 #include "till/opdb/TillVars.h"
@@ -210,6 +211,7 @@ void TradingLoop() {
   YQEft::TradingStarted();  // the card driver's StartUp, once (a socket terminal gets its logon)
   brenlo::handheld::TradingStarted();   // the master's hand-held service, while trading lasts
   TradingState = 0;
+  CYQLoyalty::ProcessPendingLogs();   // the loyalty records kept while the host's log folder was away
   ScreenSet().Apply(CfgTillOr("KbNo", 0), 0);
   NumPad().UpdateDisplay();
   TradingPayDisplay().Reset();

@@ -612,6 +612,12 @@ void FakeTouch::AddTradingScreen() {
   AddPanel("USERMESS", {112, 60, 912, 420},
            {{"TITLE", 1}, {"TILLSEL", 3}, {"HHSEL", 3}, {"SRVSEL", 3}, {"NBSEL", 1}, {"TILLRANGE", 2}, {"TILLTO", 1},
             {"HHRANGE", 2}, {"HHTO", 1}, {"SRVRANGE", 1}, {"MSG", 2}, {"EXPIRY", 1}, {"SEND", 1}, {"CLOSE", 1}});
+  // A loyalty card's information: the general list, the newer panel and the host's picture.
+  AddPanel("GENPICK", {307, 77, 717, 676}, {{"TITLE", 1}, {"COL1", 10}, {"BUTS", 3}});
+  AddPanel("LOY2013", {205, 77, 819, 676},
+           {{"TITLE", 1}, {"LABNO", 1}, {"TXTNO", 1}, {"LABPOINTS", 1}, {"TXTPOINTS", 1}, {"LABVALUE", 1},
+            {"TXTVALUE", 1}, {"INFO", 8}, {"BUTS", 3}});
+  AddPanel("GENIMAGE", {205, 77, 405, 277}, {{"IMAGE", 1}});
   // The open tables by customer: by the typed names and by the customers.
   for (const char* pick : {"CNPICK", "CTPICK"})
     AddPanel(pick, {40, 30, 984, 706},

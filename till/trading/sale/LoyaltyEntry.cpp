@@ -1,23 +1,32 @@
 #include "till/trading/sale/LoyaltyEntry.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "db/records/SalesRuleRecords.h"
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/Log.h"
+#include "till/base/Settings.h"
+#include "till/base/TextCache.h"
 #include "till/interfaces/cardserver/BRControl.h"
 #include "till/interfaces/cardserver/BRLink.h"
+#include "till/interfaces/LoyaltyHost.h"
 #include "till/interfaces/LoyaltySchemes.h"
 #include "till/payments/Messages.h"
 #include "till/payments/PaymentHooks.h"
+#include "till/peripherals/SCControl.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/CardReader.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/NumPad.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/FunctionNumbers.h"
+#include "till/trading/SettingReads.h"
 #include "till/trading/sale/ItemDisplay.h"
+#include "till/trading/sale/LoyaltyInfo.h"
 #include "till/trading/sale/PriceBands.h"
 #include "till/transaction/Promo2.h"
 #include "till/transaction/Transaction.h"
@@ -46,6 +55,24 @@ bool ServerReachable() {
     BRLinkSetConnected(true);
   }
   return true;
+}
+
+// The number of the card on the smart-card reader as "%u" of its first four bytes, in the order
+// "SC_UIDMODE" asks (0 as read, else reversed): 0, or 7 when the host would have to name the member
+// (the indirect look-up is not part of this till).
+int SmartCardNumber(std::string& number) {
+  if (CfgSysInt("SmartCardLoyaltyIndirect") && CfgSysInt("LoyType") == 1) {
+    if (LogOnce("LoyaltySmartCardIndirect"))
+      LogPrintf("LoyaltyCardRead: the host's member look-up of a smart card is not available");
+    return 7;
+  }
+  uint8_t uid[20] = {};
+  const int n = CDevSCControl::GetUID(uid, static_cast<int>(sizeof uid), IniOr("SC_UIDMODE", 0) ? 0 : 1);
+  if (n < 1) return 1;
+  uint32_t value = 0;
+  for (int i = 0; i < n && i < 4; ++i) value |= uint32_t{uid[i]} << (8 * i);
+  number = brenlo::text::Format("%u", value);
+  return 0;
 }
 
 // The open sale, begun when none is.
@@ -123,19 +150,76 @@ bool SchemeBenefitsAllowed(const memberblk_def& card) {
   return true;
 }
 
-// A card of the till's own schemes accepted: into the sale (begun when none is open), the price band
-// of a price-band card applied, the scheme's key macro queued.
-int LoyaltyCardAccept(const memberblk_def& card, int runMacro) {
+// The card read before a sale was open, held for the next one (CreateTran applies it).
+struct PendingLoyalty {
+  memberblk_def card;
+  bool pending = false;
+};
+
+PendingLoyalty& Pending() {
+  static PendingLoyalty p;
+  return p;
+}
+
+// The card entered now: the open sale's, else the one held for the next sale.
+bool CardEntered() {
+  if (TranIsOpen()) return (CurrentTran().member.Flags & loycardflags::kAccepted) != 0;
+  return Pending().pending && (Pending().card.Flags & loycardflags::kAccepted);
+}
+
+// The loyalty host asked about the card: a failure shown (its text, else "Loyalty 1 error %d"); a
+// refusing status shown with one button (status 4, the membership due, still passes); with
+// "LoyaltyShowAlways" the card's details to accept or cancel. 1 when the card may go with the sale.
+int LoyaltyRequest(memberblk_def& card) {
+  std::string image, error;
+  const int result = LoyaltyHostEnquiry(card, &image, &error);
+  if (result != 0) {
+    Refuse(error.empty() ? brenlo::text::Format("Loyalty 1 error %d", result) : error);
+    card.Flags = static_cast<uint16_t>(card.Flags & ~loycardflags::kAccepted);
+    return 0;
+  }
+  if (card.Status != 0) {
+    const char* const ok[3] = {"OK", nullptr, nullptr};
+    LoyaltyInfoPanel(card, ok, false, image);
+    if (card.Status != 4) card.Flags = static_cast<uint16_t>(card.Flags & ~loycardflags::kAccepted);
+    return card.Status == 4 ? 1 : 0;
+  }
+  if (CfgTillInt("LoyaltyShowAlways")) {
+    const char* const choice[3] = {"Accept", nullptr, "Cancel"};
+    if (LoyaltyInfoPanel(card, choice, false, image) != 0) {
+      card.Flags = static_cast<uint16_t>(card.Flags & ~loycardflags::kAccepted);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+// A card matched to one of the till's schemes accepted: with an outside host ("LoyType" 1 and 2) the
+// host is asked first; the scheme's benefits checked; into the open sale, else held for the next one;
+// the price band of a price-band card applied, the scheme's key macro queued.
+int LoyaltyCardAccept(memberblk_def card, int runMacro) {
+  const int type = CfgSysInt("LoyType");
+  if (type == 1 || type == 2) {
+    if (!LoyaltyRequest(card)) return 0;
+    if (card.Status == 4) {
+      Pending().card = card;
+      return 1;
+    }
+  }
   if (!SchemeBenefitsAllowed(card)) return 0;
   if (card.Flags & loycardflags::kStaffCard) {
     if (LogOnce("LoyaltyStaffLimits")) LogPrintf("LoyaltyCardAccept: staff limits not available");
   }
-  CTransaction* t = SaleForCard();
-  if (!t) return 0;
-  t->member = card;
-  t->Save(0);
-  if (card.PromoType == kKindPriceBand && card.Promotion >= 0 && card.Promotion <= 9)
-    RefreshOpenTransaction(card.Promotion + 1, true);
+  if (TranIsOpen()) {
+    CTransaction& t = CurrentTran();
+    t.member = card;
+    t.Save(0);
+    if (card.PromoType == kKindPriceBand && card.Promotion >= 0 && card.Promotion <= 9)
+      RefreshOpenTransaction(card.Promotion + 1, true);
+  } else {
+    Pending().card = card;
+    Pending().pending = true;
+  }
   if (runMacro && card.LoyMacro > 0)
     PostInputEvent(EventCode(kClassMacro, card.LoyMacro & 0xFF), card.LoyMacro, 0, 0);
   LogPrintf("Loyalty card %s accepted, scheme %d", FixedGet(card.Card).c_str(), card.SchemeNo);
@@ -143,38 +227,190 @@ int LoyaltyCardAccept(const memberblk_def& card, int runMacro) {
   return 1;
 }
 
-// The loyalty key on a till that keeps its own schemes ("LoyType" 0): a card on the sale may be taken
-// off; otherwise the number typed (or asked for) is checked against the schemes.
-int OwnSchemeCardEntry(int runMacro) {
-  if (TranIsOpen() && (CurrentTran().member.Flags & loycardflags::kAccepted)) {
-    if (GlobalMsgBox().AskYesNo(kLoyaltyTitle, "%s", "Loyalty already entered\nDo you want to remove it?")) {
-      LoyaltyMemberPartClear(CurrentTran().member);
-      CurrentTran().Save(0);
-      TradingItemDisplay().RefreshAll();
-    }
-    return 1;
+// The card entered taken off when the operator says so.
+int AskRemoveCard() {
+  if (!GlobalMsgBox().AskYesNo(kLoyaltyTitle, "%s", "Loyalty already entered\nDo you want to remove it?")) return 1;
+  if (TranIsOpen()) {
+    LoyaltyMemberPartClear(CurrentTran().member);
+    CurrentTran().Save(0);
+  } else {
+    LoyaltyMemberPartClear(Pending().card);
+    Pending().pending = false;
   }
-  const std::string number = CardNumberEntry();
-  if (number.empty()) return 0;
-  memberblk_def card = TranIsOpen() ? CurrentTran().member : memberblk_def{};
-  std::string error;
-  if (!LoyaltyCheckCardScheme(number.c_str(), true, &card, &error)) {
-    Refuse(error);
+  TradingItemDisplay().RefreshAll();
+  return 1;
+}
+
+// The card just accepted is due for its renewal (status 4): the renewal's key list offered on an empty
+// sale; then the card goes.
+void OfferRenewal() {
+  memberblk_def& card = Pending().card;
+  if (!(card.Flags & loycardflags::kAccepted) || card.Status != 4) return;
+  const int list = CYQLoyalty::RenewalPlu();
+  if (list && GlobalMsgBox().AskYesNo(kLoyaltyTitle, "%s", "Do you wish to renew membership now?")) {
+    if (!TranIsOpen() || CurrentTran().ItemCount() == 0)
+      PostInputEvent(EventCode(kClassList, list & 0xFF), list, 0, 0);
+    else
+      GlobalMsgBox().MessageOk(kLoyaltyTitle, "%s", "A new transaction must be started for the topup");
+  }
+  LoyaltyMemberPartClear(card);
+  Pending().pending = false;
+}
+
+// The loyalty key of the till's own schemes and of an outside host ("LoyType" 0, 1, 2): a card entered
+// may be taken off; otherwise the number typed before the key, or the card read now, is matched to a
+// scheme and accepted.
+int SchemeCardEntry(int runMacro) {
+  if (CardEntered()) return AskRemoveCard();
+  std::string number = NumPad().text;
+  NumPad().Clear();
+  if (!number.empty()) {
+    if (!LoyaltyCardCheck(number.c_str(), true)) return 0;
+  } else if (LoyaltyCardRead() != 0) {
     return 0;
   }
-  return LoyaltyCardAccept(card, runMacro);
+  const int accepted = LoyaltyCardAccept(Pending().card, runMacro);
+  OfferRenewal();
+  return accepted;
 }
 
 }  // namespace
 
+memberblk_def& LoyaltyPendingCard() { return Pending().card; }
+bool LoyaltyCardPending() { return Pending().pending; }
+
+void LoyaltyPendingApply(CTransaction& tran) {
+  PendingLoyalty& p = Pending();
+  if (!(p.card.Flags & loycardflags::kAccepted)) return;
+  // The member part only: the card server's part of the sale stays as it is.
+  const memberblk_def server = tran.member;
+  tran.member = p.card;
+  tran.member.CardFlags = server.CardFlags;
+  tran.member.CardData = server.CardData;
+  tran.member.CardRsv1602 = server.CardRsv1602;
+  tran.member.CardValue = server.CardValue;
+  p.pending = false;
+  LoyaltyMemberPartClear(p.card);
+}
+
+void LoyaltyCardApply() {
+  if (!Pending().pending || !TranIsOpen()) return;
+  LoyaltyPendingApply(CurrentTran());
+  CurrentTran().Save(0);
+}
+
+bool LoyaltyCardCheck(const char* text, bool manual) {
+  memberblk_def card = TranIsOpen() ? CurrentTran().member : memberblk_def{};
+  std::string error;
+  if (!LoyaltyCheckCardScheme(text, manual, &card, &error)) {
+    Refuse(error);
+    return false;
+  }
+  Pending().card = card;
+  return true;
+}
+
+int LoyaltyCardRead() {
+  if (!CfgSysInt("Loyalty")) {
+    GlobalMsgBox().MessageOk(kLoyaltyTitle, "%s", "Loyalty not in use");
+    return 3;
+  }
+  std::string prompt;
+  if (!IniGetString(nullptr, "LOY_CARDPROMPT", prompt) || prompt.empty()) prompt = "Swipe card or enter number";
+  std::string prefix;
+  IniGetString(nullptr, "LOYMANPREFIX", prefix);
+  const bool manualNeedsAuth = IniOr("LOYMANUALWITHAUTH", 1) != 0;
+  const bool smartCards = CfgTillInt("SmartCardLoyaltyEnable") != 0;
+  CNumPad& pad = NumPad();
+  int result = 5;
+  for (;;) {
+    McrFlush();
+    PromptBox().SetText(kLoyaltyTitle, nullptr, "CANCEL", nullptr, prompt.c_str());
+    pad.Clear();
+    pad.acceptButtons = true;
+    pad.acceptSmartCard = smartCards;
+    pad.InputString(20, false);
+    PromptBox().Close();
+    const InputEvent end = pad.terminating;
+    const std::string entry = pad.text;
+    if (pad.cancelled || end.code == kCodeBut2 || end.code == kCodeCancel) {
+      result = 1;
+      break;
+    }
+    if (end.code == kCodeCardSwipe) {
+      const int length = g_CardLength < 0 ? 0 : (g_CardLength > 60 ? 60 : g_CardLength);
+      if (LoyaltyCardCheck(std::string(g_CardBuffer, static_cast<size_t>(length)).c_str(), false)) {
+        result = 0;
+        break;
+      }
+      continue;
+    }
+    if (end.code == kCodeSmartCardUnknown && smartCards) {
+      std::string number;
+      result = SmartCardNumber(number);
+      if (result != 0) break;
+      if (LoyaltyCardCheck(number.c_str(), false)) break;
+      continue;
+    }
+    if (entry.empty()) {
+      result = 5;
+      break;
+    }
+    if (manualNeedsAuth) {
+      InputEvent function;
+      function.code = static_cast<uint16_t>(256 + 300);
+      CNumPad::Saver keep;   // the entry survives the authorisation's own prompts
+      if (!CheckAuthorisation(function, nullptr, nullptr)) {
+        result = 6;
+        break;
+      }
+    }
+    if (LoyaltyCardCheck((prefix + entry).c_str(), true)) {
+      result = 0;
+      break;
+    }
+  }
+  pad.Clear();
+  return result;
+}
+
 int LoyaltySwipe() {
-  if (!CfgTillInt("LoyaltySwipeEnable") || CfgSysInt("LoyType") != 0) return 0;
+  const int type = CfgSysInt("LoyType");
+  if (!CfgTillInt("LoyaltySwipeEnable") || (type != 0 && type != 1 && type != 2)) return 0;
   const int length = g_CardLength < 0 ? 0 : (g_CardLength > 60 ? 60 : g_CardLength);
   const std::string track(g_CardBuffer, static_cast<size_t>(length));
   memberblk_def card = TranIsOpen() ? CurrentTran().member : memberblk_def{};
   std::string error;
   if (!LoyaltyCheckCardScheme(track.c_str(), false, &card, &error)) return 0;
-  return LoyaltyCardAccept(card, 1);
+  Pending().card = card;
+  const int accepted = LoyaltyCardAccept(card, 1);
+  OfferRenewal();
+  return accepted;
+}
+
+int LoyaltySmartCard() {
+  const int type = CfgSysInt("LoyType");
+  if (type == 3) {
+    // The card server's number of the card on the reader, enquired as the Loyalty key enquires it.
+    std::string number;
+    if (!BRSmartCardNumber(number)) return 0;
+    NumPad().SetText(number.c_str());
+    return LoyaltyCardEntry(1);
+  }
+  if (CardEntered()) return AskRemoveCard();
+  std::string number;
+  if (SmartCardNumber(number) != 0) return 0;
+  if (!LoyaltyCardCheck(number.c_str(), false)) return 0;
+  const int accepted = LoyaltyCardAccept(Pending().card, 1);
+  OfferRenewal();
+  return accepted;
+}
+
+int LoyaltyCardPrompt() {
+  const std::optional<std::string> text = GetText("LoyaltyCardPrompt");
+  const std::string question = brenlo::text::Format(" %s ", text ? text->c_str() : "Loyalty card?");
+  if (MessageAskAtLine(3, question.c_str()) != 13) return 0;
+  return LoyaltyCardEntry(1);
 }
 
 int LoyaltyInfoCommand() {
@@ -183,21 +419,59 @@ int LoyaltyInfoCommand() {
     MessageBoxTag("LOY_NONE");
     return 1;
   }
+  if (type == 1 || type == 2) {
+    // The sale's card (or the one held for the next sale), else one read now, asked about afresh.
+    bool readNow = false;
+    if (!CardEntered()) {
+      const std::string typed = NumPad().text;
+      NumPad().Clear();
+      if (!typed.empty() ? !LoyaltyCardCheck(typed.c_str(), true) : LoyaltyCardRead() != 0) return 1;
+      readNow = true;
+    }
+    memberblk_def card = TranIsOpen() && !readNow ? CurrentTran().member : Pending().card;
+    if (readNow) Pending().pending = false;
+    std::string image, error;
+    const int result = LoyaltyHostEnquiry(card, &image, &error);
+    if (result != 0) {
+      Refuse(error.empty() ? brenlo::text::Format("Loyalty 2 error %d", result) : error);
+      return 1;
+    }
+    if (!readNow && TranIsOpen()) {
+      CurrentTran().member = card;
+      CurrentTran().Save(0);
+    } else if (!readNow) {
+      Pending().card = card;
+    }
+    const char* const buttons[3] = {"OK", nullptr, "Print"};
+    if (LoyaltyInfoPanel(card, buttons, false, image) == 2 && LoyaltyInfoPrint(card) != 0)
+      Refuse("Loyalty print error 10");
+    return 1;
+  }
   if (LogOnce("LoyaltyInfoCommand")) LogPrintf("LoyaltyInfoCommand: loyalty type %d has no card information here", type);
   GlobalMsgBox().MessageOk(kLoyaltyTitle, "%s", "Function not available");
   return 1;
 }
 
 bool LoyaltyPaymentAllowed(const CTransaction& tran, int paymentMethod) {
-  if (!(tran.member.Flags & loycardflags::kAccepted) || LoyaltyPaymentPermitted(tran.member.SchemeNo, paymentMethod))
+  if (!(tran.member.Flags & loycardflags::kAccepted)) return true;
+  if (tran.IsTopUp()) {
+    CPayMeth method;
+    int type = 0;
+    if (method.Equ(paymentMethod) && method.GetField("PaymentType", type) && type == 6) {
+      GlobalMsgBox().MessageOk("${N} Payments", "%s", "Topups may not be paid for with points!");
+      return false;
+    }
     return true;
-  GlobalMsgBox().MessageOk(kLoyaltyTitle, "%s", "Payment method not allowed with Loyalty");
+  }
+  if (LoyaltyPaymentPermitted(tran.member.SchemeNo, paymentMethod)) return true;
+  GlobalMsgBox().MessageOk("${N} Payments", "%s", "Payment method not allowed with Loyalty");
   return false;
 }
 
 int LoyaltyCardEntry(int runMacro) {
-  if (CfgSysInt("LoyType") == 0) return OwnSchemeCardEntry(runMacro);
-  if (CfgSysInt("LoyType") != 3) {
+  const int type = CfgSysInt("LoyType");
+  if (type == 0 || type == 1 || type == 2) return SchemeCardEntry(runMacro);
+  if (type != 3) {
     if (LogOnce("LoyaltyCardEntry")) LogPrintf("LoyaltyCardEntry: loyalty type %d not available", CfgSysInt("LoyType"));
     GlobalMsgBox().MessageOk("${N} Loyalty", "%s", "Function not available");
     return 0;

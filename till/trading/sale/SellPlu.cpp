@@ -21,6 +21,7 @@
 #include "till/trading/TradingLoop.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
+#include "till/trading/sale/LoyaltySteps.h"
 #include "till/trading/sale/PromoApply.h"
 #include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/sale/SaleItem.h"
@@ -474,6 +475,8 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
   if (item) *item = line;
   // A table's level follows the analysis categories of what was ordered (on the master's table states).
   if (t->head.TblNo != 0) t->TableStatusAutoAnalysis();
+  // 30. A promotion card's item promotion on what was sold.
+  LoyaltyItemPromotion(*t, rec.Discount != 0, ProductInt(product, "DiscountStaff") != 0);
   // 31.
   if (TradingSettingsGet().tranSaveMode >= 1) t->Save(0);
   return kSold;

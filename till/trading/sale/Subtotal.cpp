@@ -25,6 +25,7 @@
 #include "till/dialogs/DepositDialog.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ItemDisplay.h"
+#include "till/trading/sale/LoyaltySteps.h"
 #include "till/trading/sale/PaymentCopy.h"
 #include "till/trading/sale/PriceBands.h"
 #include "till/trading/sale/SaleItem.h"
@@ -78,8 +79,9 @@ int SubtotalToPayment() {
   CTransaction& t = CurrentTran();
   if (t.head.TrnNo != g_EmailTran) g_EmailTaken = false;
   g_EmailTran = t.head.TrnNo;
-  // Loyalty cards are not enabled on this till: a top-up can never carry one.
-  if (t.IsTopUp()) {
+  // The loyalty card asked for once; with one the subtotal runs again.
+  if (LoyaltySubtotalCardAsk(t)) return state;
+  if (t.IsTopUp() && !(t.member.Flags & loycardflags::kAccepted)) {
     GlobalMsgBox().MessageOk("${N} Loyalty", "%s", "You must have a Loyalty ID for a top-up");
     return state;
   }
@@ -102,6 +104,7 @@ int SubtotalToPayment() {
   g_TradingQuantity = 1.0;
   SaleValuesGet().refundMode = 0;
   if (!TableGroupSubtotalCheck(t)) return state;
+  LoyaltySubtotalPromotions(t);   // a loyalty scheme's subtotal promotions
   // The card's discount and its promotion codes come last, on the sale as it now stands.
   if (CBR_Control::Enabled() && TranIsOpen() && BRCardAttached(t)) {
     CBR_Control::DiscountPercentDo(t);

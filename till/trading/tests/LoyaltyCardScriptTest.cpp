@@ -1,15 +1,21 @@
 // Loyalty cards of the till's own schemes ("LoyType" 0) at the trading screen, driven by tillscript on
 // a new demo root (scheme 1 "Brenlo Club", cards 633000 to 633999, not to be paid "On Account"): the
 // Loyalty key takes a typed card into the sale or refuses it, takes it off again, the Card Info key
-// says the till has no host's card information, and the scheme's payment permissions hold at payment.
+// says the till has no host's card information, and the scheme's payment permissions hold at payment;
+// with an outside host the host is asked about the card.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/paths/TempRoot.h"
+#include "platform/text/Text.h"
 #include "till/trading/tests/TillScriptRun.h"
 
 namespace {
@@ -31,7 +37,12 @@ TEST(LoyaltyCardScriptTest, TheLoyaltyKeyTakesACardOfTheTillsSchemes) {
       {"out of range", "entry 999\nanswer OK\npost 315\nloyalty\n",
        {"write MSGBOX.MSG[0] Card not in valid range", "loyalty none"}},
       {"taken off again", "entry 633123\npost 315\nanswer Yes\npost 315\nloyalty\n",
+       {"write MSGBOX.MSG[0] Loyalty already entered\\nDo you want to remove it?", "loyalty none"}},
+      {"taken off a sale", "post 5376 1001\nentry 633123\npost 315\nanswer Yes\npost 315\nloyalty\n",
        {"write MSGBOX.MSG[0] Loyalty already entered\\nDo you want to remove it?", "flags 0x0 scheme 0"}},
+      {"held for the next sale", "entry 633123\npost 315\nloyalty\npost 5376 1001\nloyalty\n",
+       {"pending loyalty card 633123 points 0 value 0 flags 0x1 scheme 1",
+        "\nloyalty card 633123 points 0 value 0 flags 0x1 scheme 1"}},
       {"kept on No", "entry 633123\npost 315\nanswer No\npost 315\nloyalty\n", {"flags 0x1 scheme 1"}},
       {"card information", "answer OK\npost 334\n",
        {"write MSGBOX.MSG[0] This till keeps its own loyalty schemes: no card information from a loyalty host"}},
@@ -47,6 +58,75 @@ TEST(LoyaltyCardScriptTest, TheLoyaltyKeyTakesACardOfTheTillsSchemes) {
     ASSERT_TRUE(root.Write("DATA/OrvoldSYS.TXT", bytes.str()));
     const std::string text = RunTill(root, std::string(kAnnaTrades) + c.script);
     SCOPED_TRACE(c.what);
+    ExpectLines(text, c.lines);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The outside host on the root's "HOST" folder: each request answered with the reply.
+class FolderHost {
+ public:
+  FolderHost(std::string folder, std::string reply) : folder_(std::move(folder)), reply_(std::move(reply)) {
+    std::filesystem::create_directories(folder_);
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        for (const auto& e : std::filesystem::directory_iterator(folder_)) {
+          const std::string name = e.path().filename().string();
+          if (name.size() < 4 || name.substr(name.size() - 4) != ".REQ") continue;
+          std::filesystem::remove(e.path());
+          const std::string rsp = folder_ + "/" + name.substr(0, name.size() - 4) + ".RSP";
+          std::ofstream(rsp + ".tmp", std::ios::binary) << reply_;
+          std::filesystem::rename(rsp + ".tmp", rsp);
+          ++requests;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+  }
+  ~FolderHost() {
+    stop_ = true;
+    thread_.join();
+  }
+  std::atomic<int> requests{0};
+
+ private:
+  std::string folder_, reply_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// "LoyType" 1 and 2: the demo site's scheme 2 ("Brenlo Rewards", 6000 to 6999) takes card 6001, the host
+// answers with its balance and a line; the Loyalty key takes it into the sale without a question
+// ("LoyaltyShowAlways" off), Card Info shows the host's figures; a card the host refuses is shown and
+// not taken.
+TEST(LoyaltyCardScriptTest, TheLoyaltyKeyAsksTheOutsideHost) {
+  struct Case {
+    int type;
+    const char* reply;
+    const char* script;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {1, "6001,0,250,12,0,0,CardName=Ann Lee\r\nWelcome back\r\n", "keys 6001\\r\npost 315\nloyalty\n",
+       {"loyalty card 6001 points 250 value 12 flags 0x3 scheme 2 status 0 name Ann Lee"}},
+      {2, "6001,0,250,12,0,0,CardName=Ann Lee\r\nWelcome back\r\n",
+       "keys 6001\\r\npost 315\nanswer OK\npost 334\nloyalty\n",
+       {"write GENPICK.COL1[0]                 6001      250     0.12", "write GENPICK.COL1[2] Welcome back",
+        "loyalty card 6001 points 250 value 12 flags 0x3 scheme 2"}},
+      {1, "6001,3\r\nCard stopped\r\n", "keys 6001\\r\nanswer OK\npost 315\nloyalty\n",
+       {"write GENPICK.COL1[2] Card stopped", "loyalty none"}},
+      {1, "6001,0,250,12\r\n", "keys 5001\\r\nanswer OK\npost 315\nloyalty\n",
+       {"write MSGBOX.MSG[0] Card not in valid range", "loyalty none"}},
+  };
+  for (const Case& c : cases) {
+    brenlo::paths::TempRoot root;
+    FolderHost host(root.Path("HOST"), c.reply);
+    const std::string setup = brenlo::text::Format("sql UPDATE CfgSys SET LoyType=%d, LoyReq='%s', LoyTMO=10\n", c.type,
+                                                   root.Path("HOST").c_str());
+    const std::string text = RunTill(root, setup + kAnnaTrades + c.script);
+    SCOPED_TRACE(c.script);
     ExpectLines(text, c.lines);
   }
 }

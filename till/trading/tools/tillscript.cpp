@@ -2,9 +2,11 @@
 // keys, waits and commands, and prints the events the input multiplexer hands out and the cell writes
 // the screens make. The touch engine is an in-memory one laid out as the trading screen.
 //
-//   tillscript --root DIR [--new] [--till N] [--screen FILE] [--now YYYY-MM-DDTHH:MM:SS] [SCRIPT]
+//   tillscript --root DIR [--new] [--till N] [--screen FILE] [--now YYYY-MM-DDTHH:MM:SS] [--share NAME=DIR]
+//              [SCRIPT]
 //   (the script from standard input when none is given; --now fixes the trading clock: the age check,
-//   the cheque's date, the time plans)
+//   the cheque's date, the time plans; --share maps the share \\NAME\Tpro to DIR, another computer's
+//   folder such as a loyalty host's)
 //
 // With --screen the dialog commands and splitscreen run on the real touch engine, offscreen unless a Qt
 // platform is set, opened on FILE (a screen file of their panels); touches, keys, row touches and box
@@ -28,7 +30,8 @@
 //   trading                     run DoTrading on the queued input (it ends when the input runs out)
 //   list N                      show key list N on the list stack
 //   listtouch N ROW             queue a touch of row ROW (1 the first line) of item list N ("ITEMLIST%d")
-//   answer CAPTION              queue the touch of the box button or picker choice that will show CAPTION
+//   answer CAPTION              queue the touch of the box button, picker choice or loyalty card panel
+//                               button that will show CAPTION
 //   pause MS                    with --screen, the steps wait MS before going on (nothing without)
 //   splitscreen [TRN]           the split screen on the live transaction (or on sale TRN, whose table the
 //                               server logged on by "logon" opens) with the input queued before it;
@@ -41,6 +44,8 @@
 //   entry TEXT                  put TEXT into the numeric entry
 //   swipe TEXT                  a card swiped: TEXT in the card reader, then the swipe (2400) as "post"
 //                               gives it (through the key dispatcher while a server is logged on)
+//   smartcard HEX...            a card on the simulated smart-card reader (its identifier's bytes in
+//                               hex, as read), then its event (15616) as "post" gives it
 //   product PLU                 press a product key of PLU (the proxy list sells it)
 //   plu N                       type N and press the PLU key
 //   scan CODE                   a scanned barcode: its digits in the numeric entry and the EAN key
@@ -105,8 +110,9 @@
 //                               line of the open sale with its VAT rate letter, "*" when shifted
 //   gate N                      print whether gate N is open in the open sale's gates ("-" without a
 //                               sale) and in the till's gates for the next sale
-//   loyalty                     print the open sale's loyalty card record ("loyalty none" without a
-//                               sale): card C points P value V flags 0xF scheme S status S name N
+//   loyalty                     print the open sale's loyalty card record, else the card held for the
+//                               next sale ("pending loyalty ..."; "loyalty none" without either): card C
+//                               points P value V flags 0xF scheme S status S name N
 //   modes                       print the sale's modes: refund, PLU shift, sold out, the next sale's
 //                               price flags, quantity, entry, covers and the open sale's second flags
 #include <algorithm>
@@ -137,6 +143,7 @@
 #include "till/peripherals/BioInstall.h"
 #include "till/peripherals/BioStartup.h"
 #include "till/opdb/DayState.h"
+#include "till/interfaces/LoyaltyHost.h"
 #include "till/base/BackgroundTick.h"
 #include "till/base/Config.h"
 #include "till/base/PlatformValues.h"
@@ -171,6 +178,7 @@
 #include "till/printing/PrinterChoose.h"
 #include "till/peripherals/DevDrawer.h"
 #include "till/peripherals/OposStart.h"
+#include "till/peripherals/SCControl.h"
 #include "till/peripherals/TerminalSim.h"
 #include "till/registry/CustomerNames.h"
 #include "till/registry/Install.h"
@@ -208,6 +216,7 @@
 #include "till/trading/TradingOptions.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
+#include "till/trading/sale/LoyaltyEntry.h"
 #include "till/trading/sale/PayDisplay.h"
 #include "till/trading/sale/PaymentScreen.h"
 #include "till/trading/sale/Selection.h"
@@ -258,6 +267,9 @@ void InstallDayServices() {
   brenlo::dialogs::Install();
   brenlo::trading::Install();
   brenlo::trading::DialogInstall();
+  // The script's thread is the till's main worker thread for the loyalty host's waits.
+  static const std::thread::id scriptThread = std::this_thread::get_id();
+  CYQLoyalty::SetMainWorker([] { return std::this_thread::get_id() == scriptThread; });
 }
 
 // The till status table, opened once as the till opens it at its start.
@@ -277,7 +289,7 @@ void ReadAheadDuringWait() {
   std::istringstream in(line);
   std::string word;
   in >> word;
-  if (word == "line" || word == "drawer" || word == "answer" || word == "swipe") RunLine(line);
+  if (word == "line" || word == "drawer" || word == "answer" || word == "swipe" || word == "smartcard") RunLine(line);
   else g_Held.push_back(line);
 }
 
@@ -292,12 +304,14 @@ void ScriptSleep(int ms) {
 
 void Usage() {
   std::cout << "usage: " << (g_Words ? g_Words->name : "tillscript")
-            << " --root DIR [--new] [--till N] [--screen FILE] [--now YYYY-MM-DDTHH:MM:SS] [SCRIPT]\n"
+            << " --root DIR [--new] [--till N] [--screen FILE] [--now YYYY-MM-DDTHH:MM:SS] [--share NAME=DIR]\n"
+               "  [SCRIPT]\n"
                "  Runs the till's trading screens headless on the site root DIR with the script's\n"
                "  touches, keys and commands, printing events and cell writes. --new creates the\n"
                "  databases with the demo site's rows first; --till N runs as till N of the site (default 1);\n"
                "  --screen opens the real touch engine offscreen\n"
-               "  on a screen file for the dialog commands and splitscreen; --now fixes the trading clock (the age\n"
+               "  on a screen file for the dialog commands and splitscreen; --share NAME=DIR maps the share\n"
+               "  \\\\NAME\\Tpro to DIR; --now fixes the trading clock (the age\n"
                "  check, the cheque's date, the time plans). While a server is logged on by \"logon\", \"post\"\n"
                "  runs the event through the key dispatcher at once and prints its writes and the state, and\n"
                "  \"poll\" rings up a sports booking program's order that it finds.\n"
@@ -307,6 +321,7 @@ void Usage() {
                "  listtouch N ROW | answer CAPTION | pause MS | splitscreen [TRN] |\n"
                "  registry | server | sql STATEMENT | logon N | entry TEXT | product PLU | plu N | correct |\n"
                "  swipe TEXT (a card's text in the reader, then the swipe as \"post 2400\" gives it) |\n"
+               "  smartcard HEX... (a card's identifier on the smart-card reader, then \"post 15616\") |\n"
                "  scan CODE | subtotal | tender N | items | paypan | tran | modes | drawer open|close D | drawers |\n"
                "  fingerprints (the fingerprint library bound as the till's start binds it) | fingerscan S IDENTITY [Q]\n"
                "  (a finger laid on simulated scanner S; with --screen it waits its turn as touches do) |\n"
@@ -333,7 +348,8 @@ void Usage() {
                "  viewer (the message viewer, with --screen on the real engine: whether a message was shown) |\n"
                "  gate N (gate N open in the open sale's and in the till's gates) |\n"
                "  rates (the VAT shift mode, the one kept, and each open line's VAT rate letter, \"*\" shifted) |\n"
-               "  loyalty (the open sale's loyalty card record: card, points, value, flags, scheme, status, name) |\n"
+               "  loyalty (the open sale's loyalty card record, else the pending one: card, points, value, flags,\n"
+               "    scheme, status, name) |\n"
                "  handheld PORT SECONDS (the master's hand-held service, as the start of trading starts it, with\n"
                "  the devices answered on PORT as \"xph\" gives it; it serves for SECONDS, or until the file\n"
                "  Data/HHSTOP.TXT appears, which it removes, then stops as the end of trading stops it; the master's\n"
@@ -825,6 +841,19 @@ bool RunLine(const std::string& line) {
     std::snprintf(g_CardBuffer, sizeof g_CardBuffer, "%s", text.c_str());
     g_CardLength = static_cast<int>(text.size());
     return RunLine("post " + std::to_string(kCodeCardSwipe));
+  } else if (word == "smartcard") {
+    std::vector<uint8_t> uid;
+    std::string hex;
+    while (in >> hex) {
+      unsigned byte = 0;
+      if (hex.size() != 2 || std::sscanf(hex.c_str(), "%2x", &byte) != 1) {
+        std::cout << "smartcard takes the identifier's bytes as two hex digits each\n";
+        return false;
+      }
+      uid.push_back(static_cast<uint8_t>(byte));
+    }
+    CDevSCControl::SimPresentUID(uid);
+    return RunLine("post " + std::to_string(kCodeSmartCardUnknown));
   } else if (word == "product" || word == "plu") {
     long long plu = 0;
     in >> plu;
@@ -1045,10 +1074,11 @@ bool RunLine(const std::string& line) {
     std::cout << "gate " << gate << " sale " << (TranIsOpen() ? (CurrentTran().Gates().IsOpen(gate) ? "1" : "0") : "-")
               << " till " << (PendingGates().IsOpen(gate) ? 1 : 0) << "\n";
   } else if (word == "loyalty") {
-    if (!TranIsOpen()) {
+    if (!TranIsOpen() && !LoyaltyCardPending()) {
       std::cout << "loyalty none\n";
     } else {
-      const memberblk_def& m = CurrentTran().member;
+      const memberblk_def& m = TranIsOpen() ? CurrentTran().member : LoyaltyPendingCard();
+      if (!TranIsOpen()) std::cout << "pending ";
       char flags[8];
       std::snprintf(flags, sizeof flags, "0x%X", m.Flags);
       std::cout << "loyalty card " << FixedGet(m.Card) << " points " << m.Points << " value " << m.Value << " flags "
@@ -1247,6 +1277,15 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
     else if (a == "--new") create = true;
     else if (a == "--till" && i + 1 < argc) till = std::atoi(argv[++i]);
     else if (a == "--screen" && i + 1 < argc) screen = argv[++i];
+    else if (a == "--share" && i + 1 < argc) {
+      const std::string map = argv[++i];
+      const size_t eq = map.find('=');
+      if (eq == std::string::npos || eq == 0) {
+        std::cout << "--share takes NAME=DIR\n";
+        return 2;
+      }
+      brenlo::paths::SetShareRoot(map.substr(0, eq), map.substr(eq + 1));
+    }
     else if (a == "--now" && i + 1 < argc) {
       if (!ToolParseNow(argv[++i], now)) {
         std::cout << "--now takes YYYY-MM-DDTHH:MM:SS\n";
@@ -1286,6 +1325,9 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
   Fake().AddTradingScreen();
   DialogPanelsAdd();   // the screens the trading keys open (statements, customer details ...)
   AddCardServerPanels();
+  // "answer CAPTION" also touches the loyalty card panels' buttons.
+  Fake().answerGroups.push_back("GENPICK.BUTS");
+  Fake().answerGroups.push_back("LOY2013.BUTS");
   Fake().recordWrites = true;
   brenlo::trading::Install();
   brenlo::trading::DialogInstall();
