@@ -46,7 +46,7 @@ case "$demo_scene" in
   screen) demo_base=2770 ;;    server) demo_base=2780 ;;     site) demo_base=2790 ;;     speed) demo_base=2800 ;;
   split) demo_base=2810 ;;     stock) demo_base=2820 ;;      tables) demo_base=2830 ;;   messages) demo_base=2840 ;;
   counter) demo_base=2850 ;;   transfer) demo_base=2860 ;;   paytable) demo_base=2870 ;;
-  handheld) demo_base=2880 ;;
+  handheld) demo_base=2880 ;;   loyaltyhost) demo_base=2890 ;;
   # A scene not in the table yet: ten ports from 3000 up chosen by its name (give it a line above).
   *) demo_base=$((3000 + $(printf %s "$demo_scene" | cksum | cut -d' ' -f1) % 500 * 10)) ;;
 esac

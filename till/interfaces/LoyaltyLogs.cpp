@@ -31,8 +31,6 @@ RemoteLog& R() {
   return r;
 }
 
-constexpr unsigned kOwnerOnly = 0600;
-
 std::FILE* OpenAppend(const std::string& systemPath) {
   const std::string disk = loyfiles::Disk(systemPath);
   if (disk.empty()) return nullptr;

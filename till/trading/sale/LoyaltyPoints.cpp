@@ -14,7 +14,6 @@
 #include "till/interfaces/LoyaltySchemes.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
-#include "till/screen/ScreenServices.h"
 #include "till/trading/sale/LoyaltyEntry.h"
 #include "till/trading/sale/LoyaltyInfo.h"
 #include "till/transaction/Transaction.h"
@@ -134,8 +133,10 @@ int LoyaltyPayment(CTransaction& tran, int32_t& amount) {
 }
 
 int LoyaltyPointsTender(CTransaction& tran, payment3_def& payment, int) {
-  // An amount typed before the key is the part payment's preset; none leaves the pad empty.
-  int32_t amount = NumEntryBuffer().length > 0 ? payment.Tender : 0;
+  // An amount typed before the key (less than the balance) is the part payment's preset; the tender
+  // of the whole balance leaves the pad empty.
+  const int32_t balance = tran.GetBalanceDue();
+  int32_t amount = payment.Tender > 0 && payment.Tender < balance ? payment.Tender : 0;
   if (CfgSysInt("LoyType") == 3) return LoyaltyCashlessPay(tran, payment) == 0 ? 1 : 0;
   if (LoyaltyPayment(tran, amount) != 0) return 0;
   // The full payment pays the balance; a part payment the amount chosen.

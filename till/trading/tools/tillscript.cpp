@@ -267,9 +267,6 @@ void InstallDayServices() {
   brenlo::dialogs::Install();
   brenlo::trading::Install();
   brenlo::trading::DialogInstall();
-  // The script's thread is the till's main worker thread for the loyalty host's waits.
-  static const std::thread::id scriptThread = std::this_thread::get_id();
-  CYQLoyalty::SetMainWorker([] { return std::this_thread::get_id() == scriptThread; });
 }
 
 // The till status table, opened once as the till opens it at its start.
@@ -1331,6 +1328,9 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
   Fake().recordWrites = true;
   brenlo::trading::Install();
   brenlo::trading::DialogInstall();
+  // The script's thread is the till's main worker thread for the loyalty host's waits.
+  static const std::thread::id scriptThread = std::this_thread::get_id();
+  CYQLoyalty::SetMainWorker([] { return std::this_thread::get_id() == scriptThread; });
   brenlo::registry::Install();
   brenlo::interfaces::SportsInstall();
   brenlo::registry::CNInit();   // the customer-name list, on with "CUSTNAMES" 1 as at the till's start
