@@ -54,6 +54,11 @@ std::string Text(const std::string& tag) {
   return text ? *text : std::string("???");
 }
 
+std::string TextOr(const std::string& tag, const char* fallback) {
+  const std::optional<std::string> text = GetText(tag);
+  return text && !text->empty() ? *text : std::string(fallback);
+}
+
 std::string TextFormat(const std::string& tag, int n) {
   std::string format = Text(tag);
   if (format.find("%d") == std::string::npos) format += "%d";

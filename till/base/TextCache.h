@@ -9,6 +9,8 @@
 std::optional<std::string> GetText(const std::string& tag);
 // GetText's text, "???" for an unknown tag.
 std::string Text(const std::string& tag);
+// GetText's text, `fallback` for an unknown tag or an empty text.
+std::string TextOr(const std::string& tag, const char* fallback);
 // The tag's text used as a format for one whole number ("%d" appended when it holds none); the text
 // comes from the configuration, so it goes through the checked formatter.
 std::string TextFormat(const std::string& tag, int n);

@@ -46,6 +46,8 @@ class CKWTouch {
   // The touched name split at the first full stop.
   std::string GetTouchedPanel() const;
   std::string GetTouchedCell() const;
+  // Whether the last event was a touch of a cell of the group on the panel.
+  bool TouchedOn(const char* panel, const char* group) const;
   const char* LastCellName();            // the name cut to 40 characters
   int TouchedCellNo() const { return cellNo_; }
   int KeyWord() const { return keyWord_; }

@@ -59,6 +59,10 @@ std::string CKWTouch::GetTouchedCell() const {
   return dot == std::string::npos ? std::string() : name_.substr(dot + 1);
 }
 
+bool CKWTouch::TouchedOn(const char* panel, const char* group) const {
+  return source == kSrcCell && GetTouchedPanel() == panel && GetTouchedCell() == group;
+}
+
 const char* CKWTouch::LastCellName() {
   cutName_ = name_.substr(0, 40);
   return cutName_.c_str();

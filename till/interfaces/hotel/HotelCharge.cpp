@@ -33,15 +33,6 @@ constexpr const char* kShow = "HOTELSHOW";
 constexpr int kPickRows = 10;
 constexpr int kTypedRoomEvent = 297;
 
-std::string TextOr(const char* tag, const char* fallback) {
-  const std::optional<std::string> t = GetText(tag);
-  return t && !t->empty() ? *t : std::string(fallback);
-}
-
-bool TouchedOn(const char* panel, const char* group) {
-  CKWTouch& t = KWTouch();
-  return t.source == kSrcCell && t.GetTouchedPanel() == panel && t.GetTouchedCell() == group;
-}
 
 void LogOnce(bool& said, const char* what) {
   if (said) return;
@@ -109,8 +100,8 @@ int CHotelStd::PickAccount() {
   for (;;) {
     const InputEvent e = GetInputEvent();
     if (t.closing && e.code == 0) break;
-    if (TouchedOn(kPick, "BUTS")) break;
-    if (TouchedOn(kPick, "COL1")) {
+    if (KWTouch().TouchedOn(kPick, "BUTS")) break;
+    if (KWTouch().TouchedOn(kPick, "COL1")) {
       const int row = t.TouchedCellNo();
       if (row >= 0 && row < count_) {
         chosen = row;
@@ -161,7 +152,7 @@ bool CHotelStd::ConfirmAccount() {
   ShowAccount();
   ShowPanel(kShow);
   GetInputEvent();
-  const bool done = TouchedOn(kShow, "DONE");
+  const bool done = KWTouch().TouchedOn(kShow, "DONE");
   RemovePanel(kShow);
   return done;
 }

@@ -24,6 +24,7 @@
 #include "till/screen/NumPad.h"
 #include "till/screen/testing/FakeTouch.h"
 #include "till/transaction/SaleTables.h"
+#include "till/interfaces/tools/ToolSale.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TransactionHooks.h"
 
@@ -255,12 +256,7 @@ std::unique_ptr<CTransaction> LoadSale(const std::vector<std::string>& a, const 
     Usage((std::string(word) + " T").c_str());
     return nullptr;
   }
-  auto tran = std::make_unique<CTransaction>(trnNo);
-  if (!tran->Load()) {
-    std::printf("error no sale %u\n", trnNo);
-    return nullptr;
-  }
-  return tran;
+  return ToolLoadSale(trnNo);
 }
 
 void PrintLines(CTransaction& tran) {

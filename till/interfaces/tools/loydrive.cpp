@@ -30,6 +30,7 @@
 #include "till/spooler/PrinterList.h"
 #include "till/spooler/SpoolWriter.h"
 #include "till/spooler/Spooler.h"
+#include "till/interfaces/tools/ToolSale.h"
 #include "till/transaction/Transaction.h"
 
 using brenlo::screen::testing::Fake;
@@ -322,12 +323,7 @@ std::unique_ptr<CTransaction> LoadSale(const std::vector<std::string>& a, const 
     Usage((std::string(word) + " T").c_str());
     return nullptr;
   }
-  auto tran = std::make_unique<CTransaction>(trnNo);
-  if (!tran->Load()) {
-    std::printf("error no sale %u\n", trnNo);
-    return nullptr;
-  }
-  return tran;
+  return ToolLoadSale(trnNo);
 }
 
 int Log(const std::vector<std::string>& a) {

@@ -29,15 +29,6 @@ using brenlo::text::Format;
 
 namespace {
 
-std::string TextOr(const char* tag, const char* fallback) {
-  const std::optional<std::string> t = GetText(tag);
-  return t && !t->empty() ? *t : std::string(fallback);
-}
-
-bool TouchedOn(const char* panel, const char* group) {
-  CKWTouch& t = KWTouch();
-  return t.source == kSrcCell && t.GetTouchedPanel() == panel && t.GetTouchedCell() == group;
-}
 
 // A font size setting taken only above 1 and below 96.
 int FontSetting(const char* key, int fallback) {
@@ -131,7 +122,7 @@ int LoyaltyInfoPanel(const memberblk_def& card, const char* const captions[3], b
       if (NumPad().text.size() < 8 || e.code == 8 || e.code == 24) NumPad().AddChar(e.code);
       continue;
     }
-    if (TouchedOn(panel.c_str(), "BUTS")) {
+    if (KWTouch().TouchedOn(panel.c_str(), "BUTS")) {
       chosen = touch.TouchedCellNo();
       break;
     }
