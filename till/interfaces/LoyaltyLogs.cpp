@@ -89,7 +89,11 @@ std::FILE* CYQLoyalty::OpenLog(int till) {
     return f;
   };
   if (!r.failing) {
-    if (std::FILE* f = attempt()) return f;
+    // Records an earlier run kept go first, so that the host reads the till's records in order.
+    if (std::FILE* f = attempt()) {
+      CopyPending(PendingLogName(till), f);
+      return f;
+    }
     LogPrintf("CYQLoyalty::OpenLog error %s", name.c_str());
     int seconds = 30;
     IniGetInt(nullptr, "LOYTMR", &seconds);

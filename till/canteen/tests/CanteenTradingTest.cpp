@@ -12,6 +12,7 @@
 #include "till/canteen/CanteenRun.h"
 #include "till/canteen/CanteenTradingNew.h"
 #include "till/canteen/tests/CanteenTestSupport.h"
+#include "till/payments/PaymentHooks.h"
 #include "till/peripherals/BioFP.h"
 #include "till/peripherals/SCControl.h"
 #include "till/registry/RegistryEntry.h"
@@ -179,19 +180,39 @@ TEST_F(CanteenTradingTest, OpenOrdersAreUnpaidSalesNotBookedToAnAccount) {
   }
 }
 
-// A type-6 payment is the canteen account only on a second-generation canteen till; elsewhere it is
-// refused as a type the till does not take.
-TEST_F(CanteenTradingTest, PaymentTypeSixIsTheAccountOfTheSecondGeneration) {
+// A type-6 payment is the canteen account only on a second-generation canteen till; a till that is not
+// a canteen hands it to the loyalty points payment (when one is installed); a first-generation canteen
+// refuses it as a type the till does not take.
+TEST_F(CanteenTradingTest, PaymentTypeSixIsTheAccountOfTheSecondGenerationElseTheLoyaltyPoints) {
+  static int pointsCalls = 0;
+  PaymentHooks& hooks = PaymentHooksGet();
+  const auto saved = hooks.loyaltyPointsTender;
+  struct Case {
+    int kind;
+    bool points;   // the loyalty points payment installed
+    int result, calls;
+    bool refused;
+  } cases[] = {
+      {0, true, 7, 1, false}, {0, false, 0, 0, true}, {1, true, 0, 0, true}, {2, true, 1, 0, false},
+  };
   CTransaction sale(0);
   payment3_def payment;
-  for (int kind : {0, 1, 2}) {
-    SCOPED_TRACE(kind);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " points " << c.points);
     Boxes().clear();
-    CanteenModes().kind = kind;
-    EXPECT_EQ(CanteenAccountTender(sale, payment, 6), kind == 2 ? 1 : 0);
-    EXPECT_EQ(Boxes(), kind == 2 ? std::vector<std::string>{}
-                                 : std::vector<std::string>{"${N} Payments|Payment type 6 not available"});
+    pointsCalls = 0;
+    hooks.loyaltyPointsTender = c.points ? +[](CTransaction&, payment3_def&, int type) {
+      ++pointsCalls;
+      return type + 1;
+    }
+                                         : nullptr;
+    CanteenModes().kind = c.kind;
+    EXPECT_EQ(CanteenAccountTender(sale, payment, 6), c.result);
+    EXPECT_EQ(pointsCalls, c.calls);
+    EXPECT_EQ(Boxes(), c.refused ? std::vector<std::string>{"${N} Payments|Payment type 6 not available"}
+                                 : std::vector<std::string>{});
   }
+  hooks.loyaltyPointsTender = saved;
 }
 
 // The flat file is exported by the timer only after a fingerprint change, once the period has passed

@@ -2,10 +2,12 @@
 # loydrive and its folder host: till 3's enquiry through its own request file ("LoyType" 1: the file's
 # bytes, the answer's fields and lines, an answer without a status), the same card asked for twice at
 # once through the worker threads ("LoyType" 2: one request file, the answer read twice, its file gone),
-# and the scheme checks (a format with a literal, a hot-listed card) and payment permissions.
+# the scheme checks (a format with a literal, a hot-listed card) and payment permissions, and the loyalty
+# log on a share whose folder is away: kept in DATA, handed on once the folder is back and the retry due.
 set -eu
 D="$1"
 Q="$2"
+TRN="$3"
 W="$(mktemp -d)"
 HOST=""
 trap 'kill $HOST 2>/dev/null || true; rm -rf "$W"' EXIT
@@ -63,4 +65,35 @@ printf '00123\r\n' > "$W/hot.txt"
 "$D" --root "$W/site" --till 3 hotlist "$W/hot.txt" >/dev/null || fail "hot list import"
 OUT=$("$D" --root "$W/site" --till 3 scheme 001X23 || true)
 [ "$OUT" = "$(printf "refused\nbox: Card '00123' is\n deactivated")" ] || fail "hot list: $OUT"
+
+# The log: till 3's folder on the share \\LOYHOST\Tpro is missing at first. A run keeps its failing
+# state: one error line for its three records, kept in DATA/LOY003.LOG. In the next run the folder comes
+# back: a record before the retry is due still waits; after it the pending records go first, then the
+# new one. A run that finds the folder there hands an earlier run's pending records on before its own,
+# and so does the trading loop's pass (loydrive pending).
+sql "UPDATE CfgSys SET LoyType=1, LoyLogType=1, LoyLogPath='\\\\LOYHOST\\Tpro\\LOG'"
+mkdir -p "$W/site/DATA/Till003" "$W/share"
+printf '[KWNET]\r\nKWLOYIBSX=0\r\n' > "$W/site/DATA/Till003/Orvant.INI"
+T=$("$TRN" --root "$W/site" --till 3 begin)
+"$TRN" --root "$W/site" --till 3 card "$T" 6001 7 >/dev/null
+drive() { "$D" --root "$W/site" --till 3 --share LOYHOST="$W/share" "$@" >/dev/null || fail "loydrive $*"; }
+records() { grep -c '^\$TRAN,6001,' "$1" 2>/dev/null || true; }
+errors() { grep -c 'CYQLoyalty::OpenLog error \\\\LOYHOST\\Tpro\\LOG\\LOY003.LOG' "$W/site/DATA/LOG/CURRENT.TXT"; }
+drive log "$T" + log "$T" + log "$T"
+[ "$(records "$W/site/DATA/LOY003.LOG")" = 3 ] || fail "pending: $(cat "$W/site/DATA/LOY003.LOG")"
+[ "$(errors)" = 1 ] || fail "error lines: $(grep OpenLog "$W/site/DATA/LOG/CURRENT.TXT")"
+drive log "$T" + mkdir "$W/share/LOG" + log "$T" + tick 30000 + log "$T"
+[ "$(errors)" = 2 ] || fail "error lines of the second run"
+[ ! -e "$W/site/DATA/LOY003.LOG" ] || fail "the pending file is kept"
+[ "$(records "$W/share/LOG/LOY003.LOG")" = 6 ] || fail "remote: $(cat "$W/share/LOG/LOY003.LOG")"
+grep -q 'CYQLoyalty::OpenLog OK' "$W/site/DATA/LOG/CURRENT.TXT" || fail "no OK line"
+for pass in log pending; do
+  rm -rf "$W/share/LOG"
+  drive log "$T"
+  mkdir -p "$W/share/LOG"
+  if [ $pass = log ]; then drive log "$T"; else drive pending; fi
+  [ ! -e "$W/site/DATA/LOY003.LOG" ] || fail "$pass: the pending file is kept"
+  [ "$(records "$W/share/LOG/LOY003.LOG")" = "$([ $pass = log ] && echo 2 || echo 1)" ] ||
+    fail "$pass: $(cat "$W/share/LOG/LOY003.LOG")"
+done
 echo ok

@@ -6,8 +6,11 @@
 #include <string>
 
 #include "db/records/SalesRuleRecords.h"
+#include "till/screen/NumPad.h"
 #include "till/trading/Customers.h"
+#include "till/trading/CurrentTran.h"
 #include "till/trading/PrintKeys.h"
+#include "till/trading/sale/LoyaltyEntry.h"
 #include "till/trading/sale/StatusManager.h"
 #include "till/trading/tests/SaleFixture.h"
 #include "till/transaction/Transaction.h"
@@ -112,6 +115,26 @@ TEST_F(BarReceiptWantedTest, TheLoyaltyMemberShowsOnThePromptLine) {
       EXPECT_EQ(fake().Cell("SPROMPT", 0)->fore, c.colour) << c.name;
     }
   }
+}
+
+// A card read while no sale is open is held for the next one and shows as its member; the sale it
+// opens takes it over.
+TEST_F(BarReceiptWantedTest, TheNextSalesMemberShowsOnThePromptLine) {
+  ASSERT_TRUE(root_.Write("Orvant.INI", "[KWNET]\r\nLOYSHOWASPROMPT=1\r\n"));
+  LoyaltyPromptMode(true);
+  ASSERT_FALSE(TranIsOpen());
+  NumPad().SetText("633123");
+  ASSERT_EQ(1, LoyaltyCardEntry(0));
+  ASSERT_TRUE(LoyaltyCardPending());
+  fake().Cell("SPROMPT", 0)->text[0] = "";
+  EXPECT_EQ(1, LoyaltyPrompt());
+  EXPECT_EQ(fake().Text("SPROMPT", 0), " 633123 (Brenlo Club)");
+  ASSERT_EQ(Sell(1234), 0);
+  EXPECT_FALSE(LoyaltyCardPending());
+  EXPECT_EQ(FixedGet(Tran().member.Card), "633123");
+  fake().Cell("SPROMPT", 0)->text[0] = "";
+  EXPECT_EQ(1, LoyaltyPrompt());
+  EXPECT_EQ(fake().Text("SPROMPT", 0), " 633123 (Brenlo Club)");
 }
 
 }  // namespace

@@ -131,4 +131,50 @@ TEST(LoyaltyCardScriptTest, TheLoyaltyKeyAsksTheOutsideHost) {
   }
 }
 
+// The points payment (the demo's "Account" key, payment type 6, on a till that is not a canteen): the
+// card's panel pays the balance ("Full pay") or the amount on its pad ("Part pay", preset by the amount
+// typed before the key); the refusals: a second points payment, a part payment without an amount, a
+// full payment with one, cancel, loyalty off, the till's own schemes, the host's bad answer.
+TEST(LoyaltyCardScriptTest, ThePointsPaymentAndItsRefusals) {
+  const char* const good = "6001,0,250,1250\r\nWelcome back\r\n";
+  const std::string onSale = "post 5376 1001\nkeys 6001\\r\npost 315\nsubtotal\n";
+  struct Case {
+    const char* what;
+    int type;
+    const char* reply;
+    std::string script;
+    std::vector<std::string> lines, absent;
+  } cases[] = {
+      {"full", 1, good, onSale + "answer Full pay\ntender 6\nwrites\ntran\n",
+       {"payment 0 method 6 tender 5.20 change 0.00", "closed total 5.20"}, {}},
+      {"part, then points again", 2, good, onSale + "entry 2.00\nanswer Part pay\ntender 6\nanswer OK\ntender 6\nwrites\ntran\n",
+       {"payment 0 method 6 tender 2.00",
+        "write MSGBOX.MSG[0] Points have already been used\\nfor payment on this transaction."},
+       {"payment 1 "}},
+      {"part without an amount, then cancel", 1, good,
+       onSale + "answer Part pay\nanswer OK\nanswer Cancel\ntender 6\nwrites\ntran\n",
+       {"write MSGBOX.MSG[0] You must enter a value for\\npart payment", "tender 6 state 3"}, {"payment 0 "}},
+      {"full with an amount", 1, good, onSale + "entry 2.00\nanswer Full pay\nanswer OK\nanswer Cancel\ntender 6\nwrites\ntran\n",
+       {"write MSGBOX.MSG[0] You must not enter a value\\nfor full payment"}, {"payment 0 "}},
+      {"loyalty off", 1, good, "sql UPDATE CfgSys SET Loyalty=0\npost 5376 1001\nsubtotal\nanswer OK\ntender 6\nwrites\ntran\n",
+       {"write MSGBOX.MSG[0] Loyalty not configured"}, {"payment 0 "}},
+      {"the till's own schemes", 0, good, "post 5376 1001\nentry 633123\npost 315\nsubtotal\nanswer OK\ntender 6\nwrites\ntran\n",
+       {"write MSGBOX.MSG[0] External loyalty not configured"}, {"payment 0 "}},
+      {"the card read at the key, a bad answer", 1, "6001\r\n",
+       "post 5376 1001\nsubtotal\nkeys 6001\\r\nanswer OK\ntender 6\nwrites\ntran\n",
+       {"write PROMPTBOX.MSG[0] Swipe card or enter number", "write MSGBOX.MSG[0] Loyalty response error 2"},
+       {"payment 0 "}},
+  };
+  for (const Case& c : cases) {
+    brenlo::paths::TempRoot root;
+    FolderHost host(root.Path("HOST"), c.reply);
+    const std::string setup = brenlo::text::Format("sql UPDATE CfgSys SET LoyType=%d, LoyReq='%s', LoyTMO=10\n", c.type,
+                                                   root.Path("HOST").c_str());
+    const std::string text = RunTill(root, setup + kAnnaTrades + c.script);
+    SCOPED_TRACE(c.what);
+    ExpectLines(text, c.lines);
+    for (const std::string& line : c.absent) EXPECT_EQ(text.find(line), std::string::npos) << line << "\n" << text;
+  }
+}
+
 }  // namespace
