@@ -134,12 +134,17 @@ BENCHMARK(BM_RequestRound)->Unit(benchmark::kMillisecond);
 void BM_PendingLogs(benchmark::State& state) {
   Site();
   // 100 pending files whose remote log stays away: each pass finds them all and leaves them.
+  const std::string data = brenlo::paths::Map("DATA");
+  brenlo::paths::MakeDirs(data);
   for (int till = 1; till <= 100; ++till) {
-    std::FILE* f = std::fopen(Path(Format("DATA/LOY%03d.LOG", till)).c_str(), "wb");
+    std::FILE* f = std::fopen(Format("%s/LOY%03d.LOG", data.c_str(), till).c_str(), "wb");
+    if (!f) {
+      state.SkipWithError("cannot write the pending files");
+      return;
+    }
     std::fputs("$TRAN,6001,1,1,001000001,500,1,1,01/01/27,12:00:00,5\r\n", f);
     std::fclose(f);
   }
-  const std::string data = Path("DATA");
   double oursS = 0, plainS = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
