@@ -62,6 +62,43 @@ TEST(LoyaltyCardScriptTest, TheLoyaltyKeyTakesACardOfTheTillsSchemes) {
   }
 }
 
+// A scheme's benefits checked as its card is taken (scheme 1 of the demo site made a promotion card):
+// an item promotion card only before the sale is open, its promotion must exist and allow the kind of use.
+TEST(LoyaltyCardScriptTest, ASchemesPromotionIsCheckedAsItsCardIsTaken) {
+  const char* const promos =
+      "sql INSERT INTO Promos (PromNo, Type, pcValue, mdValue, Trip, Description, Usage) VALUES (5, 0, 10, 0, 0, "
+      "'Subtotal only', 2)\n"
+      "sql INSERT INTO Promos (PromNo, Type, pcValue, mdValue, Trip, Description, Usage) VALUES (6, 0, 10, 0, 0, "
+      "'Items only', 1)\n";
+  struct Case {
+    const char* what;
+    int kind, promotion;
+    const char* script;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"item promotion before the sale", 1, 4, "entry 633123\npost 315\nloyalty\n",
+       {"pending loyalty card 633123 points 0 value 0 flags 0x1 scheme 1"}},
+      {"item promotion in an open sale", 1, 4, "post 5376 1001\nentry 633123\nanswer OK\npost 315\nloyalty\n",
+       {"write MSGBOX.MSG[0] Card for item promotions must be\\nentered at start of transaction", "flags 0x0 scheme 0"}},
+      {"no such promotion", 1, 99, "entry 633123\nanswer OK\npost 315\nloyalty\n",
+       {"write MSGBOX.MSG[0] Promotion 99 does not exist!", "loyalty none"}},
+      {"a subtotal promotion on an item card", 1, 5, "entry 633123\nanswer OK\npost 315\nloyalty\n",
+       {"write MSGBOX.MSG[0] Promotion is not allowed\\nfor item promotion!", "loyalty none"}},
+      {"an item promotion on a subtotal card", 2, 6, "entry 633123\nanswer OK\npost 315\nloyalty\n",
+       {"write MSGBOX.MSG[0] Promotion is not allowed\\nfor subtotal promotion!", "loyalty none"}},
+      {"a subtotal card in an open sale", 2, 5, "post 5376 1001\nentry 633123\npost 315\nloyalty\n",
+       {"loyalty card 633123 points 0 value 0 flags 0x1 scheme 1"}},
+  };
+  for (const Case& c : cases) {
+    brenlo::paths::TempRoot root;
+    const std::string setup = brenlo::text::Format("sql UPDATE Loyalty5 SET PromoType=%d, Promotion=%d WHERE SchemeNo=1\n",
+                                                   c.kind, c.promotion);
+    const std::string text = RunTill(root, promos + setup + kAnnaTrades + c.script);
+    SCOPED_TRACE(c.what);
+    ExpectLines(text, c.lines);
+  }
+}
+
 }  // namespace
 
 namespace {
