@@ -1,7 +1,8 @@
 // Loyalty cards of the till's own schemes ("LoyType" 0) at the trading screen, driven by tillscript on
 // a new demo root (scheme 1 "Brenlo Club", cards 633000 to 633999, not to be paid "On Account"): the
-// Loyalty key takes a typed card into the sale or refuses it, takes it off again, the Card Info key
-// says the till has no host's card information, and the scheme's payment permissions hold at payment;
+// Loyalty key takes a typed card (a swiped one, one on the smart-card reader) into the sale or refuses
+// it, takes it off again, the Card Info key says the till has no host's card information, and the
+// scheme's payment permissions hold at payment;
 // with an outside host the host is asked about the card.
 #include <gtest/gtest.h>
 
@@ -34,6 +35,10 @@ TEST(LoyaltyCardScriptTest, TheLoyaltyKeyTakesACardOfTheTillsSchemes) {
       {"a club card", "entry 633123\npost 315\nloyalty\n", {"loyalty card 633123 points 0 value 0 flags 0x1 scheme 1"}},
       {"a club card swiped", "swipe 633555\nloyalty\n", {"loyalty card 633555 points 0 value 0 flags 0x1 scheme 1"}},
       {"a payment card swiped", "swipe 4000123412341234\nloyalty\n", {"loyalty none"}},
+      {"a smart card on the reader",
+       "sql UPDATE CfgTills SET SmartCardLoyaltyEnable=1 WHERE TillNo=1\nsmartcard 23 A9 09 00\nloyalty\n",
+       {"loyalty card 633123 points 0 value 0 flags 0x1 scheme 1"}},
+      {"a smart card where the till takes none", "smartcard 23 A9 09 00\nloyalty\n", {"loyalty none"}},
       {"out of range", "entry 999\nanswer OK\npost 315\nloyalty\n",
        {"write MSGBOX.MSG[0] Card not in valid range", "loyalty none"}},
       {"taken off again", "entry 633123\npost 315\nanswer Yes\npost 315\nloyalty\n",
