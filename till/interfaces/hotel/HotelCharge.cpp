@@ -28,9 +28,9 @@ using brenlo::text::Format;
 namespace {
 
 using hotelstd::kTitle;
-constexpr const char* kPick = "GENPICK";
-constexpr const char* kShow = "HOTELSHOW";
-constexpr int kPickRows = 10;
+constexpr const char* kAccountPick = "GENPICK";
+constexpr const char* kAccountShow = "HOTELSHOW";
+constexpr int kAccountPickRows = 10;
 constexpr int kTypedRoomEvent = 297;
 
 
@@ -94,14 +94,14 @@ int CHotelStd::PickAccount() {
   CellPrintf("GENPICK.TITLE", 0, "%s", "Select account name");
   for (int c = 0; c < 3; ++c) TouchApi().KWTSetCellVisible("GENPICK.BUTS", c, c == 1 ? 1 : 0);
   CellPrintf("GENPICK.BUTS", 1, "%s", "Cancel");
-  for (int r = 0; r < kPickRows; ++r) CellPrintf("GENPICK.COL1", r, "%s", r < count_ ? accounts_[r].Occupant : "");
-  ShowPanel(kPick);
+  for (int r = 0; r < kAccountPickRows; ++r) CellPrintf("GENPICK.COL1", r, "%s", r < count_ ? accounts_[r].Occupant : "");
+  ShowPanel(kAccountPick);
   int chosen = -2;
   for (;;) {
     const InputEvent e = GetInputEvent();
     if (t.closing && e.code == 0) break;
-    if (KWTouch().TouchedOn(kPick, "BUTS")) break;
-    if (KWTouch().TouchedOn(kPick, "COL1")) {
+    if (KWTouch().TouchedOn(kAccountPick, "BUTS")) break;
+    if (KWTouch().TouchedOn(kAccountPick, "COL1")) {
       const int row = t.TouchedCellNo();
       if (row >= 0 && row < count_) {
         chosen = row;
@@ -109,7 +109,7 @@ int CHotelStd::PickAccount() {
       }
     }
   }
-  RemovePanel(kPick);
+  RemovePanel(kAccountPick);
   return chosen;
 }
 
@@ -150,10 +150,10 @@ void CHotelStd::ShowAccount() {
 
 bool CHotelStd::ConfirmAccount() {
   ShowAccount();
-  ShowPanel(kShow);
+  ShowPanel(kAccountShow);
   GetInputEvent();
-  const bool done = KWTouch().TouchedOn(kShow, "DONE");
-  RemovePanel(kShow);
+  const bool done = KWTouch().TouchedOn(kAccountShow, "DONE");
+  RemovePanel(kAccountShow);
   return done;
 }
 
