@@ -1023,7 +1023,7 @@
 --->GO
  UPDATE [CfgTills] SET [LoySchemeUse1]=1 WHERE [TillNo] IN (1, 2)
 --->GO
--- The members of an outside loyalty host (LoyType 1 or 2, set in the loyalty scene): cards 6000 to
+-- The members of an outside loyalty host (LoyType 1 or 2, set in the loyaltyhost scene): cards 6000 to
 -- 6999, any number form.
  IF NOT EXISTS (SELECT * FROM [Loyalty5] WHERE [SchemeNo]=2)
  INSERT [Loyalty5] ([SchemeNo],[Name],[Format],[LowerID],[UpperID]) VALUES (2, 'Brenlo Rewards', '', '6000', '6999')
