@@ -37,6 +37,26 @@ class FakeWindowManager : public WindowManager {
                     std::to_string(width) + " " + std::to_string(height));
   }
   void RemoveFrame(uint64_t id) override { calls.push_back("noframe " + std::to_string(id)); }
+  // The windows' frames as the test lays them out, and the screen's size.
+  struct Frame {
+    uint64_t id;
+    int x, y, width, height;
+  };
+  std::vector<Frame> frames;
+  int screenWidth = 1280, screenHeight = 800;
+  bool Geometry(uint64_t id, int* x, int* y, int* width, int* height) override {
+    for (const Frame& f : frames)
+      if (f.id == id) {
+        *x = f.x, *y = f.y, *width = f.width, *height = f.height;
+        return true;
+      }
+    return false;
+  }
+  bool ScreenSize(int* width, int* height) override {
+    if (!available) return false;
+    *width = screenWidth, *height = screenHeight;
+    return true;
+  }
 };
 
 }  // namespace brenlo::wm

@@ -42,6 +42,10 @@ class WindowManager {
   virtual void Move(uint64_t id, int left, int top, int width, int height) {}
   // Takes the window's caption, border and sizing frame away. A window manager that cannot ignores it.
   virtual void RemoveFrame(uint64_t id) {}
+  // The window's frame on the screen; false when it cannot be read (no such window, no display).
+  virtual bool Geometry(uint64_t id, int* x, int* y, int* width, int* height) { return false; }
+  // The screen's size in pixels; false without a display.
+  virtual bool ScreenSize(int* width, int* height) { return false; }
 };
 
 // The desktop's window manager of this process (X11 when a display can be opened); tests put their own.

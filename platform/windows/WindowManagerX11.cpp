@@ -137,6 +137,32 @@ class X11Windows : public WindowManager {
     ClientMessage(w, Atom("_NET_ACTIVE_WINDOW"), {1, XCB_CURRENT_TIME, 0, 0, 0});
     xcb_flush(conn_);
   }
+  bool Geometry(uint64_t id, int* x, int* y, int* width, int* height) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    const auto w = static_cast<xcb_window_t>(id);
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, w), nullptr);
+    if (!g) return false;
+    // The geometry is relative to the parent (the window manager's frame): the root's coordinates.
+    xcb_translate_coordinates_reply_t* t =
+        xcb_translate_coordinates_reply(conn_, xcb_translate_coordinates(conn_, w, root_, 0, 0), nullptr);
+    *width = g->width;
+    *height = g->height;
+    *x = t ? t->dst_x : g->x;
+    *y = t ? t->dst_y : g->y;
+    std::free(g);
+    std::free(t);
+    return true;
+  }
+  bool ScreenSize(int* width, int* height) override {
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn_));
+    for (; it.rem; xcb_screen_next(&it))
+      if (it.data->root == root_) {
+        *width = it.data->width_in_pixels;
+        *height = it.data->height_in_pixels;
+        return true;
+      }
+    return false;
+  }
 
  private:
   uint32_t Atom(const char* name) {

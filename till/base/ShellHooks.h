@@ -41,6 +41,8 @@ struct ShellHooks {
   void (*loyaltyPeriodicCheck)(int) = nullptr;   // every 10 minutes; with 1 at shutdown
   void (*cardServerStart)() = nullptr;           // the loyalty server link, with the worker threads
   void (*cardServerStop)() = nullptr;            // its thread, by the stop message
+  void (*reservationStart)() = nullptr;          // the reservation service's link, with the worker threads
+  void (*reservationStop)() = nullptr;           // its thread, by the stop message
   void (*hotelStart)() = nullptr;                // the standard hotel interface's settings, once
   void (*messageControlTick)(int ms) = nullptr;  // user messages, every 10 ms
   void (*messageControlPollInbox)() = nullptr;   // user messages' inbox, every 5 s on the master

@@ -18,6 +18,7 @@
 #include "till/consolidation/Consol.h"
 #include "till/opdb/TillRoutines.h"
 #include "till/opdb/TillVars.h"
+#include "till/interfaces/Reservation.h"
 #include "till/opdb/TranHistory.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/transaction/Transaction.h"
@@ -135,6 +136,7 @@ tranhist_def HistoryRow(CTransaction& t) {
   row.TotValue = h.TotValue;
   row.VoidTran = (h.StateFlags & trnflags::kVoid) ? 1 : 0;
   row.Wastage = (h.StateFlags & trnflags::kWastage) ? 1 : 0;
+  row.BookingId = CRD_Control::TranIsBooked(t, true) ? t.ext.TableStatusId : 0;
   return row;
 }
 

@@ -5,6 +5,7 @@
 #include "till/interfaces/Loyalty.h"
 #include "till/interfaces/LoyaltyLists.h"
 #include "till/interfaces/LoyaltyRequests.h"
+#include "till/interfaces/Reservation.h"
 #include "till/interfaces/hotel/HotelStd.h"
 #include "till/interfaces/hotel/Innsite.h"
 #include "till/interfaces/journal/Journal.h"
@@ -61,6 +62,8 @@ void Install() {
                             const std::string& message) { CJournal::DoMsgBoxText(sel, title, but1, but2, but3, message); };
   shell.cardServerStart = &BRCardServerStart;
   shell.cardServerStop = &BRLinkStop;
+  shell.reservationStart = &CRD_Control::Start;
+  shell.reservationStop = &CRD_Control::Stop;
   shell.hotelStart = [] { CHotelStd::Instance().Enable(); };
   SportsInstall();
   shell.innsiteTick = &InnsiteTick;

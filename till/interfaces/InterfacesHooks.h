@@ -1,6 +1,7 @@
 // What the outside-system links need of the floors above them (the trading screens): filled by
 // trading's Install(). An entry left empty gives what a till without trading does (noted per entry).
 #pragma once
+#include <cstdint>
 
 class CTransaction;
 struct payment3_def;
@@ -32,6 +33,13 @@ struct InterfacesHooks {
   // A text typed on the on-screen keyboard into `text` (at most maxLength characters): 0 taken, else
   // left (AlphaInput). Empty: no text entry, the text stays as it is.
   int (*alphaInput)(char* text, int maxLength) = nullptr;
+
+  // The reservation service: whether a sale is open at the screen (TranIsOpen) and the booking id of the
+  // open sale. Empty: no sale open.
+  bool (*tranIsOpen)() = nullptr;
+  int32_t (*tranBookingId)() = nullptr;
+  // The booking id of the table's open bill (the registry's LoadTableTran). Empty: none.
+  int32_t (*tableBookingId)(int table) = nullptr;
 };
 
 InterfacesHooks& Hooks();

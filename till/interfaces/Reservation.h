@@ -1,9 +1,11 @@
-// The reservation service link as trading reaches it. It is not built on this till yet: the link is
-// active only while a driver has given one (the tests' simulator), and each operation says once in the
-// log that it is not available and answers as the switched-off feature does.
+// The reservation service as the till reaches it: one control object for the run, over the two bridge
+// programs of this computer (reservations/RDBridge.h). The link is on while the worker thread runs (the
+// per-till setting "RESDIARY"); every entry first checks it and does nothing, or answers that nothing
+// is booked, while it is off.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A booking of the reservation service that a sale is seated for: its guest's name, whether the booking
 // is seated only in part, and whether the guest is a VIP.
@@ -13,23 +15,139 @@ struct ReservationBooking {
   bool vip = false;
 };
 
-// The reservation service's link as a driver gives it (a simulator in the tests); without one the link
-// is down.
+// A seam for the screen's tests: the link as a simulator gives it.
 struct ReservationLink {
   bool (*active)() = nullptr;
   bool (*booking)(uint32_t trnNo, ReservationBooking* booking) = nullptr;
 };
 
+// A table as the service knows it; kept 20 bytes a record (little-endian, this order) in
+// "Data\RD\RestaurantConfig.BIN".
+struct RD_Table {
+  int32_t Number = 0;
+  int32_t TableId = 0;
+  int32_t Covers = 0;
+  int32_t SegmentId = 0;
+  int32_t AreaId = 0;
+};
+
+// A prepayment the service already took: the till's payment method number and the amount in pence.
+struct RD_Payment {
+  int method = 0;
+  int32_t pence = 0;
+};
+
+struct RD_BookingInfo {
+  int32_t bookingId = 0;
+  int covers = 0;
+  std::vector<RD_Table> tables;   // at most 100
+  int duration = 0;
+  int arrivalStatus = 0;
+  int mealStatus = 0;
+  std::string fullName, firstName, surname, title, customerId;
+  int customerGroup = 0;
+  bool vip = false;
+  int visitYear = 0, visitMonth = 0, visitDay = 0, visitHour = 0, visitMinute = 0, visitSecond = 0;
+  std::vector<RD_Payment> payments;   // at most 100
+  void Clear() { *this = RD_BookingInfo{}; }
+};
+
+// The service's reply envelope as read: the status, the "data" text and the server's message.
+struct RD_Envelope {
+  int status = 0;
+  std::string data;
+  std::string serverMessage;
+};
+
+// The bills of one booking in the master's history.
+struct RD_SplitInfo {
+  int32_t bookingId = 0;
+  int32_t count = 0;
+  uint32_t trnNo[16] = {};
+};
+
+class CTransaction;
+
 class CRD_Control {
  public:
-  // The link in use (null: none).
-  static void LinkSet(const ReservationLink* link);
-  // True while the link to the reservation service's local user interface is up.
+  // With the worker threads: when "RESDIARY" is on, the log folder, the worker thread and the set-up.
+  static void Start();
+  static void Stop();
+  // Set-up at the till's start while the link is on: the folder, the reply time, the logs, the opening
+  // product, the areas and the master's reserved tables. False when it could not be done.
+  static bool Init();
+  // The link is on (the worker thread runs).
+  static bool LinkOn();
+  // Whether the GUI program answered the hello (or a test's link says the link is up).
   static bool Active();
-  // The booking the sale of that transaction number is seated for; false when it has none or the
-  // link is down.
+  static void SetGuiOk(bool ok);
+
+  // At the start of trading: the master fetches the restaurant configuration, the others copy its file.
+  static int ConfigLoad();
+  static int ConfigFetch();
+  static int ConfigExtract();
+  static int ConfigExtract2(const std::string& text);
+  static int GUIHello();
+  static int BookingListSelect(const char* message);
+  static int BookingDetailsShow();
+  static int BrowserStart();
+  // The reservations key (function 405) with the entry's first and second number; nonzero when the
+  // sale changed.
+  static int FunctionKey(int first, int second);
+
+  static int BookingExtract(const std::string& text, RD_BookingInfo& record);
+  static int BookingExtractCurrent();
+  static int BookingGet(int table, RD_BookingInfo& record);
+  // Queued updates; 0 only when the request could not be handed over.
+  static int MealStatusSet(int32_t booking, int status);
+  static int ArrivalStatus(int32_t booking, int status);
+  static int CoversUpdate(int32_t booking, int covers);
+
+  static const RD_Table* FindTableById(int32_t tableId);
+  static const RD_Table* FindTableByNumber(int32_t number);
+  static bool TableInArea(int table);
+  static int PaymentMethodOf(const std::string& name);
+  static void ErrorShow(const char* name, int code, const char* text);
+
+  // The envelope's checks with an operation's first code (11000, 14000, 16000): 0 and the envelope, or
+  // the error code (the error text set and logged).
+  static int EnvelopeRead(const std::string& reply, const char* prefix, int base, RD_Envelope& out);
+  // A request: one element per line, a tab per level, no declaration.
+  static std::string Request(const char* action, const std::vector<std::pair<std::string, std::string>>& params);
+  // Sends a request and waits for the reply (every 100 ms, at most the reply time). 0 and the reply; 1
+  // when it could not be handed over; 2 on time-out.
+  static int Exchange(const std::string& request, std::string& reply);
+
+  static int LastError();
+  static const std::string& LastErrorText();
+  static const std::string& ServerMessage();
+  static RD_BookingInfo& Current();
+  static std::vector<RD_Table>& Tables();
+  static int TimeoutMs();
+  static void SetTimeoutMs(int ms);
+  // The settings read again, the tables and caches dropped (tests, and a set-up of its own).
+  static void Reset();
+
+  static const char* ArrivalStatusText(int id);
+  static const char* MealStatusText(int id);
+  static int ArrivalStatusOf(const std::string& name);
+  static int MealStatusOf(const std::string& name);
+  static const char* MealStatusName(int id);
+  static const char* ArrivalStatusName(int id);
+
+  // The bills of the booking in the master's history (at most 16; command 112 from another till): the
+  // count, -1 on failure.
+  static int GetSplitInfo(RD_SplitInfo& info, int32_t booking);
+  // The link on, the bill a sale, and its table in a reservation area with a booking id.
+  static bool TranIsBooked(const CTransaction& t, bool barAccepted);
+
+  // The screen's seam (tests): the link as a simulator gives it.
+  static void LinkSet(const ReservationLink* link);
+  // The booking the sale of that transaction number is seated for; false when it has none or the link
+  // is down.
   static bool TranBooking(uint32_t trnNo, ReservationBooking* booking);
-  // The outside booking access of the trading screen (first and second number of the entry); nonzero
-  // when a booking was seated.
-  static int BookingAccess(int first, int second);
 };
+
+// What waits between the polls of a reply: the trading screen's input wait, or in a program without a
+// screen's input, a plain sleep.
+void RDSetPollWait(bool (*wait)(int ms));

@@ -113,6 +113,7 @@ void COrvantApp::OnShutdownTill() {
   m_MasterPollThread.Join();
   if (h.loyaltyPeriodicCheck) h.loyaltyPeriodicCheck(1);
   if (h.cardServerStop) h.cardServerStop();
+  if (h.reservationStop) h.reservationStop();
   CloseScreen(m_ScreenOpen);
   if (m_CmdLine.hideCursor && h.cursorShow) h.cursorShow(1);
   // The data monitor uses the databases: a monitor that outlived the stop's wait is joined now.

@@ -272,6 +272,7 @@ int COrvantApp::StartWorkerThreads() {
   m_RemCmdThread.Start([this] { ThreadRemCmd(*this); });
   m_MasterPollThread.Start([this] { ThreadMasterPoll(*this); });
   if (h.cardServerStart) h.cardServerStart();
+  if (h.reservationStart) h.reservationStart();
   if (h.hotelStart) h.hotelStart();
   IniGetInt(nullptr, "WIFICODE_MGR_ENABLE", &s.wifiCodeMgr);
   if (h.consolStart) h.consolStart();

@@ -1,6 +1,7 @@
 // The key dispatcher: entry, the steps of each input (gates, authorisation, table check) and the
 // commands of the codes. Commands whose trading parts are not built say "Function not available".
 #include "till/trading/Dispatcher.h"
+#include "till/trading/Reservations.h"
 
 #include <cstdlib>
 #include <string>
@@ -19,7 +20,6 @@
 #include "till/payments/Payments.h"
 #include "till/payments/reports/Reports.h"
 #include "till/interfaces/LayAway.h"
-#include "till/interfaces/Reservation.h"
 #include "till/interfaces/sportsbooking/SportsBooker.h"
 #include "till/trading/SportsOrders.h"
 #include "till/opdb/TranHistory.h"
@@ -583,15 +583,12 @@ void RunCommand(InputEvent& e) {
       DepositsMenu(number);
       return;
     }
-    case 405:
-      if (CRD_Control::Active()) {
-        // "first.second"; a plain number is the second with the first 0.
-        int second = pad.value, first = 0;
-        if (EntryPointNumber(pad, &second)) first = std::atoi(pad.text.c_str());
-        pad.Clear();
-        if (CRD_Control::BookingAccess(first, second)) TradingItemDisplay().RefreshAll();
-      }
+    case 405: {
+      const std::string entry = pad.text;
+      pad.Clear();
+      ReservationKey(entry.c_str());
       return;
+    }
     case kCodeFingerScan:
       if (BiometricLogon()) {
         MenuLists().BackToTop();

@@ -68,6 +68,7 @@
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TransactionHooks.h"
+#include "till/trading/Reservations.h"
 
 namespace brenlo::trading {
 
@@ -146,6 +147,7 @@ int PackageAuthorisation(uint16_t code) { return CheckAuthorisation(InputEvent{c
 
 void Install() {
   TableScreensInstall();
+  ReservationsInstall();
   ::Hooks().refreshListStock = &::RefreshListStock;   // the master poll, once a second
   ::Hooks().messageControlTick = [](int ms) { registry::MessageControl().Indicator(ms); };
   network::NetHooks().getAuthorisingServer = &NetRetryAuthorisation;

@@ -40,7 +40,10 @@
 #include "till/trading/Dispatcher.h"
 #include "till/trading/Logon.h"
 #include "till/trading/MenuLists.h"
+#include "till/trading/Reservations.h"
 #include "till/trading/TradingHooks.h"
+#include "till/interfaces/Reservation.h"
+#include "till/interfaces/reservations/RDBridge.h"
 #include "till/trading/sale/PayDisplay.h"
 #include "till/trading/sale/SaleValues.h"
 #include "till/trading/sale/SplitPayState.h"
@@ -210,6 +213,11 @@ void TradingLoop() {
   LogPrintf("Started Trading");
   YQEft::TradingStarted();  // the card driver's StartUp, once (a socket terminal gets its logon)
   brenlo::handheld::TradingStarted();   // the master's hand-held service, while trading lasts
+  if (!ReservationTradingStart()) {
+    brenlo::handheld::TradingEnded();
+    LogPrintf("Exited Trading");
+    return;
+  }
   TradingState = 0;
   CYQLoyalty::ProcessPendingLogs();   // the loyalty records kept while the host's log folder was away
   ScreenSet().Apply(CfgTillOr("KbNo", 0), 0);
@@ -266,6 +274,7 @@ void TradingLoop() {
   ScreenSet().Release();
   MenuLists().BackToTop();
   brenlo::handheld::TradingEnded();
+  if (CRD_Control::LinkOn()) CRD_Thread::CloseBridges();
   LogPrintf("Exited Trading");
 }
 

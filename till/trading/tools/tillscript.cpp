@@ -801,7 +801,10 @@ bool RunLine(const std::string& line) {
   } else if (word == "trading") {
     KWTouch().closing = false;
     g_RunLimit = g_Now + 60000;
+    // The reservation link starts with the till's worker threads when "RESDIARY" is on.
+    if (Hooks().reservationStart) Hooks().reservationStart();
     int result = DoTrading();
+    if (Hooks().reservationStop) Hooks().reservationStop();
     g_RunLimit = 0;
     KWTouch().closing = false;
     PrintWrites();

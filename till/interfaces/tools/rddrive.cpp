@@ -1,0 +1,300 @@
+// rddrive: the till's link to the reservation service from the command line, on a site's root as till N
+// does it, and the two bridge programs played on loopback.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/file/File.h"
+#include "platform/paths/Paths.h"
+#include "platform/text/Text.h"
+#include "till/base/Globals.h"
+#include "till/base/NetMap.h"
+#include "till/base/NetSettings.h"
+#include "till/interfaces/Reservation.h"
+#include "till/interfaces/reservations/RDBookingsTables.h"
+#include "till/interfaces/reservations/RDBridge.h"
+#include "till/interfaces/tools/RDPeer.h"
+#include "till/network/Install.h"
+#include "till/network/YQNet.h"
+#include "till/opdb/ToolSite.h"
+#include "till/screen/KWTouch.h"
+#include "till/screen/MsgBox.h"
+#include "till/screen/testing/FakeTouch.h"
+
+namespace {
+
+const char kHelp[] =
+    "usage: rddrive [--root DIR] [--till N] [--now YYYY-MM-DDTHH:MM:SS] OPERATION [ARGS]\n"
+    "The reservation service's link of till N (default: the site's DATA\\TILLNO.TXT), its worker thread\n"
+    "started as \"RESDIARY\" starts it; message boxes are answered at once and printed as \"box: TEXT\".\n"
+    "  gui-peer [--script FILE]    plays the GUI program on localhost port 6565 until stopped: prints each\n"
+    "                              command received, then sends the script's lines as messages, each ended\n"
+    "                              by 0x04 (a line \"pause MS\" waits that long first)\n"
+    "  mw-peer --replies DIR       plays the middleware program on port 6566 until stopped: prints each\n"
+    "                              request and answers it with the file of DIR named after its action\n"
+    "                              (\"Get Booking.xml\"), ended by 0x04; no file: no answer\n"
+    "  hello                       greets the GUI program: \"gui ok\" or \"gui not ok\"\n"
+    "  config                      fetches the restaurant configuration (the master's part of load) and\n"
+    "                              prints \"tables N\"\n"
+    "  load                        the configuration load of the start of trading on this till\n"
+    "  list MESSAGE                the booking list: \"booking TEXT\" for the booking picked, else \"none\"\n"
+    "  details                     the booking details of the open bill (none open here: its box)\n"
+    "  get TABLE                   the booking of the table from the service: \"booking B covers C tables\n"
+    "                              N,N,...\" and one \"payment METHOD PENCE\" line a payment\n"
+    "  meal BOOKING STATUS         queues the meal status\n"
+    "  tables set|clear|assign BOOKING TABLE   the master's record of booked tables: \"ok\" or \"refused\"\n"
+    "  tables of BOOKING           the tables of the booking, one a line\n"
+    "  tables booking TABLE        the booking of the table\n"
+    "  split BOOKING               the transaction numbers of the booking's bills and \"count N\"\n"
+    "  serve SECONDS               answers the other tills (commands 111 and 112 on the master) that long\n";
+
+std::atomic<bool> g_RDStop{false};
+void RDStopSignal(int) { g_RDStop = true; }
+
+int Usage(const char* why) {
+  std::fprintf(stderr, "rddrive: %s\n%s", why, kHelp);
+  return 2;
+}
+
+void WaitForStop() {
+  std::signal(SIGTERM, RDStopSignal);
+  std::signal(SIGINT, RDStopSignal);
+  while (!g_RDStop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+int GuiPeer(const std::vector<std::string>& a) {
+  std::vector<RDPeer::Message> messages;
+  if (a.size() == 2 && a[0] == "--script") {
+    std::vector<std::string> lines;
+    if (!brenlo::text::ReadLines(a[1], lines)) return Usage("gui-peer: the script cannot be read");
+    int pause = 0;
+    for (const std::string& line : lines) {
+      if (line.rfind("pause ", 0) == 0) {
+        pause = std::atoi(line.c_str() + 6);
+        continue;
+      }
+      messages.push_back({line, pause});
+      pause = 0;
+    }
+  } else if (!a.empty()) {
+    return Usage("gui-peer [--script FILE]");
+  } else {
+    messages.push_back({"ok"});
+  }
+  RDPeer peer;
+  if (!peer.Listen(kRDGuiPort)) {
+    std::fprintf(stderr, "rddrive: port %d is taken\n", kRDGuiPort);
+    return 1;
+  }
+  peer.script = [messages](const std::string& command) {
+    std::printf("%s\n", command.c_str());
+    std::fflush(stdout);
+    return messages;
+  };
+  peer.Start();
+  std::printf("gui-peer on port %d\n", kRDGuiPort);
+  std::fflush(stdout);
+  WaitForStop();
+  peer.Stop();
+  return 0;
+}
+
+int MwPeer(const std::vector<std::string>& a) {
+  if (a.size() != 2 || a[0] != "--replies") return Usage("mw-peer --replies DIR");
+  const std::string folder = a[1];
+  RDPeer peer;
+  if (!peer.Listen(kRDMwPort)) {
+    std::fprintf(stderr, "rddrive: port %d is taken\n", kRDMwPort);
+    return 1;
+  }
+  peer.script = [folder](const std::string& request) {
+    std::printf("%s\n", request.c_str());
+    std::fflush(stdout);
+    const size_t from = request.find("<action>");
+    const size_t to = request.find("</action>");
+    if (from == std::string::npos || to == std::string::npos || to < from) return std::vector<RDPeer::Message>{};
+    const std::string action = request.substr(from + 8, to - from - 8);
+    if (action.find('/') != std::string::npos || action.find("..") != std::string::npos) return std::vector<RDPeer::Message>{};
+    std::vector<uint8_t> bytes;
+    int error = 0;
+    if (!brenlo::file::ReadWholeFile(folder + "/" + action + ".xml", bytes, &error, 16u << 20))
+      return std::vector<RDPeer::Message>{};
+    return std::vector<RDPeer::Message>{{std::string(bytes.begin(), bytes.end())}};
+  };
+  peer.Start();
+  std::printf("mw-peer on port %d\n", kRDMwPort);
+  std::fflush(stdout);
+  WaitForStop();
+  peer.Stop();
+  return 0;
+}
+
+void PrintBoxes() {
+  for (const std::string& w : brenlo::screen::testing::Fake().TakeWrites()) {
+    const std::string prefix = "MSGBOX.MSG[0] ";
+    if (w.rfind(prefix, 0) == 0 && w.size() > prefix.size()) std::printf("box: %s\n", w.substr(prefix.size()).c_str());
+  }
+}
+
+int Tables(const std::vector<std::string>& a) {
+  CRD_BookingsTables tables;
+  if (a.size() == 3 && (a[0] == "set" || a[0] == "clear" || a[0] == "assign")) {
+    const int32_t booking = std::atoi(a[1].c_str());
+    const int table = std::atoi(a[2].c_str());
+    const bool ok = a[0] == "set"     ? tables.SetIfFree(booking, table)
+                    : a[0] == "clear" ? tables.Clear(booking, table)
+                                      : tables.Assign(booking, table);
+    std::printf("%s\n", ok ? "ok" : "refused");
+    return 0;
+  }
+  if (a.size() == 2 && a[0] == "of") {
+    for (int t = tables.TablesOfBooking(std::atoi(a[1].c_str())); t; t = tables.NextTable()) std::printf("%d\n", t);
+    return 0;
+  }
+  if (a.size() == 2 && a[0] == "booking") {
+    std::printf("%d\n", tables.BookingOfTable(std::atoi(a[1].c_str())));
+    return 0;
+  }
+  return Usage("tables set|clear|assign BOOKING TABLE | tables of BOOKING | tables booking TABLE");
+}
+
+int Get(const std::vector<std::string>& a) {
+  if (a.size() != 1) return Usage("get TABLE");
+  if (!CRD_Control::ConfigLoad()) std::printf("configuration not loaded (%d)\n", CRD_Control::LastError());
+  RD_BookingInfo b;
+  if (!CRD_Control::BookingGet(std::atoi(a[0].c_str()), b)) {
+    std::printf("no booking (%d %s)\n", CRD_Control::LastError(), CRD_Control::LastErrorText().c_str());
+    return 1;
+  }
+  std::string numbers;
+  for (const RD_Table& t : b.tables) numbers += (numbers.empty() ? "" : ",") + std::to_string(t.Number);
+  std::printf("booking %d covers %d tables %s\n", b.bookingId, b.covers, numbers.c_str());
+  for (const RD_Payment& p : b.payments) std::printf("payment %d %d\n", p.method, p.pence);
+  return 0;
+}
+
+int Serve(const std::vector<std::string>& a) {
+  const int seconds = a.empty() ? 0 : std::atoi(a[0].c_str());
+  std::printf("serving for %d s\n", seconds);
+  std::fflush(stdout);
+  for (int tenths = 0; tenths < seconds * 10 && !g_RDStop.load(); ++tenths)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return 0;
+}
+
+int Run(const std::string& op, const std::vector<std::string>& a) {
+  if (op == "hello") {
+    std::printf("%s\n", CRD_Control::GUIHello() ? "gui ok" : "gui not ok");
+    return 0;
+  }
+  if (op == "config") {
+    const int ok = CRD_Control::ConfigFetch() && CRD_Control::ConfigExtract();
+    if (!ok) {
+      std::printf("error %d %s\n", CRD_Control::LastError(), CRD_Control::LastErrorText().c_str());
+      return 1;
+    }
+    std::printf("tables %zu\n", CRD_Control::Tables().size());
+    return 0;
+  }
+  if (op == "load") {
+    const int ok = CRD_Control::ConfigLoad();
+    std::printf("%s, tables %zu\n", ok ? "loaded" : "not loaded", CRD_Control::Tables().size());
+    return ok ? 0 : 1;
+  }
+  if (op == "list") {
+    const std::string message = a.empty() ? "" : a[0];
+    if (CRD_Control::BookingListSelect(message.c_str()) && CRD_Control::BookingExtractCurrent())
+      std::printf("booking %d\n", CRD_Control::Current().bookingId);
+    else
+      std::printf("none\n");
+    return 0;
+  }
+  if (op == "details") {
+    CRD_Control::BookingDetailsShow();
+    return 0;
+  }
+  if (op == "get") return Get(a);
+  if (op == "meal") {
+    if (a.size() != 2) return Usage("meal BOOKING STATUS");
+    std::printf("%s\n", CRD_Control::MealStatusSet(std::atoi(a[0].c_str()), std::atoi(a[1].c_str())) ? "queued" : "refused");
+    // The queued request goes out on the worker thread: give it its exchange.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return 0;
+  }
+  if (op == "tables") return Tables(a);
+  if (op == "split") {
+    if (a.size() != 1) return Usage("split BOOKING");
+    RD_SplitInfo info;
+    const int count = CRD_Control::GetSplitInfo(info, std::atoi(a[0].c_str()));
+    for (int i = 0; i < count; ++i) std::printf("%u\n", info.trnNo[i]);
+    std::printf("count %d\n", count);
+    return 0;
+  }
+  if (op == "serve") return Serve(a);
+  return Usage(("unknown operation " + op).c_str());
+}
+
+}  // namespace
+
+namespace {
+time_t g_RDNow = 0;
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    // --now is the link's clock, read before the common options.
+    if (std::string(argv[i]) == "--now" && i + 1 < argc) {
+      struct tm t {};
+      if (std::sscanf(argv[++i], "%d-%d-%dT%d:%d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min,
+                      &t.tm_sec) != 6)
+        return Usage("--now YYYY-MM-DDTHH:MM:SS");
+      t.tm_year -= 1900;
+      t.tm_mon -= 1;
+      t.tm_isdst = -1;
+      g_RDNow = mktime(&t);
+      RDSetClock([] { return g_RDNow; });
+      continue;
+    }
+    args.push_back(argv[i]);
+  }
+  ToolCommandLine cmd;
+  if (const int rc = ToolParseCommandLine("rddrive", kHelp, static_cast<int>(args.size()), args.data(), cmd); rc >= 0)
+    return rc;
+  if (cmd.op == "gui-peer") return GuiPeer(cmd.rest);
+  if (cmd.op == "mw-peer") return MwPeer(cmd.rest);
+  const int till = cmd.till ? cmd.till : ToolTillFromFile();
+  if (!ToolOpenSite("rddrive", till)) return 1;
+  brenlo::network::Install();
+  brenlo::network::CYQNet& net = brenlo::network::TheYQNet();
+  const bool networked = IPLoad() == 0 && NetMapEntry(till);
+  if (networked) {
+    LoadNetSettings();
+    if (!net.Start()) std::fprintf(stderr, "rddrive: cannot bind till %d's address (error %d)\n", till, net.GetThreadError());
+  }
+  using brenlo::screen::testing::Fake;
+  Fake().Install();
+  Fake().AddTradingScreen();
+  KWTouch().Reset();
+  MsgBoxAnswerUnattended("rddrive");
+  RDSetPollWait(nullptr);
+  std::signal(SIGTERM, RDStopSignal);
+  int rc = 1;
+  if (!CRD_Thread::Start() || !CRD_Control::Init()) {
+    std::fprintf(stderr, "rddrive: the link could not be started\n");
+  } else {
+    rc = Run(cmd.op, cmd.rest);
+  }
+  PrintBoxes();
+  std::fflush(stdout);
+  CRD_Thread::Stop();
+  if (networked) net.Stop();
+  ToolCloseSite();
+  return rc;
+}
