@@ -2,6 +2,7 @@
 // (index the table number, value the booking id) on the master, read and written there directly and
 // from every other till by inter-till command 111.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

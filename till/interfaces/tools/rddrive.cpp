@@ -173,7 +173,10 @@ int Get(const std::vector<std::string>& a) {
     return 1;
   }
   std::string numbers;
-  for (const RD_Table& t : b.tables) numbers += (numbers.empty() ? "" : ",") + std::to_string(t.Number);
+  for (const RD_Table& t : b.tables) {
+    if (!numbers.empty()) numbers += ',';
+    numbers += std::to_string(t.Number);
+  }
   std::printf("booking %d covers %d tables %s\n", b.bookingId, b.covers, numbers.c_str());
   for (const RD_Payment& p : b.payments) std::printf("payment %d %d\n", p.method, p.pence);
   return 0;
@@ -208,7 +211,8 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
     return ok ? 0 : 1;
   }
   if (op == "list") {
-    const std::string message = a.empty() ? "" : a[0];
+    std::string message;
+    if (!a.empty()) message = a[0];
     if (CRD_Control::BookingListSelect(message.c_str()) && CRD_Control::BookingExtractCurrent())
       std::printf("booking %d\n", CRD_Control::Current().bookingId);
     else

@@ -11,8 +11,10 @@ class KeyListCacheTest : public tradingtest::TradingTest {
  protected:
   void SetUp() override {
     TradingTest::SetUp();
-    // The sums below count the demo's lists 10 to 13: its active-tables list is left out.
+    // The sums below count the demo's lists 10 to 13, the payment list 13 with its first page only: its
+    // active-tables list is left out.
     Exec("DELETE FROM ListHdrs WHERE ListNo=14");
+    Exec("UPDATE ListHdrs SET NPages=1 WHERE ListNo=13");
     Exec("DELETE FROM ListItems WHERE ListNo=14");
     // List 20 has 2000 buttons (never cached); list 21 one button and no priority.
     Exec("INSERT INTO ListHdrs (ListNo,Description,Rows,Cols,NPages,Location,Priority) "
