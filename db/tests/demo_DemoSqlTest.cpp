@@ -102,8 +102,9 @@ const DemoCountCase kDemoCounts[] = {
     {"SELECT * FROM Products", 45},
     {"SELECT * FROM Products WHERE Dsp1<>0", 18},   // food and desserts print in the kitchen
     {"SELECT * FROM Barcodes", 6},
-    {"SELECT * FROM PayMeths", 5},
+    {"SELECT * FROM PayMeths", 6},
     {"SELECT * FROM PayMeths WHERE PymNo=7 AND PaymentType=10", 1},   // On Account
+    {"SELECT * FROM PayMeths WHERE PymNo=5 AND PaymentType=4", 1},    // Room
     {"SELECT * FROM Servers", 3},
     {"SELECT * FROM PresetSrvrs", 6},
     {"SELECT * FROM Tables", 12},
@@ -122,7 +123,7 @@ const DemoCountCase kDemoCounts[] = {
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue=95", 1},   // HH Files
     {"SELECT * FROM ListItems WHERE ListNo=12", 8},
     {"SELECT * FROM ListItems WHERE ListNo=12 AND FuncType=1 AND FuncValue=109", 1},   // Noticeboard
-    {"SELECT * FROM ListItems WHERE ListNo=13", 15},
+    {"SELECT * FROM ListItems WHERE ListNo=13", 16},
     // The active tables' list and the Deposits key of the logon and payment lists.
     {"SELECT * FROM ListItems WHERE ListNo=14", 5},
     {"SELECT * FROM ListItems WHERE ListNo IN (12, 13) AND FuncType=1 AND FuncValue=110 AND ItemText='Deposits'", 2},
