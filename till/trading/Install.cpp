@@ -224,9 +224,9 @@ void Install() {
   };
   pay.loyaltyTranPostLog = [](CTransaction& t) { CYQLoyalty::TranPostLog(&t); };
   // Payment type 6 pays with the loyalty card's points; on a canteen till the canteen's account entry
-  // takes its place and hands a till that is not a canteen back to this one.
+  // takes its place and hands a till that is not a canteen back to this one, whichever is installed first.
   pay.loyaltyPointsTender = &LoyaltyPointsTender;
-  pay.typeTender[6] = &LoyaltyPointsTender;
+  if (!pay.typeTender[6]) pay.typeTender[6] = &LoyaltyPointsTender;
   interfaces::Hooks().analysisDefault = &GetAnalysisDefault;
   interfaces::Hooks().promotionProducts = &PromoProductsBuild;
   interfaces::Hooks().checkAuthorisation = [](int eventCode) {
