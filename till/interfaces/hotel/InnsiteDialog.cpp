@@ -12,6 +12,7 @@
 #include "till/interfaces/hotel/DeptSplit.h"
 #include "till/interfaces/hotel/HotelStd.h"
 #include "till/interfaces/hotel/Innsite.h"
+#include "till/interfaces/hotel/LinkDialog.h"
 #include "till/opdb/TillRoutines.h"
 #include "till/screen/CardReader.h"
 #include "till/screen/CellUtil.h"
@@ -190,6 +191,7 @@ int CInnsite::PostIPP(CTransaction& tran) {
 int CInnsite::AccountEntry(payment3_def& payment, CTransaction& tran) {
   Init();
   auto& hooks = brenlo::interfaces::Hooks();
+  const hotellink::PromptAtTop promptPlace;
   if (hooks.removePayGuide) hooks.removePayGuide();
   if (tran.PaymentCount() > 0) {
     GlobalMsgBox().MessageOk(kTitle, "%s", "Part payments not allowed for post to account payments");
@@ -216,9 +218,12 @@ int CInnsite::AccountEntry(payment3_def& payment, CTransaction& tran) {
     if (InnsiteTouched(kAcc, "CANCEL")) break;
     if (InnsiteTouched(kAcc, "COL1")) {
       const int row = t.TouchedCellNo();
+      std::string typed;
       if (row == 0) {
         type = (type + 1) % 4;
         a.type = kTypes[type];
+      } else if (row == 1 && !(typed = hotellink::TakePadEntry(9)).empty()) {
+        a.code = typed;
       } else if (row == 1 || row == 2) {
         char text[10] = {};
         std::strncpy(text, (row == 1 ? a.code : a.name).c_str(), 9);
