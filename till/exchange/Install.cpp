@@ -20,6 +20,8 @@ void Install() {
   tran.cashRspDepositsMode = &CashRspDepositsMode;
   tran.cashRspPostAttendance = &CashRspAttendanceEvent;
   tran.outReachSetXferTo = &OutReachSetXferTo;
+  tran.loyaltyTransferAdd = &OutReachLoyaltyTransferAdd;
+  tran.loyaltyTransferRun = &OutReachLoyaltyTransferRun;
   ShellHooks& shell = Hooks();
   shell.xmlFlush = &XmlFlush;
   shell.dataMonStart = &DataMonStart;

@@ -119,6 +119,18 @@ int IsRemoteProtocol() {
   return protocol == 1 || protocol == 2 ? 1 : 0;
 }
 
+bool OutReachLoyaltyTransferAdd(int jobId, const std::string& local, const std::string& remote, const char* pattern,
+                                bool upload) {
+  constexpr int kLoyaltyMode = 5;
+  if (!OutReachLoad()) return false;
+  // The library answers 0 only for a job that is queued already: the same folders and pattern.
+  if (upload) OutReachSetXferTo(local.c_str(), pattern, remote.c_str(), jobId, kLoyaltyMode);
+  else OutReachSetXferFrom(remote.c_str(), pattern, local.c_str(), jobId, kLoyaltyMode);
+  return true;
+}
+
+void OutReachLoyaltyTransferRun() { OutReachKick(); }
+
 void OutReachStatusSet(int32_t status) { g_status = status; }
 
 int32_t OutReachStatusGet() { return g_status; }

@@ -6,6 +6,7 @@
 // exports, 4 leftover export day folders, 5 loyalty files, 6 fixed-data and customer exports.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "outreach/KWOutReach.h"
 
@@ -40,6 +41,13 @@ int32_t OutReachStatusGet();
 // (bit 16) and a test was made, clears slot 4 of the information line, or shows "Ftp failed" there.
 void OutReachShowConnection();
 void OutReachCheck();
+// A loyalty host's transfer (job ids 512, 2 and 4 of the loyalty link, mode 5): an upload of the local
+// folder's files matching the pattern to the host's folder, or a download the other way. Loads the
+// library when needed; true when the job is queued, now or before; false without the library.
+bool OutReachLoyaltyTransferAdd(int jobId, const std::string& local, const std::string& remote, const char* pattern,
+                                bool upload);
+// The loyalty link's request written: the library runs its queues now.
+void OutReachLoyaltyTransferRun();
 // The end of day's wait for the queued uploads: 1 when they are done or the operator continues (the
 // uploads go on in the background), 0 when the library is not loaded.
 int OutReachWaitTransfers();

@@ -59,9 +59,13 @@ int ReadFolders(Folders& f) {
   std::string req, logPath;
   CfgSysGetString("LoyReq", req);
   CfgSysGetString("LoyLogPath", logPath);
+  // The host's folder holds the answers of every till: this till fetches (and removes there) only its
+  // own answer and those of cards, so that no till takes another's answer away.
+  const std::string ownAnswer = brenlo::text::Format("LOY%03d.RSP", g_TillNo);
   f.ready = h.loyaltyTransferAdd(512, Disk(work + "\\Log"), Trimmed(logPath), "*.*", true) &&
             h.loyaltyTransferAdd(2, Disk(f.request), Trimmed(req), "*.REQ", true) &&
-            h.loyaltyTransferAdd(4, Disk(f.response), Trimmed(req), "*.RSP", false);
+            h.loyaltyTransferAdd(4, Disk(f.response), Trimmed(req), ownAnswer.c_str(), false) &&
+            h.loyaltyTransferAdd(4, Disk(f.response), Trimmed(req), "LID*.RSP", false);
   return 1;
 }
 

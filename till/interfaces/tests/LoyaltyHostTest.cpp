@@ -11,9 +11,14 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
+#include "till/base/Globals.h"
+#include "till/base/ShellHooks.h"
+#include "till/transaction/TransactionHooks.h"
+#include "platform/text/Text.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/interfaces/LoyaltyRequests.h"
@@ -306,6 +311,85 @@ TEST_F(LoyaltyHost, CardTextsThatCannotBeFileNamesAreRefused) {
   for (const char* ok : {"6001", "A1b2", "1234567890123456789"}) EXPECT_TRUE(LoyaltyCardNameSafe(ok)) << ok;
   for (const char* bad : {"", "12345678901234567890", "../1", "a b", "x\\y", "6001.REQ"})
     EXPECT_FALSE(LoyaltyCardNameSafe(bad)) << bad;
+}
+
+// The transfer library as the loyalty link sees it: the jobs registered, and each run of the queue
+// plays the library and the host at once (this till's request fetched, its answer brought down).
+struct FtpLibrary {
+  static std::vector<std::string>& Jobs() {
+    static std::vector<std::string> jobs;
+    return jobs;
+  }
+  static std::atomic<int>& Runs() {
+    static std::atomic<int> runs{0};
+    return runs;
+  }
+  static bool Add(int id, const std::string& local, const std::string& remote, const char* pattern, bool upload) {
+    const std::string root = brenlo::paths::Map("Work");
+    const std::string where = local.rfind(root, 0) == 0 ? "Work" + local.substr(root.size()) : local;
+    Jobs().push_back(brenlo::text::Format("%d %s %s %s %s", id, upload ? "up" : "down", where.c_str(),
+                                          remote.c_str(), pattern));
+    return true;
+  }
+  static void Run() {
+    ++Runs();
+    const std::string req = brenlo::paths::Map("Work\\Loyalty\\Req"), rsp = brenlo::paths::Map("Work\\Loyalty\\Rsp");
+    for (const auto& e : std::filesystem::directory_iterator(req)) {
+      const std::string name = e.path().filename().string();
+      std::filesystem::remove(e.path());
+      WriteFile(rsp + "/" + name.substr(0, name.size() - 4) + ".RSP", "6001,0,90,1,0,0\r\n");
+    }
+  }
+};
+
+TEST_F(LoyaltyHost, OverFtpTheFilesGoThroughTheTransferLibrary) {
+  auto& tran = brenlo::transaction::TranHooks();
+  ShellHooks& shell = Hooks();
+  const auto savedAdd = tran.loyaltyTransferAdd;
+  const auto savedRun = tran.loyaltyTransferRun;
+  const auto savedProtocol = shell.isRemoteProtocol;
+  const int savedTill = g_TillNo;
+  g_TillNo = 3;
+  Sql("UPDATE CfgSys SET LoyUseFtp=-1, LoyReq='/loyreq', LoyLogPath='/loylog'");
+  ConfigCacheForget();
+  FtpLibrary::Jobs().clear();
+  // Without the remote protocol, and without the library, nothing reaches the host.
+  shell.isRemoteProtocol = [] { return 0; };
+  tran.loyaltyTransferAdd = &FtpLibrary::Add;
+  CYQLoyalty::Forget();
+  EXPECT_FALSE(CYQLoyalty::IsReady());
+  shell.isRemoteProtocol = [] { return 1; };
+  tran.loyaltyTransferAdd = nullptr;
+  CYQLoyalty::Forget();
+  EXPECT_FALSE(CYQLoyalty::IsReady());
+  EXPECT_TRUE(FtpLibrary::Jobs().empty());
+
+  tran.loyaltyTransferAdd = &FtpLibrary::Add;
+  tran.loyaltyTransferRun = &FtpLibrary::Run;
+  CYQLoyalty::Forget();
+  ASSERT_TRUE(CYQLoyalty::IsReady());
+  EXPECT_TRUE(CYQLoyalty2::IsReady()) << "the second registration of the same jobs is taken too";
+  // Only this till's answer and the cards' come down: another till's answer stays on the server.
+  const std::vector<std::string> expected = {"512 up Work/Loyalty/Log /loylog *.*", "2 up Work/Loyalty/Req /loyreq *.REQ",
+                                             "4 down Work/Loyalty/Rsp /loyreq LOY003.RSP",
+                                             "4 down Work/Loyalty/Rsp /loyreq LID*.RSP"};
+  ASSERT_GE(FtpLibrary::Jobs().size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(FtpLibrary::Jobs().begin(), FtpLibrary::Jobs().begin() + 4), expected);
+
+  memberblk_def card;
+  FixedSet(card.Card, "6001");
+  std::string image, error;
+  const int runs = FtpLibrary::Runs();
+  EXPECT_EQ(CYQLoyalty::RequestWrite(&card, 3, &image, &error), 0) << error;
+  EXPECT_EQ(FtpLibrary::Runs(), runs + 1) << "the queue runs at once after the request";
+  EXPECT_EQ(card.Points, 90);
+
+  tran.loyaltyTransferAdd = savedAdd;
+  tran.loyaltyTransferRun = savedRun;
+  shell.isRemoteProtocol = savedProtocol;
+  g_TillNo = savedTill;
+  Sql("UPDATE CfgSys SET LoyUseFtp=0");
+  ConfigCacheForget();
 }
 
 }  // namespace

@@ -166,6 +166,7 @@
 #include "till/dialogs/Install.h"
 #include "till/exchange/DataMon.h"
 #include "till/exchange/Install.h"
+#include "till/exchange/OutReach.h"
 #include "till/interfaces/Install.h"
 #include "till/payments/Install.h"
 #include "till/payments/ManagementMenu.h"
@@ -315,6 +316,8 @@ void Usage() {
                "  Script lines:\n"
                "  touch PANEL.GROUP CELL | keys TEXT | fkey N | post CODE [VALUE] | advance MS | poll |\n"
                "  writes | text PANEL.GROUP CELL [ZONE] | startofday | menu | trading | list N | remote TEXT |\n"
+               "  ftp (remote access started as the till's start starts it: the transfer library and its jobs) |\n"
+               "  transfers [SECONDS] (the uploads queued so far sent, waited for in real time, default 10) |\n"
                "  listtouch N ROW | answer CAPTION | pause MS | splitscreen [TRN] |\n"
                "  registry | server | sql STATEMENT | logon N | entry TEXT | product PLU | plu N | correct |\n"
                "  swipe TEXT (a card's text in the reader, then the swipe as \"post 2400\" gives it) |\n"
@@ -747,6 +750,29 @@ bool RunLine(const std::string& line) {
     // A started day would be refused with a box that no later line of the script can answer.
     if (IsDayStarted()) std::cout << "startofday: the day is already started\n";
     else std::cout << "startofday " << StartOfDay() << "\n";
+  } else if (word == "ftp") {
+    // Remote access as the till's start opens it: the transfer library, its connection test and jobs.
+    InstallDayServices();
+    LoadTradingOptions();
+    std::cout << (InitFtp() ? "ftp started" : "ftp not started") << "\n";
+  } else if (word == "transfers") {
+    // The uploads queued so far sent, waited for in real time: the server on the other side keeps its
+    // own clock.
+    int seconds = 10;
+    in >> seconds;
+    int32_t state = 0;
+    bool done = false;
+    OutReachProbeXferTo(0, &state);
+    for (int tenths = 0; OutReachLoaded() && !done && tenths < seconds * 10; ++tenths) {
+      OutReachKick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      done = OutReachProbeXferTo(0, &state) != 0 && state == 2;
+      if (!done && state == 2) {   // a job still had work when it was visited: look again
+        state = 0;
+        OutReachProbeXferTo(0, &state);
+      }
+    }
+    std::cout << (done ? "transfers done" : "transfers not done") << "\n";
   } else if (word == "handheld") {
     int port = 0, seconds = 0;
     in >> port >> seconds;
