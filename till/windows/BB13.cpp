@@ -16,6 +16,7 @@
 #include "till/peripherals/OposWindow.h"
 #include "touch/KWTouchPlusBind.h"
 #include "till/windows/BB13Wnd.h"
+#include "till/windows/BBReceipt.h"
 
 namespace brenlo::windows {
 
@@ -383,6 +384,45 @@ void BB13UpdateDisplay(int event, int value) {
   if (!BBComposeEvent(event, value, canteen, lines)) return;
   BB13SetDisplayLine(1, lines.one.c_str());
   BB13SetDisplayLine(2, lines.two.c_str());
+}
+
+namespace {
+
+// Posts a command to every area of the receipt kind.
+void PostReceiptAreas(const BBAreaCommand& command) {
+  BB13State& s = State();
+  std::array<int, 4> kinds;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (!s.running) return;
+    kinds = s.kinds;
+  }
+  for (int i = 1; i < 4; ++i)
+    if (kinds[i] == kBBReceipt) PostArea(i, command);
+}
+
+}  // namespace
+
+void BB13CopyTransaction(const CTransaction& tran) {
+  BB13State& s = State();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (!s.running) return;
+  }
+  BB13CopyTransactionNow(tran);
+}
+
+void BB13PostItemLine(int item) {
+  BBAreaCommand line;
+  line.code = 10;
+  line.item = item < 0 ? -1 : item;
+  PostReceiptAreas(line);
+}
+
+void BB13ClearItemLines() {
+  BBAreaCommand clear;
+  clear.code = 11;
+  PostReceiptAreas(clear);
 }
 
 BB13View BB13Snapshot() {

@@ -30,6 +30,12 @@ int BB13SetDisplayLine(int line, const char* text);
 std::string BB13GetText(int line);
 void BB13UpdateDisplay(int event, int value);
 
+// The receipt window's copy of the sale (when the billboard runs) and its lines: item changed (-1
+// all), all cleared; posted to every area of kind 6.
+void BB13CopyTransaction(const CTransaction& tran);
+void BB13PostItemLine(int item);
+void BB13ClearItemLines();
+
 // A window ends: its slot in the table is cleared.
 void BB13WindowGone(int index, CBB13_Wnd* window);
 

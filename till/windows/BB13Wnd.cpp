@@ -10,6 +10,7 @@
 
 #include "platform/file/File.h"
 #include "platform/file/FileMeta.h"
+#include "platform/lock/KWOwnerLock.h"
 #include "platform/paths/Paths.h"
 #include "platform/process/Process.h"
 #include "platform/text/Text.h"
@@ -214,7 +215,18 @@ void CBB13_Wnd::OnAreaCommand(const BBAreaCommand& command) {
       setGeometry(command.rect.left, command.rect.top, command.rect.Width(), command.rect.Height());
       show();
       break;
-    default: break;   // 10 and 11: the receipt window's
+    case 10:
+      if (kind_ != kBBReceipt) break;
+      if (command.item < 0) RefillLines();
+      else SetLine(command.item);
+      RepaintNow();
+      break;
+    case 11:
+      if (kind_ != kBBReceipt) break;
+      ClearLines();
+      RepaintNow();
+      break;
+    default: break;
   }
 }
 
@@ -239,7 +251,9 @@ void CBB13_Wnd::StartKind() {
       break;
     case kBBTwoLines: RepaintNow(); break;
     case kBBReceipt:
-      if (LogOnce("CBB13_Wnd receipt")) LogPrintf("CBB13_Wnd: the receipt window is not available on this till");
+      KillTimer1();
+      if (colours_.receiptStyle == 1) RctInit1();
+      else RctInit2();
       RepaintNow();
       break;
     default: KillTimer1(); break;
@@ -251,10 +265,15 @@ void CBB13_Wnd::Reset() {
   KillTimer1();
   browser_.reset();
   kind_ = kBBEmpty;
+  rctSetUp_ = false;
   RepaintNow();
 }
 
-void CBB13_Wnd::RepaintNow() { repaint(); }
+void CBB13_Wnd::RepaintNow() {
+  ownPaint_ = true;
+  repaint();
+  ownPaint_ = false;
+}
 
 void CBB13_Wnd::SetTimer1(int ms) {
   KillTimer1();
@@ -284,6 +303,7 @@ void CBB13_Wnd::paintEvent(QPaintEvent*) {
       break;
     case kBBImage: PaintPicture(p, content_, colours_.imageBorderWidth, colours_.imageBorder); break;
     case kBBTwoLines: PaintTwoLines(p); break;
+    case kBBReceipt: PaintReceipt(p); break;
     case kBBVideo:
     case kBBWeb: p.fillRect(rect(), Qt::black); break;   // the player's window or the browser covers it
     default: PaintEmpty(p); break;
@@ -382,6 +402,111 @@ void CBB13_Wnd::ShowWebPage() {
   browser_->Silent(true);
   browser_->Navigate2(content_, 0);
   browser_->Widget()->show();
+}
+
+void CBB13_Wnd::RctInit1() { RctInit("CBB13_Wnd::RctInit1 zero ClientArea. IsIconic=%d"); }
+
+void CBB13_Wnd::RctInit2() { RctInit("CBB13_Wnd::RctInit2 zero ClientArea. IsIconic=%d"); }
+
+bool CBB13_Wnd::RctInit(const char* zeroAreaLog) {
+  rctSetUp_ = false;
+  receipt_.Init(colours_.receiptStyle, colours_);
+  CreateFonts();
+  receipt_.ForceFullRedraw();
+  if (height() <= 0) {
+    LogPrintf(zeroAreaLog, isMinimized() ? 1 : 0);
+    return false;
+  }
+  // The rows are those the paint keeps in view (the area less its border), so that the newest line is
+  // shown from the first paint on.
+  receipt_.Measure(height() - 8);
+  RefillLines();
+  rctSetUp_ = true;
+  return true;
+}
+
+void CBB13_Wnd::CreateFonts() {
+  for (int c = 0; c < CBB13Receipt::kColumns; ++c) {
+    const BBReceiptColumn& column = receipt_.Columns()[static_cast<size_t>(c)];
+    QFont font(QString::fromStdString(column.face));
+    font.setPointSizeF(column.size / 10.0);
+    font.setWeight(column.bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(column.italic);
+    font.setUnderline(column.underline);
+    rctFonts_[static_cast<size_t>(c)] = font;
+    font.setStrikeOut(true);
+    rctStrikeFonts_[static_cast<size_t>(c)] = font;
+  }
+}
+
+void CBB13_Wnd::RefillLines() {
+  CKWOwnerLocker hold(BB13CopyLock(), 1);
+  receipt_.RefillLines(BB13Copy());
+}
+
+void CBB13_Wnd::SetLine(int index) {
+  CKWOwnerLocker hold(BB13CopyLock(), 1);
+  receipt_.SetLine(BB13Copy(), index);
+}
+
+void CBB13_Wnd::ClearLines() { receipt_.ClearLines(); }
+
+void CBB13_Wnd::PaintReceipt(QPainter& p) {
+  if (!rctSetUp_) return;
+  if (receipt_.Style() == 1) PaintReceipt1(p);
+  else PaintReceipt2(p);
+}
+
+void CBB13_Wnd::PaintReceiptRows(QPainter& p, bool light) {
+  p.save();
+  // A paint of the window's own asked for the changed lines only; an exposed area is drawn whole.
+  bool full = !receipt_.Partial() || !ownPaint_;
+  if (receipt_.TakeFirstChange()) full = true;
+  p.setPen(QPen(BBQColour(colours_.receiptBorder), 4, Qt::SolidLine));
+  const QRect border = rect().adjusted(2, 2, -2, -2);
+  if (full) {
+    if (light) {
+      p.fillRect(rect(), Qt::white);
+      p.setBrush(Qt::NoBrush);
+    } else {
+      p.setBrush(BBQColour(colours_.receiptBack));
+    }
+    p.drawRect(border);
+  }
+  const QRect inner = rect().adjusted(4, 4, -4, -4);
+  receipt_.Measure(inner.height());
+  if (full) receipt_.CalcColumns(inner.width());
+  p.setClipRect(inner);
+  p.setBackgroundMode(Qt::TransparentMode);
+  const int rowHeight = receipt_.RowHeight();
+  const auto& columns = receipt_.Columns();
+  const auto& widths = receipt_.Widths();
+  std::vector<CBB13Receipt::CItemLine>& lines = receipt_.Lines();
+  int top = inner.top();
+  for (size_t i = static_cast<size_t>(std::max(0, receipt_.FirstShown())); i < lines.size(); ++i, top += rowHeight) {
+    CBB13Receipt::CItemLine& line = lines[i];
+    if (!full && !line.dirty) continue;
+    line.number = static_cast<int>(i) + 1;
+    int x = inner.left();
+    for (int c = 0; c < CBB13Receipt::kColumns; ++c) {
+      const size_t k = static_cast<size_t>(c);
+      if (!light && widths[k] <= 2) continue;
+      const int right = c == CBB13Receipt::kColumns - 1 ? inner.right() + 1 : x + widths[k];
+      const QRect cell(x, top, std::max(0, right - x), rowHeight);
+      p.fillRect(cell, BBQColour(line.back[k]));
+      p.setPen(BBQColour(line.fore[k]));
+      p.setFont(c != 0 && line.strike ? rctStrikeFonts_[k] : rctFonts_[k]);
+      const std::string& cp1252 = c == 0 ? (line.number ? std::to_string(line.number) : std::string()) : line.text[k];
+      const QRect textCell = c == CBB13Receipt::kColumns - 1 ? cell.adjusted(0, 0, -10, 0) : cell;
+      const int align = columns[k].right ? Qt::AlignRight : Qt::AlignLeft;
+      p.drawText(textCell, align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
+                 QString::fromStdString(text::Cp1252ToUtf8(cp1252)));
+      x = right + 2;
+    }
+    line.dirty = false;
+  }
+  receipt_.EndPaint();
+  p.restore();
 }
 
 }  // namespace brenlo::windows

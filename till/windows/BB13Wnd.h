@@ -4,11 +4,14 @@
 // lines or the receipt. It lives on the thread of the till's windows and takes the controller's
 // commands as posted events (message 1036).
 #pragma once
+#include <QFont>
 #include <QImage>
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <string>
 
+#include "till/windows/BBReceipt.h"
 #include "till/windows/BBSettings.h"
 
 namespace brenlo::windows {
@@ -38,6 +41,9 @@ class CBB13_Wnd : public QWidget {
   IBrowser* Browser() const { return browser_.get(); }
   // How many times the window has painted (the drivers grab it at each).
   int Paints() const { return paints_; }
+  // The receipt of an area of kind 6 and whether it is set up.
+  const CBB13Receipt& Receipt() const { return receipt_; }
+  bool ReceiptSetUp() const { return rctSetUp_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -56,6 +62,18 @@ class CBB13_Wnd : public QWidget {
   void EmbedVideo();
   void StopVideo();
   void ShowWebPage();
+  // The receipt window (kind 6).
+  void RctInit1();
+  void RctInit2();
+  bool RctInit(const char* zeroAreaLog);
+  void CreateFonts();
+  void RefillLines();
+  void SetLine(int index);
+  void ClearLines();
+  void PaintReceipt(class QPainter& p);
+  void PaintReceipt1(class QPainter& p) { PaintReceiptRows(p, true); }
+  void PaintReceipt2(class QPainter& p) { PaintReceiptRows(p, false); }
+  void PaintReceiptRows(class QPainter& p, bool light);
 
   int index_;
   BBColours colours_;
@@ -71,6 +89,10 @@ class CBB13_Wnd : public QWidget {
   uint64_t videoWindow_ = 0;
   std::unique_ptr<IBrowser> browser_;
   int paints_ = 0;
+  bool ownPaint_ = false;   // a repaint the window asked for (else the whole area is exposed)
+  CBB13Receipt receipt_;
+  bool rctSetUp_ = false;
+  std::array<QFont, CBB13Receipt::kColumns> rctFonts_, rctStrikeFonts_;
 };
 
 // The slide show's one search, shared by every slide area (under its own lock).

@@ -36,6 +36,9 @@ void Install() {
   bb.shutDown = &BB13ShutDown;
   bb.setDisplayLine = &BB13SetDisplayLine;
   bb.updateDisplay = &BB13UpdateDisplay;
+  bb.copyTransaction = &BB13CopyTransaction;
+  bb.postItemLine = &BB13PostItemLine;
+  bb.clearItemLines = &BB13ClearItemLines;
   // The mirror window of "BILLBOARD" 1 to 9.
   bb.mirrorCreate = &MirrorCreate;
   bb.mirrorShow = &MirrorShow;

@@ -6,6 +6,7 @@
 #include "till/base/ConfigCache.h"
 #include "till/base/TextCache.h"
 #include "till/base/Settings.h"
+#include "till/peripherals/Billboard.h"
 #include "till/screen/Touch.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/SaleItem.h"
@@ -54,7 +55,7 @@ std::string ItemText(const CTransaction& t, const item5_def& it, const std::stri
 
 }  // namespace
 
-CItemDisplay::CItemDisplay(const char* panel) : panel_(panel ? panel : "") {}
+CItemDisplay::CItemDisplay(const char* panel) : panel_(panel ? panel : ""), billboard_(panel_ == "ITEMLIST1") {}
 CItemDisplay::~CItemDisplay() = default;
 
 void CItemDisplay::SetTransaction(CTransaction* transaction) {
@@ -178,10 +179,14 @@ void CItemDisplay::Refresh() {
   if (full) touch.KWTIListClear(p);
   const int count = tran_->ItemCount();
   bool drew = false;
+  // The billboard's receipt window follows the same lines.
+  if (billboard_) CBB13::CopyTransaction(*tran_);
+  if (billboard_ && full) CBB13::PostItemLine(-1);
   if (count > 0) {
     if (full) touch.KWTIListHold(p, 1);
     for (int i = 0; i < count; ++i) {
       if (!full && !(tran_->GetItem(i)->ItemFlags & kChanged)) continue;
+      if (billboard_ && !full) CBB13::PostItemLine(i);
       DrawLine(i);
       drew = true;
     }
@@ -203,6 +208,7 @@ void CItemDisplay::RefreshAll() {
 
 void CItemDisplay::ClearList() {
   TouchApi().KWTIListClear(panel_.c_str());
+  if (billboard_) CBB13::ClearItemLines();
   linesDrawn_ = 0;
 }
 
@@ -210,6 +216,10 @@ void CItemDisplay::SelectLine(int index, bool on) { TouchApi().KWTIListSelect(pa
 
 void CItemDisplay::RefreshLine(int index) {
   if (!tran_) return;
+  if (billboard_) {
+    CBB13::CopyTransaction(*tran_);
+    CBB13::PostItemLine(index);
+  }
   DrawLine(index);
   DrawTotal();
 }

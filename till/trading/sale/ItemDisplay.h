@@ -44,6 +44,7 @@ class CItemDisplay {
   bool voidInRed_ = false;
   std::string qualifierPrefix_;
   std::string panel_;
+  bool billboard_ = false;   // the trading screen's list, which the billboard's receipt follows
   int linesDrawn_ = 0;
 };
 

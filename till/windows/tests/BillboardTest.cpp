@@ -11,19 +11,11 @@
 #include "platform/text/Text.h"
 #include "till/windows/BB13Wnd.h"
 #include "till/windows/BBSettings.h"
+#include "till/windows/tests/WindowsTestApp.h"
 
 namespace {
 
 using namespace brenlo::windows;
-
-QApplication& BillboardApp() {
-  static int argc = 1;
-  static char name[] = "windows_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = QApplication::instance() ? static_cast<QApplication*>(QApplication::instance())
-                                                       : new QApplication(argc, argv);
-  return *app;
-}
 
 std::string Areas(int layout, int w, int h, int split) {
   BBAreas a;
@@ -99,7 +91,7 @@ TEST(BillboardSlides, OnlyPictureFilesAreSlides) {
 // A slide area shows a.jpg, then c.Bmp, then a.jpg again; b.txt never; the same folder again keeps
 // its slide.
 TEST(BillboardSlides, ASlideAreaCyclesThePicturesOfItsFolder) {
-  BillboardApp();
+  WindowsTestApp();
   brenlo::paths::TempRoot root;
   const std::string folder = root.Path("Slides");
   ASSERT_TRUE(root.Write("Slides/b.txt", "not a picture"));
@@ -142,7 +134,7 @@ TEST(BillboardSlides, ASlideAreaCyclesThePicturesOfItsFolder) {
 }
 
 TEST(BillboardSlides, AFolderWithoutPicturesShowsNothing) {
-  BillboardApp();
+  WindowsTestApp();
   brenlo::paths::TempRoot root;
   const std::string folder = root.Path("Only");
   ASSERT_TRUE(root.Write("Only/notes.txt", "none"));

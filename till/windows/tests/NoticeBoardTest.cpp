@@ -11,18 +11,11 @@
 #include "platform/paths/TempRoot.h"
 #include "till/base/Globals.h"
 #include "till/windows/NoticeBoardWnd.h"
+#include "till/windows/tests/WindowsTestApp.h"
 
 namespace {
 
 using namespace brenlo::windows;
-
-QApplication& BoardApp() {
-  static int argc = 1;
-  static char name[] = "windows_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
 
 std::string Record(std::vector<int32_t> ints, const std::string& url) {
   std::string r(reinterpret_cast<const char*>(ints.data()), ints.size() * 4);
@@ -55,7 +48,7 @@ TEST(NoticeBoardTest, ATillShowsTheMastersFileBelowItsShare) {
 }
 
 TEST(NoticeBoardTest, TheBoardShowsTheFileFollowsItAndKeepsItsPlaceAndMode) {
-  BoardApp();
+  WindowsTestApp();
   brenlo::paths::TempRoot root;
   const bool wasMaster = g_IsMaster;
   g_IsMaster = true;
@@ -113,7 +106,7 @@ TEST(NoticeBoardTest, TheBoardShowsTheFileFollowsItAndKeepsItsPlaceAndMode) {
 }
 
 TEST(NoticeBoardTest, AFileThatCannotBeOpenedIsSaid) {
-  BoardApp();
+  WindowsTestApp();
   brenlo::paths::TempRoot root;
   const bool wasMaster = g_IsMaster;
   g_IsMaster = true;

@@ -16,17 +16,9 @@
 #include "till/windows/Cursor.h"
 #include "till/windows/Install.h"
 #include "till/windows/SplashWnd.h"
+#include "till/windows/tests/WindowsTestApp.h"
 
 namespace {
-
-QApplication& SplashApp() {
-  static int argc = 1;
-  static char name[] = "windows_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = QApplication::instance() ? static_cast<QApplication*>(QApplication::instance())
-                                                      : new QApplication(argc, argv);
-  return *app;
-}
 
 struct SplashShot {
   std::string status;
@@ -44,7 +36,7 @@ void GrabbingStatus(void* splash, const char* status) {
 class SplashTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SplashApp();
+    WindowsTestApp();
     brenlo::windows::Install();
     Hooks().splashStatus = &GrabbingStatus;
     g_shots.clear();

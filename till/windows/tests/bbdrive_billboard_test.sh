@@ -104,6 +104,21 @@ want="--qt-minimal-view --qt-start-minimized --no-qt-system-tray --no-qt-name-in
 [ "$(tr '\n' ' ' < "$dir/vlc.args" 2>/dev/null | sed 's/ $//')" = "$want" ] || { echo "the player got: $(cat "$dir/vlc.args" 2>/dev/null)"; fail=1; }
 [ "$(wc -l < "$dir/vlc.args" 2>/dev/null)" = 10 ] || { echo "the player's arguments are not ten"; fail=1; }
 
+# The receipt window: the lines in view of an inner height, a name's ampersand, a portion's marker.
+bb receipt --style 2 --inner-height 300 --items 20 > "$dir/receipt2.txt"
+expect "$dir/receipt2.txt" 'L=8 R=37 first=12'
+expect "$dir/receipt2.txt" 'line 20 |Item 20| 1 |  £2.50||'
+bb receipt --style 1 --inner-height 400 --items 30 --name 3 'Bangers & Mash' --portion 4 1 3 --void 5 > "$dir/receipt1.txt"
+expect "$dir/receipt1.txt" 'L=16 R=25 first=14'
+expect "$dir/receipt1.txt" 'line 4 |   |Bangers && Mash| 1 |   2.50|'
+expect "$dir/receipt1.txt" 'line 5 |1/3*    |Item 5| 1 |   2.50|'
+expect "$dir/receipt1.txt" 'line 6 strike | V |Item 6| 1 |   2.50|'
+# A trading layout with a receipt area takes the sale the item list hands it.
+ts "sql UPDATE CfgTills SET BBTradingLayout=3, BBTradingContentArea2=0, BBTradingContentArea3=6 WHERE TillNo=1"
+bb show 2 --sale 25 --seconds 0.5 > "$dir/show2sale.txt"
+expect "$dir/show2sale.txt" 'area 3 kind=6 rect=400,72,800,600 text='
+expect "$dir/show2sale.txt" 'receipt 3 lines=25 first=11 inview=14'
+
 # The mirror window: no place stored yet, so its client area opens at 200,200 at the copied size, which
 # is kept for mode 1; the picture mode without a picture stays hidden.
 bb mirror show 1 10 20 310 220 > "$dir/mirror1.txt"

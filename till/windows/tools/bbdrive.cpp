@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/file/File.h"
+#include "platform/text/Text.h"
 #include "till/base/Globals.h"
 #include "till/base/NetSettings.h"
 #include "till/base/Settings.h"
@@ -34,19 +36,26 @@ constexpr char kHelp[] =
     "  layout --w W --h H --split S N the areas of billboard layout N on a billboard of W x H with area 2's\n"
     "                                 share S (percent) of layouts 1 and 2: '<area> l,t,r,b' per active\n"
     "                                 area, or '0' for a layout that is none\n"
-    "  show STATE [--grab DIR] [--seconds S] [--logon N]\n"
+    "  show STATE [--grab DIR] [--seconds S] [--logon N] [--sale N]\n"
     "                                 the billboard of this till (BB_LEFT ... of its settings) in state 1\n"
     "                                 logged off, 2 trading or 3 payment, kept S seconds (default 1):\n"
     "                                 'layout N', 'area K kind=<k> rect=l,t,r,b text=<content>' and the two\n"
-    "                                 lines in quotes; --grab saves each area window at each repaint as\n"
+    "                                 lines in quotes, 'receipt K lines=N first=F inview=L' for a receipt\n"
+    "                                 area; --grab saves each area window at each repaint as\n"
     "                                 DIR/area<K>-<count>.png and lists them ('grab FILE'); --logon: the\n"
-    "                                 customer lines of server N's logon\n"
+    "                                 customer lines of server N's logon; --sale: a sale of N lines of\n"
+    "                                 product 1001 handed to the receipt window as the item list does\n"
     "  mirror show MODE [L T R B]     the mirror window over a stand-in touch screen of 1024 x 768: mode 0\n"
     "                                 the picture (BILLBOARD_IMAGE), 1 and 2 a copy of that rectangle;\n"
     "                                 prints 'mirror mode=<m> client=x,y size=WxH' and the sizes stored\n"
     "  text --currency C [--item PLU QTY PENCE]... [--void I] --event E [VALUE]\n"
     "                                 the two customer lines of event E for a sale of those items (the\n"
     "                                 screen's currency symbol C): 'line1 \"...\"' and 'line2 \"...\"'\n"
+    "  receipt --style S --inner-height H --items N [--void I] [--name I TEXT] [--portion I NUM DIV]\n"
+    "          [--grab FILE]          the receipt window (style 1 light, 2 dark) of an area whose inner\n"
+    "                                 height is H, for a sale of N items at 2.50 (I counts from 0): prints\n"
+    "                                 'L=<lines in view> R=<row height> first=<first line shown>' and\n"
+    "                                 'line <n> [strike] |<column 1>|<2>|<3>|<4>|' for each line as held\n"
     "  noticeboard clear              the notice board's message file cleared (\"Cleared at\" and the rule)\n"
     "  noticeboard append SOURCE TEXT on the master: a message for the notice board from SOURCE taken\n"
     "                                 through the message store and appended to the file; prints how many\n"
@@ -176,15 +185,22 @@ void PrintBillboard() {
                 v.texts[i].c_str());
   }
   PrintLines(v.lines);
+  for (int i = 1; i < 4; ++i) {
+    const brenlo::windows::CBB13_Wnd* w = brenlo::windows::BB13Window(i);
+    if (!w || w->Kind() != brenlo::windows::kBBReceipt) continue;
+    const brenlo::windows::CBB13Receipt& r = w->Receipt();
+    std::printf("receipt %d lines=%zu first=%d inview=%d\n", i, r.Lines().size(), r.FirstShown(), r.InView());
+  }
 }
 
 int Show(int argc, char** argv, const std::vector<std::string>& words) {
-  int state = 0, logon = 0;
+  int state = 0, logon = 0, sale = 0;
   double seconds = 1;
   std::string grab;
   for (size_t i = 1; i < words.size(); ++i) {
     if (words[i] == "--grab" && i + 1 < words.size()) grab = words[++i];
     else if (words[i] == "--logon" && i + 1 < words.size()) logon = std::atoi(words[++i].c_str());
+    else if (words[i] == "--sale" && i + 1 < words.size()) sale = std::clamp(std::atoi(words[++i].c_str()), 0, 99);
     else if (words[i] == "--seconds" && i + 1 < words.size()) seconds = std::atof(words[++i].c_str());
     else state = std::atoi(words[i].c_str());
   }
@@ -197,6 +213,21 @@ int Show(int argc, char** argv, const std::vector<std::string>& words) {
   }
   const int shown = brenlo::windows::BB13ShowLayout(state);
   if (logon) brenlo::windows::BB13UpdateDisplay(1, logon);
+  if (sale) {
+    CTransaction& t = CurrentTran();
+    t.SetStarted(1);
+    for (int i = 0; i < sale; ++i) {
+      item5_def it;
+      it.PluID = 1001;
+      it.QuantityOriginal = it.Quantity = static_cast<float>(1 + i % 3);
+      it.Price = 475;
+      it.Amount = static_cast<int32_t>(it.Price * it.Quantity);
+      it.SplitByD = it.SplitByN = 1;
+      t.AppendItem(it);
+    }
+    brenlo::windows::BB13CopyTransaction(t);
+    brenlo::windows::BB13PostItemLine(-1);
+  }
   if (!grab.empty()) QDir().mkpath(QString::fromStdString(grab));
   std::array<int, 4> seen{}, count{};
   std::vector<std::string> saved;
@@ -219,6 +250,84 @@ int Show(int argc, char** argv, const std::vector<std::string>& words) {
   brenlo::windows::BB13ShutDown();
   app.processEvents();
   return shown ? 0 : 1;
+}
+
+int Receipt(char** argv, const std::vector<std::string>& words) {
+  int style = 2, inner = 300, items = 0;
+  std::string grab;
+  CTransaction& t = CurrentTran();
+  std::vector<std::pair<int, std::string>> names;
+  std::vector<std::array<int, 3>> portions;
+  std::vector<int> voids;
+  auto number = [&](size_t& i) { return std::atoi(words[++i].c_str()); };
+  for (size_t i = 1; i < words.size(); ++i) {
+    const std::string& a = words[i];
+    const size_t left = words.size() - 1 - i;
+    if (a == "--style" && left >= 1) style = number(i);
+    else if (a == "--inner-height" && left >= 1) inner = number(i);
+    else if (a == "--items" && left >= 1) items = number(i);
+    else if (a == "--void" && left >= 1) voids.push_back(number(i));
+    else if (a == "--grab" && left >= 1) grab = words[++i];
+    else if (a == "--name" && left >= 2) {
+      const int item = number(i);
+      names.emplace_back(item, words[++i]);
+    } else if (a == "--portion" && left >= 3) {
+      const int item = number(i), num = number(i);
+      portions.push_back({item, num, number(i)});
+    } else {
+      return ToolUsage("bbdrive", "unknown receipt words");
+    }
+  }
+  if (items < 0 || items > 999 || inner < 0 || inner > 10000) return ToolUsage("bbdrive", "receipt: 0 to 999 items");
+  t.SetStarted(1);
+  for (int i = 0; i < items; ++i) {
+    item5_def it;
+    it.PluID = 1001;
+    it.QuantityOriginal = it.Quantity = 1;
+    it.Price = it.Amount = 250;
+    it.SplitByD = it.SplitByN = 1;
+    std::string name = "Item " + std::to_string(i + 1);
+    for (const auto& n : names)
+      if (n.first == i) name = n.second;
+    it.FreeText = static_cast<uint8_t>(t.AddFreeText(name));
+    for (const auto& p : portions)
+      if (p[0] == i && p[2] > 0) {
+        it.SplitByN = p[1];
+        it.SplitByD = p[2];
+      }
+    for (int v : voids)
+      if (v == i) it.LineFlags |= itemflags::kVoid;
+    t.AppendItem(it);
+  }
+  brenlo::windows::BB13CopyTransactionNow(t);
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Qt would take "--style" for its own: the application sees the program's name only.
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  brenlo::windows::BBColours colours = brenlo::windows::ReadBBColours();
+  colours.receiptStyle = style;
+  brenlo::windows::CBB13_Wnd area(3, nullptr, colours);
+  area.setGeometry(0, 0, 600, inner + 8);
+  area.show();
+  brenlo::windows::BBAreaCommand content;
+  content.code = 1;
+  content.kind = brenlo::windows::kBBReceipt;
+  area.OnAreaCommand(content);
+  const QImage picture = area.grab().toImage();   // a paint: the rows measured as drawn
+  if (!grab.empty() && !picture.save(QString::fromStdString(grab))) {
+    std::fprintf(stderr, "bbdrive: cannot save %s\n", grab.c_str());
+    return 1;
+  }
+  const brenlo::windows::CBB13Receipt& r = area.Receipt();
+  std::printf("L=%d R=%d first=%d\n", r.InView(), r.RowHeight(), r.FirstShown());
+  int n = 0;
+  for (const auto& line : r.Lines()) {
+    std::printf("line %d%s |", ++n, line.strike ? " strike" : "");
+    for (int c = 1; c < brenlo::windows::CBB13Receipt::kColumns; ++c)
+      std::printf("%s|", brenlo::text::Cp1252ToUtf8(line.text[static_cast<size_t>(c)]).c_str());
+    std::printf("\n");
+  }
+  return 0;
 }
 
 int Mirror(int argc, char** argv, const std::vector<std::string>& words) {
@@ -267,6 +376,12 @@ int main(int argc, char** argv) {
     std::vector<std::string> words{cmd.op};
     words.insert(words.end(), cmd.rest.begin(), cmd.rest.end());
     return Mirror(argc, argv, words);
+  }
+  if (cmd.op == "receipt") {
+    if (!ToolOpenSite("bbdrive", cmd.till ? cmd.till : ToolTillFromFile())) return 1;
+    std::vector<std::string> words{cmd.op};
+    words.insert(words.end(), cmd.rest.begin(), cmd.rest.end());
+    return Receipt(argv, words);
   }
   if (cmd.op == "show" || cmd.op == "text") {
     if (!ToolOpenSite("bbdrive", cmd.till ? cmd.till : ToolTillFromFile())) return 1;
