@@ -18,6 +18,7 @@ namespace {
 using ado::Variant;
 
 constexpr size_t kDealDescriptionMax = 30;
+constexpr size_t kDealQtyMax = 5;
 
 std::string PackageTrimmed(const Variant& v) {
   return v.IsNull() || v.IsEmpty() ? std::string() : std::string(brenlo::text::TrimBlanks(v.AsText()));
@@ -40,6 +41,9 @@ frmPromoPackageForm::frmPromoPackageForm()
   ugDeals.frame = " deals ";
   ugDeals.headers = {{"Index", 6.0 / 100}, {"Type", 15.0 / 100}, {"ID", 15.0 / 100}, {"Qty", 6.0 / 100}, {"Description", 58.0 / 100}};
   ugDeals.onDropEntry = [this](const std::string&, int entry) { DealDrop(entry); };
+  // Of the deals grid only a quantity is typed; Update reads it as a number.
+  ugDeals.onCellBegin = [](int, int column) { return column == kQtyColumn; };
+  ugDeals.onCellEdit = [this](int entry, int column, const std::string& text) { return DealQtyTyped(entry, column, text); };
   sst1.onPress = [this](const std::string&) { DragText.clear(); };
   sst1.onStartDrag = [this](const std::string& key) {
     const DragTreeNode* n = sst1.Node(key);
@@ -190,6 +194,15 @@ void frmPromoPackageForm::DealDrop(int entry) {
     LogPrintf("frmPromoPackage drop: %s", e.what());
   }
   ShowDeals();
+}
+
+std::string frmPromoPackageForm::DealQtyTyped(int entry, int column, const std::string& text) {
+  if (column != kQtyColumn) return "only a quantity is typed";
+  if (entry < 0 || entry >= static_cast<int>(rsDeals.size())) return "no such deal";
+  if (text.size() > kDealQtyMax) return "a quantity has at most " + std::to_string(kDealQtyMax) + " characters";
+  rsDeals[static_cast<size_t>(entry)].qty = text;
+  ShowDeals();
+  return {};
 }
 
 int32_t frmPromoPackageForm::StoredQty(const std::string& text) {

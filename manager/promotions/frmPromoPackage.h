@@ -25,6 +25,8 @@ struct PromoDeal {
 class frmPromoPackageForm : public DetailForm {
  public:
   static constexpr int kSlots = 10;
+  // The deals grid's columns: Index, Type, ID, Qty, Description.
+  static constexpr int kQtyColumn = 3;
   frmPromoPackageForm();
   BoundControl& txtPackageNo;
   BoundControl& txtDescription;
@@ -44,6 +46,9 @@ class frmPromoPackageForm : public DetailForm {
   void BuildPicker();
   // Something dropped on the deals list: on a deal (its entry) or below them (-1).
   void DealDrop(int entry);
+  // Text typed into a cell of the deals grid: taken as the deal's quantity in the Qty column ("" then),
+  // else why not.
+  std::string DealQtyTyped(int entry, int column, const std::string& text);
   // A quantity's text as stored: its leading number to the nearest whole number (halves to even), 0
   // for a text that begins with none.
   static int32_t StoredQty(const std::string& text);

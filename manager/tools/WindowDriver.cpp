@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -380,10 +381,47 @@ void SetItem(const std::string& form, const std::string& control, const std::str
   BoundControl* c = window ? window->Form().Control(control.substr(0, bracket),
                                                     bracket == std::string::npos ? -1 : std::atoi(control.c_str() + bracket + 1))
                            : nullptr;
-  if (!c || c->kind != ControlKind::CheckList) return (void)std::printf("setitem %s: not a list of cells\n", control.c_str());
+  if (!c || (c->kind != ControlKind::CheckList && c->kind != ControlKind::ReportList))
+    return (void)std::printf("setitem %s: not a list of cells\n", control.c_str());
   if (!w->isEnabled()) return (void)std::printf("setitem %s: disabled\n", control.c_str());
   const int entry = c->FindEntry(key);
   if (entry < 0) return (void)std::printf("setitem %s: no row %s\n", control.c_str(), key.c_str());
+  if (c->kind == ControlKind::ReportList) {
+    // A report list through its window, as a person does: a double click on the cell, the text typed
+    // into the editor that opens, Enter.
+    auto* list = qobject_cast<QTreeWidget*>(w);
+    QTreeWidgetItem* item = list ? list->topLevelItem(entry) : nullptr;
+    if (!item || column < 0 || column >= list->columnCount())
+      return (void)std::printf("setitem %s %s %d: no such cell\n", control.c_str(), key.c_str(), column);
+    list->scrollToItem(item);
+    const QPoint at = list->visualItemRect(item).center();
+    const int x = list->header()->sectionViewportPosition(column) + list->header()->sectionSize(column) / 2;
+    // The events of a double click as the window system gives them: press, release, press, double click,
+    // release.
+    const QPointF cell(x, at.y());
+    const QPointF global = list->viewport()->mapToGlobal(cell);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, cell, global, Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                    Qt::NoModifier);
+      QCoreApplication::sendEvent(list->viewport(), &e);
+    }
+    Pump();
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* box : list->viewport()->findChildren<QLineEdit*>())
+      if (box->isVisible()) editor = box;
+    if (!editor)
+      return (void)std::printf("setitem %s %s %d: refused (the cell may not be edited)\n", control.c_str(), key.c_str(), column);
+    editor->selectAll();
+    QTest::keyClicks(editor, QString::fromStdString(brenlo::text::Cp1252ToUtf8(text)));
+    QTest::keyClick(editor, Qt::Key_Return);
+    Pump();
+    const std::vector<std::string>& shown = c->entries.at(static_cast<size_t>(entry)).columns;
+    if (static_cast<size_t>(column) >= shown.size() || shown[static_cast<size_t>(column)] != text)
+      return (void)std::printf("setitem %s %s %d: refused (the list holds \"%s\")\n", control.c_str(), key.c_str(), column,
+                               static_cast<size_t>(column) < shown.size() ? shown[static_cast<size_t>(column)].c_str() : "");
+    return (void)std::printf("setitem %s %s %d \"%s\" done\n", control.c_str(), key.c_str(), column, text.c_str());
+  }
   // As a person edits the cell: the form may refuse the edit before it starts, or the text typed.
   std::string refused;
   if (!c->UserCellBegin(entry, column)) refused = "the cell may not be edited";
@@ -828,11 +866,18 @@ void Drag(const std::string& form, const std::string& control, const std::string
   auto* tree = dynamic_cast<DragTreeView*>(w);
   if (!tree) return (void)std::printf("drag %s: not a drag tree\n", control.c_str());
   if (!tree->Item(key)) return (void)std::printf("drag %s: no node %s\n", control.c_str(), key.c_str());
-  const std::string payload = tree->PressAndDrag(key);
+  // The drop is made while the drag is on, as a person lets go over the target.
+  const std::string payload = tree->PressAndDrag(key, [&](const std::string& text) {
+    std::printf("drag %s %s\n", control.c_str(), text.c_str());
+    Drop(targetForm, target, text);
+  });
   Pump();
-  std::printf("drag %s %s\n", control.c_str(), payload.c_str());
-  Drop(targetForm, target, payload);
+  if (payload.empty()) std::printf("drag %s %s: no drag started\n", control.c_str(), key.c_str());
 }
+
+namespace {
+void DropOnRow(const std::string& payload, const std::string& tree, const std::string& list, QTreeWidget* to, int row);
+}  // namespace
 
 void DragToRow(const std::string& form, const std::string& tree, const std::string& key, const std::string& targetForm,
                const std::string& list, int row) {
@@ -844,8 +889,13 @@ void DragToRow(const std::string& form, const std::string& tree, const std::stri
   QTreeWidget* to = ListOf(targetForm, list, "dragrow");
   if (!to) return;
   if (row < 0 || row > to->topLevelItemCount()) return (void)std::printf("dragrow %s: no row %d\n", list.c_str(), row);
-  const std::string payload = from->PressAndDrag(key);
+  const std::string payload = from->PressAndDrag(key, [&](const std::string& text) { DropOnRow(text, tree, list, to, row); });
   Pump();
+  if (payload.empty()) std::printf("dragrow %s %s: no drag started\n", tree.c_str(), key.c_str());
+}
+
+namespace {
+void DropOnRow(const std::string& payload, const std::string& tree, const std::string& list, QTreeWidget* to, int row) {
   // The point a mouse lets go at: the middle of the row, or below the last row.
   QWidget* port = to->viewport();
   QPoint at(port->width() / 2, 2);
@@ -865,6 +915,7 @@ void DragToRow(const std::string& form, const std::string& tree, const std::stri
   Pump();
   std::printf("dragrow %s %s %s row %d %s\n", tree.c_str(), payload.c_str(), list.c_str(), row, drop.isAccepted() ? "done" : "refused");
 }
+}  // namespace
 
 namespace {
 DragTreeView* DragTreeOf(const std::string& form, const std::string& tree, const char* command) {
@@ -881,6 +932,14 @@ std::deque<std::string>& LabelAnswers() {
 }
 }  // namespace
 
+namespace {
+void PrintTreeSelection(const char* word, const std::string& tree, DragTreeView* view) {
+  std::printf("%s %s", word, tree.c_str());
+  for (QTreeWidgetItem* item : view->selectedItems()) std::printf(" %s", Out(item->data(0, Qt::UserRole).toString()).c_str());
+  std::printf("\n");
+}
+}  // namespace
+
 void TreeSelect(const std::string& form, const std::string& tree, const std::vector<std::string>& keys) {
   DragTreeView* view = DragTreeOf(form, tree, "treeselect");
   if (!view) return;
@@ -889,9 +948,22 @@ void TreeSelect(const std::string& form, const std::string& tree, const std::vec
     view->Click(keys[i], DragTree::kLeft, i == 0 ? 0 : DragTree::kCtrl);
     Pump();
   }
-  std::printf("treeselect %s", tree.c_str());
-  for (QTreeWidgetItem* item : view->selectedItems()) std::printf(" %s", Out(item->data(0, Qt::UserRole).toString()).c_str());
-  std::printf("\n");
+  PrintTreeSelection("treeselect", tree, view);
+}
+
+void TreeClick(const std::string& form, const std::string& tree, const std::string& key, const std::vector<std::string>& keys) {
+  DragTreeView* view = DragTreeOf(form, tree, "treeclick");
+  if (!view) return;
+  if (!view->Item(key)) return (void)std::printf("treeclick %s: no node %s\n", tree.c_str(), key.c_str());
+  int shift = 0;
+  for (const std::string& k : keys) {
+    if (brenlo::text::EqualNoCase(k, "shift")) shift |= DragTree::kShift;
+    else if (brenlo::text::EqualNoCase(k, "ctrl")) shift |= DragTree::kCtrl;
+    else return (void)std::printf("treeclick %s: no key %s (shift or ctrl)\n", tree.c_str(), k.c_str());
+  }
+  view->Click(key, DragTree::kLeft, shift);
+  Pump();
+  PrintTreeSelection("treeclick", tree, view);
 }
 
 void TreeMenu(const std::string& form, const std::string& tree, const std::string& key) {
@@ -924,10 +996,13 @@ void DragNode(const std::string& form, const std::string& tree, const std::strin
   DragTreeView* to = DragTreeOf(targetForm, targetTree, "dragnode");
   if (!to) return;
   if (!to->Item(node)) return (void)std::printf("dragnode %s: no node %s\n", targetTree.c_str(), node.c_str());
-  const std::string payload = from->PressAndDrag(key);
+  bool taken = false;
+  const std::string payload = from->PressAndDrag(key, [&](const std::string& text) {
+    taken = to->DropOn(text, node);
+    Pump();
+  });
   Pump();
-  const bool taken = to->DropOn(payload, node);
-  Pump();
+  if (payload.empty()) return (void)std::printf("dragnode %s %s: no drag started\n", tree.c_str(), key.c_str());
   std::printf("dragnode %s %s %s %s %s\n", tree.c_str(), key.c_str(), targetTree.c_str(), node.c_str(), taken ? "done" : "refused");
 }
 

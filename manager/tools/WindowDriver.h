@@ -77,6 +77,8 @@ void DragToRow(const std::string& form, const std::string& tree, const std::stri
 // press on a node (its form's pop-up menu, whose tools are printed); the tree's selection (or the node
 // key when it is not selected) dragged onto the node `node` of a tree.
 void TreeSelect(const std::string& form, const std::string& tree, const std::vector<std::string>& keys);
+// A left click on a node with the keys named ("shift", "ctrl") held; the selection is printed.
+void TreeClick(const std::string& form, const std::string& tree, const std::string& key, const std::vector<std::string>& keys);
 void TreeMenu(const std::string& form, const std::string& tree, const std::string& key);
 void DragNode(const std::string& form, const std::string& tree, const std::string& key, const std::string& targetForm,
               const std::string& targetTree, const std::string& node);

@@ -103,6 +103,7 @@ const char kHelp[] =
     "  updown FORM CONTROL[INDEX] up|down [hold MS]  an arrow pair's arrow pressed (held MS milliseconds)\n"
     "  hold FORM CONTROL[INDEX] MS  a button pressed for MS milliseconds, then released on it as a click\n"
     "  setitem FORM LIST KEY COLUMN TEXT  TEXT typed into cell COLUMN (0 the first) of row KEY of a form's list\n"
+    "                       (a report list's cell through its window: double click, the text, Enter)\n"
     "  forms  controls FORM  the shown forms; a form's controls and values (passwords by length only)\n"
   "  list FORM COMBO      a combo's entries, one a line\n"
     "  wait SECONDS         lets events run (the scanner's input, timers)\n"
@@ -139,6 +140,8 @@ const char kHelp[] =
     "  dragrow FORM TREE KEY FORM LIST ROW   drags a tree's node by its key and drops it on row ROW of a\n"
     "                       list (1 the first; 0 below the rows)\n"
     "  treeselect FORM TREE KEY ...   selects those nodes: a plain click on the first, Ctrl-clicks on the rest\n"
+    "  treeclick FORM TREE KEY [shift] [ctrl]   a left click on the node with those keys held; the\n"
+    "                       selection printed (shift: the nodes from the one last clicked to this one)\n"
     "  treemenu FORM TREE KEY   a right press on the node: the form's pop-up menu, its tools printed\n"
     "                       (then \"menu ID\" chooses one)\n"
     "  labeledit TEXT       ends the running label edit of a tree with TEXT, or answers the next one\n"
@@ -955,13 +958,15 @@ int main(int argc, char** argv) {
         else if (c == "drag" && w.size() > 5) drive::Drag(w[1], w[2], w[3], w[4], w[5]);
         else std::printf(c == "tree" ? "usage: tree FORM CONTROL\n" : "usage: drag FORM CONTROL KEY FORM TARGET[INDEX]\n");
         flushCalls();
-      } else if (c == "treeselect" || c == "treemenu" || c == "dragnode" || c == "labeledit") {
+      } else if (c == "treeselect" || c == "treeclick" || c == "treemenu" || c == "dragnode" || c == "labeledit") {
         if (!windows) throw std::runtime_error("no window: run \"frame\" first");
         if (c == "treeselect" && w.size() > 3) drive::TreeSelect(w[1], w[2], std::vector<std::string>(w.begin() + 3, w.end()));
+        else if (c == "treeclick" && w.size() > 3) drive::TreeClick(w[1], w[2], w[3], std::vector<std::string>(w.begin() + 4, w.end()));
         else if (c == "treemenu" && w.size() > 3) drive::TreeMenu(w[1], w[2], w[3]);
         else if (c == "dragnode" && w.size() > 6) drive::DragNode(w[1], w[2], w[3], w[4], w[5], w[6]);
         else if (c == "labeledit") drive::QueueLabelEdit(Rest(w, 1));
         else if (c == "treeselect") std::printf("usage: treeselect FORM TREE KEY ...\n");
+        else if (c == "treeclick") std::printf("usage: treeclick FORM TREE KEY [shift] [ctrl]\n");
         else if (c == "treemenu") std::printf("usage: treemenu FORM TREE KEY\n");
         else std::printf("usage: dragnode FORM TREE KEY FORM TREE NODE\n");
         flushCalls();

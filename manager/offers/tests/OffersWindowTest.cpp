@@ -3,6 +3,9 @@
 // the offer groups' tree and a group dragged onto a bucket; the offer group editor's trees with a
 // product dragged from one into the other, a group made and named, the scanner and the pop-up menu.
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "manager/shell/tests/ManagerSupport.h"
 
@@ -13,6 +16,23 @@ class OffersWindows : public ManagerTest {
  protected:
   std::string out;
   bool Has(const std::string& line) const { return out.find(line + "\n") != std::string::npos; }
+  // The driver's first words for the offer group editor: logged on, category 1 alone, its products
+  // (PLU, description) and the offer groups (number, name), then the editor opened.
+  static std::vector<std::string> GroupsSite(const std::string& category, const std::vector<std::pair<int, std::string>>& products,
+                                             const std::vector<std::pair<int, std::string>>& groups) {
+    std::vector<std::string> w = {"frame", "connect", "login ko", "sql DELETE FROM SysValues WHERE FieldName='Category'",
+                                  "sql INSERT INTO SysValues (FieldName,FieldIndex,sValue) VALUES ('Category',1,'" + category + "')"};
+    for (const auto& [plu, name] : products)
+      w.push_back("sql INSERT INTO Products (PLU,Description,ProdCat) VALUES (" + std::to_string(plu) + ",'" + name + "',0)");
+    for (const auto& [n, name] : groups)
+      w.push_back("sql INSERT INTO OfferGroups (OfferGroupID,OfferGroupName) VALUES (" + std::to_string(n) + ",'" + name + "')");
+    w.push_back("tool ID_OfferGroups");
+    return w;
+  }
+  static std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+  }
 };
 
 TEST_F(OffersWindows, ListBucketPriceGateAndNumber) {
@@ -65,24 +85,19 @@ TEST_F(OffersWindows, TheManagerEndsCleanlyWithAnOfferOpen) {
 }
 
 // The offer group editor from the menu: a new group named through the label edit, a product dragged
-// from the right tree onto its "PLUs" (drag events through the tree's widget), Update; a second Update
+// from the right tree onto its "PLUs" (the mouse pressed and moved on the tree's widget), Update; a second Update
 // writes nothing. Then two "PLUs" nodes selected take a scanned product; a code with SQL after it adds
 // nothing.
 TEST_F(OffersWindows, OfferGroupsFromTheTreesToTheTills) {
   root.Write("UPDSQL/NOW/.keep", "");
-  out = RunDriver(root.Root(), {
-      "frame", "connect", "login ko", "sql INSERT INTO Products (PLU,Description,ProdCat) VALUES (1001,'Pint of Lager',0)",
-      "sql DELETE FROM SysValues WHERE FieldName='Category'",
-      "sql INSERT INTO SysValues (FieldName,FieldIndex,sValue) VALUES ('Category',1,'Beers')",
-      "sql INSERT INTO OfferGroups (OfferGroupID,OfferGroupName) VALUES (3,'Beers')",
-      "sql INSERT INTO OfferGroups (OfferGroupID,OfferGroupName) VALUES (4,'Ales')", "tool ID_OfferGroups", "forms",
+  out = RunDriver(root.Root(), Then(GroupsSite("Beers", {{1001, "Pint of Lager"}}, {{3, "Beers"}, {4, "Ales"}}), {"forms",
       "enter 5", "labeledit Lunch deals", "click frmOfferGroups cmdCommands[0]",
       "dragnode frmOfferGroups sst2 ID#T1#I1001# frmOfferGroups sst1 OG#N5#T1#", "click frmOfferGroups cmdCommands[1]",
       "sql SELECT OfferGroupName FROM OfferGroups WHERE OfferGroupID=5",
       "sql SELECT OfferGroupID || '|' || OfferGroupType || '|' || ID FROM OfferGroupEntries WHERE OfferGroupID=5",
       "script QuilOfferGroups.SQL", "click frmOfferGroups cmdCommands[1]", "script QuilOfferGroups.SQL",
       "treeselect frmOfferGroups sst1 OG#N3#T1# OG#N4#T1#", "scan 1001", "scan 1001 OR 1=1", "tree frmOfferGroups sst1",
-      "treemenu frmOfferGroups sst1 OG#N3#", "menu ID_ItemNew"});
+      "treemenu frmOfferGroups sst1 OG#N3#", "menu ID_ItemNew"}));
   EXPECT_TRUE(Has("labeledit Lunch deals")) << out;
   EXPECT_TRUE(Has("dragnode sst2 ID#T1#I1001# sst1 OG#N5#T1# done")) << out;
   EXPECT_TRUE(Has("Lunch deals")) << out;
@@ -98,6 +113,26 @@ TEST_F(OffersWindows, OfferGroupsFromTheTreesToTheTills) {
   EXPECT_TRUE(Has("treemenu sst1 OG#N3#: ID_ItemNew(disabled) ID_ItemRename ID_ItemCut ID_ItemCopy ID_ItemPaste ID_ItemDelete")) << out;
   EXPECT_TRUE(Has("menu ID_ItemNew: disabled")) << out;
   EXPECT_EQ(root.Read("DATA/LOG/QUIL8.TXT").find("1=1"), std::string::npos) << root.Read("DATA/LOG/QUIL8.TXT");
+}
+
+// Several nodes in one drag of the mouse: a Shift run of products from the right tree onto a group's
+// "PLUs", then two of the group's entries chosen with Ctrl moved into another group (gone where they
+// were); a plain press on an unselected node drags that node alone.
+TEST_F(OffersWindows, ASelectionOfSeveralNodesIsDraggedAtOnce) {
+  root.Write("UPDSQL/NOW/.keep", "");
+  out = RunDriver(root.Root(), Then(GroupsSite("Starters", {{2001, "Soup"}, {2002, "Bread"}, {2003, "Wings"}, {2004, "Fries"}},
+                                              {{3, "Lunch"}, {4, "Supper"}}), {
+      "treeclick frmOfferGroups sst2 ID#T1#I2001#", "treeclick frmOfferGroups sst2 ID#T1#I2003# shift",
+      "dragnode frmOfferGroups sst2 ID#T1#I2002# frmOfferGroups sst1 OG#N3#T1#",
+      "treeclick frmOfferGroups sst1 IT#N3#T1#I2001#", "treeclick frmOfferGroups sst1 IT#N3#T1#I2003# ctrl",
+      "dragnode frmOfferGroups sst1 IT#N3#T1#I2003# frmOfferGroups sst1 OG#N4#T1#",
+      "dragnode frmOfferGroups sst2 ID#T1#I2004# frmOfferGroups sst1 OG#N4#T1#", "click frmOfferGroups cmdCommands[1]",
+      "sql SELECT group_concat(OfferGroupID || ':' || ID, ' ') FROM (SELECT * FROM OfferGroupEntries "
+      "WHERE OfferGroupID IN (3,4) ORDER BY OfferGroupID, ID)"}));
+  EXPECT_TRUE(Has("treeclick sst2 ID#T1#I2001# ID#T1#I2002# ID#T1#I2003#")) << out;
+  EXPECT_TRUE(Has("treeclick sst1 IT#N3#T1#I2001# IT#N3#T1#I2003#")) << out;
+  EXPECT_TRUE(Has("dragnode sst1 IT#N3#T1#I2003# sst1 OG#N4#T1# done")) << out;
+  EXPECT_TRUE(Has("3:2002 4:2001 4:2003 4:2004")) << out;
 }
 
 }  // namespace

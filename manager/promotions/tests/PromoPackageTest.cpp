@@ -102,6 +102,29 @@ TEST_F(PromoPackageTest, SlotsLoadToTheirEndAndSaveWithNullTails) {
   EXPECT_NE(Script("QuilPromoPackages.SQL").find(" WHERE PackageNo=1"), std::string::npos);
 }
 
+TEST_F(PromoPackageTest, OnlyTheQtyCellIsTypedAndATypedQuantityIsAChange) {
+  Exec("UPDATE PromoPackages SET Type1=3, Qty1=4, TypeID1=1234, Type2=1, Qty2=1, TypeID2=7 WHERE PackageNo=1");
+  frmPromoPackageForm& f = Show(1);
+  const int qty = frmPromoPackageForm::kQtyColumn;
+  for (int column : {0, 1, 2, 4}) EXPECT_FALSE(f.ugDeals.UserCellBegin(0, column)) << column;
+  EXPECT_FALSE(f.ugDeals.UserCellBegin(2, qty)) << "no third deal";
+  ASSERT_TRUE(f.ugDeals.UserCellBegin(0, qty));
+  struct Case {
+    int entry, column;
+    std::string text;
+    bool taken;
+  } cases[] = {{0, 1, "Promo", false}, {0, qty, "123456", false}, {0, qty, "2.5", true}, {1, qty, " 3 ", true}, {0, 4, "x", false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(f.ugDeals.UserCellText(c.entry, c.column, c.text).empty(), c.taken) << c.column << " \"" << c.text << "\"";
+  EXPECT_EQ(Deals(f), (std::vector<std::string>{"1|PLU|1234|2.5|Crisps|", "2|Promo|7| 3 |Ten off|"}));
+  // Leaving the package with typed quantities asks; Yes stores them as whole numbers.
+  prompter.boxes.clear();
+  prompter.answers = {IDYES};
+  EXPECT_TRUE(f.Unload());
+  EXPECT_EQ(prompter.boxes, std::vector<std::string>{"Save changes?"});
+  EXPECT_EQ(Q("SELECT Qty1 || ',' || Qty2 FROM PromoPackages WHERE PackageNo=1"), "2,3");
+}
+
 TEST_F(PromoPackageTest, NewAsksAFreeNumberAndADealListLeftIsAskedAbout) {
   frmPromoPackageForm& f = Show(1);
   Exec("INSERT INTO PromoPackages (PackageNo, Description) VALUES (12, 'Lunch')");

@@ -60,7 +60,7 @@ TEST_F(PromotionsWindows, TimePlanEntryNumberedTimedAndStepped) {
 }
 
 // Promotion packages from the menu: package 1 takes three drops of a product and two of a promotion
-// from the picker and Update stores them in its slots; a user with every promotions permit and none of
+// from the picker and Update stores them in its slots, then quantities typed into the deals grid; a user with every promotions permit and none of
 // the customers' cannot open the list.
 TEST_F(PromotionsWindows, APackageBuiltFromThePickerAndItsPermits) {
   root.Write("UPDSQL/NOW/.keep", "");
@@ -76,13 +76,20 @@ TEST_F(PromotionsWindows, APackageBuiltFromThePickerAndItsPermits) {
       "dragrow frmPromoPackage sst1 KEY:1:PROMO:7 frmPromoPackage ugDeals 1", "click frmPromoPackage cmdCommands[1]",
       "sql SELECT Type1 || '|' || Qty1 || '|' || TypeID1 || '|' || Type2 || '|' || Qty2 || '|' || TypeID2 || '|' || "
       "COALESCE(Type3, '') FROM PromoPackages WHERE PackageNo=1",
-      "script QuilPromoPackages.SQL", "close",
+      "script QuilPromoPackages.SQL", "setitem frmPromoPackage ugDeals 1 3 2.5", "setitem frmPromoPackage ugDeals 2 3 4",
+      "setitem frmPromoPackage ugDeals 2 2 99", "click frmPromoPackage cmdCommands[1]",
+      "sql SELECT Qty1 || '|' || TypeID1 || '|' || Qty2 FROM PromoPackages WHERE PackageNo=1", "close",
       "sql BRENLOQUIL INSERT INTO Users (UserName, Password, ProfileName) VALUES ('promo', '', 'Promo')",
       "sql BRENLOQUIL INSERT INTO UserProfiles (ProfileName, Category, Permit1, Permit2, Permit3, Permit4) VALUES ('Promo', "
       "'Promotions', 1, 1, 1, 1)",
       "login promo", "tool ID_PromotionPackages"});
   EXPECT_NE(out.find("\n3|3|1234|1|0|7|\n"), std::string::npos) << out;
   EXPECT_NE(out.find(" WHERE PackageNo=1\\r\\n"), std::string::npos) << out;
+  // Quantities typed into the grid's Qty cells (by a double click on the cell), the other cells kept.
+  EXPECT_NE(out.find("setitem ugDeals 1 3 \"2.5\" done\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("setitem ugDeals 2 3 \"4\" done\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("setitem ugDeals 2 2: refused"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n2|1234|4\n"), std::string::npos) << "2.5 to the even 2\n" << out;
   const size_t promo = out.rfind("login 1\n");
   ASSERT_NE(promo, std::string::npos) << out;
   EXPECT_NE(out.find("Box: You are not authorized\\rfor this operation", promo), std::string::npos) << out;

@@ -1,12 +1,13 @@
 // The window of a drag tree.
 #include "manager/shell/ui/DragTreeView.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <map>
 
 #include "manager/shell/ui/DetailWindow.h"
@@ -45,25 +46,37 @@ void DragTreeView::Forget() {
 
 void DragTreeView::ShowTree() {
   if (!tree_) return;
+  if (highlighted_) highlighted_->setBackground(0, QBrush());
   highlighted_ = nullptr;
-  clear();
-  std::map<std::string, QTreeWidgetItem*> items;
-  for (const auto& [depth, node] : tree_->InOrder()) {
-    QTreeWidgetItem* parent = node->parent.empty() ? nullptr : items[node->parent];
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-    item->setText(0, QString::fromStdString(brenlo::text::Cp1252ToUtf8(node->text)));
-    item->setData(0, Qt::UserRole, QString::fromStdString(node->key));
-    if (node->bold) {
-      QFont f = item->font(0);
-      f.setBold(true);
-      item->setFont(0, f);
-    }
-    items[node->key] = item;
+  // The items are built again only when the nodes changed: a press that selects a node keeps the item
+  // the mouse went down on, so that its drag can start.
+  std::string shape;
+  const auto order = tree_->InOrder();
+  for (const auto& [depth, node] : order) {
+    shape += std::to_string(depth) + (node->bold ? "b" : "n") + node->key + '\x01' + node->text + '\x02';
   }
-  for (const auto& [key, item] : items)
-    if (const DragTreeNode* n = tree_->Node(key); n && n->expanded) item->setExpanded(true);
+  if (shape != shape_) {
+    shape_ = std::move(shape);
+    clear();
+    std::map<std::string, QTreeWidgetItem*> items;
+    for (const auto& [depth, node] : order) {
+      QTreeWidgetItem* parent = node->parent.empty() ? nullptr : items[node->parent];
+      auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+      item->setText(0, QString::fromStdString(brenlo::text::Cp1252ToUtf8(node->text)));
+      item->setData(0, Qt::UserRole, QString::fromStdString(node->key));
+      if (node->bold) {
+        QFont f = item->font(0);
+        f.setBold(true);
+        item->setFont(0, f);
+      }
+      items[node->key] = item;
+    }
+  }
+  for (QTreeWidgetItemIterator it(this); *it; ++it)
+    if (const DragTreeNode* n = tree_->Node((*it)->data(0, Qt::UserRole).toString().toStdString()); n && n->expanded)
+      (*it)->setExpanded(true);
   ShowSelection();
-  if (const auto it = items.find(tree_->NodeToShow()); it != items.end()) scrollToItem(it->second);
+  if (QTreeWidgetItem* item = tree_->NodeToShow().empty() ? nullptr : Item(tree_->NodeToShow())) scrollToItem(item);
 }
 
 void DragTreeView::ShowSelection() {
@@ -87,25 +100,52 @@ std::string DragTreeView::KeyAt(const QPoint& at) const {
   return item ? item->data(0, Qt::UserRole).toString().toStdString() : std::string();
 }
 
-std::string DragTreeView::PressAndDrag(const std::string& key) {
-  if (!tree_) return {};
-  tree_->UserPress(key);
-  ShowSelection();
-  return tree_ ? tree_->UserStartDrag() : std::string();
+bool DragTreeView::SendMouse(QEvent::Type type, const std::string& key, Qt::MouseButton button, int shift, int dx) {
+  QTreeWidgetItem* item = Item(key);
+  if (!item) return false;
+  scrollToItem(item);
+  // Parents the scroll expanded are laid out before the node's place is read.
+  executeDelayedItemsLayout();
+  const QRect rect = visualItemRect(item);
+  if (!rect.isValid()) return false;
+  const QPointF at(rect.left() + std::min(rect.width() / 4, 40) + dx, rect.center().y());
+  Qt::KeyboardModifiers keys;
+  if (shift & DragTree::kShift) keys |= Qt::ShiftModifier;
+  if (shift & DragTree::kCtrl) keys |= Qt::ControlModifier;
+  if (shift & DragTree::kAlt) keys |= Qt::AltModifier;
+  QMouseEvent e(type, at, viewport()->mapToGlobal(at), button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button, keys);
+  QCoreApplication::sendEvent(viewport(), &e);
+  return true;
+}
+
+std::string DragTreeView::PressAndDrag(const std::string& key, const DragLoop& during) {
+  lastDrag_.clear();
+  // The press, then the pointer moved along the node past the drag distance: the widget starts the drag.
+  if (!SendMouse(QEvent::MouseButtonPress, key, Qt::LeftButton, 0)) return {};
+  during_ = during;
+  const int far = QApplication::startDragDistance() + 4;
+  for (int dx : {2, far})
+    if (tree_ && !dragStarted_) SendMouse(QEvent::MouseMove, key, Qt::LeftButton, 0, dx);
+  during_ = nullptr;
+  // No drag: the button is let go where it went down.
+  if (!dragStarted_ && tree_) SendMouse(QEvent::MouseButtonRelease, key, Qt::LeftButton, 0);
+  dragStarted_ = false;
+  return lastDrag_;
 }
 
 void DragTreeView::Click(const std::string& key, int button, int shift) {
-  if (!tree_) return;
-  tree_->UserPress(key, button, shift);
-  if (tree_) ShowSelection();
-  if (tree_) tree_->UserRelease();
-  if (tree_) ShowSelection();
+  const Qt::MouseButton b = button == DragTree::kRight ? Qt::RightButton : Qt::LeftButton;
+  if (SendMouse(QEvent::MouseButtonPress, key, b, shift)) SendMouse(QEvent::MouseButtonRelease, key, b, shift);
 }
 
 bool DragTreeView::DropOn(const std::string& payload, const std::string& key) {
   QTreeWidgetItem* item = Item(key);
   if (!item) return false;
+  // Its branch opened, as the pointer held over a closed node opens it (the view's own scroll opens
+  // none while a drag is on).
+  for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) p->setExpanded(true);
   scrollToItem(item);
+  executeDelayedItemsLayout();
   const QPoint at = visualItemRect(item).center();
   QMimeData data;
   data.setData(kDragIndexMime, QByteArray::fromStdString(payload));
@@ -137,13 +177,19 @@ void DragTreeView::mouseReleaseEvent(QMouseEvent* e) {
 
 void DragTreeView::startDrag(Qt::DropActions) {
   const std::string key = tree_ ? tree_->UserStartDrag() : std::string();
+  lastDrag_ = key;
+  dragStarted_ = true;
   if (key.empty()) return;
-  auto* drag = new QDrag(this);
-  auto* data = new QMimeData;
-  data->setData(kDragIndexMime, QByteArray::fromStdString(key));
-  data->setText(QString::fromStdString(key));
-  drag->setMimeData(data);
-  drag->exec(Qt::CopyAction | Qt::MoveAction);
+  if (during_) {
+    during_(key);
+  } else {
+    auto* drag = new QDrag(this);
+    auto* data = new QMimeData;
+    data->setData(kDragIndexMime, QByteArray::fromStdString(key));
+    data->setText(QString::fromStdString(key));
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction | Qt::MoveAction);
+  }
   if (tree_) tree_->UserRelease();
 }
 

@@ -3,8 +3,10 @@
 // dragged text that the form's drop targets take. A tree that takes drops highlights the node the
 // form accepts under the pointer; a label edit the form starts opens the item's editor.
 #pragma once
+#include <QEvent>
 #include <QTreeWidget>
 
+#include <functional>
 #include <string>
 
 #include "manager/shell/core/DragTree.h"
@@ -17,10 +19,16 @@ class DragTreeView : public QTreeWidget {
   ~DragTreeView() override;
   // Builds the items again from the tree.
   void ShowTree();
-  // A press on the node of a key and the start of its drag, as the mouse gives them: the drag's text.
-  std::string PressAndDrag(const std::string& key);
+  // What runs while a drag is on, in place of the window system's drag loop: it is given the drag's
+  // text and delivers the drop (DropOn); the button is let go when it returns.
+  using DragLoop = std::function<void(const std::string& payload)>;
+  // A press on the node of a key and the pointer moved on until the widget starts its drag, sent as the
+  // window system sends them, the drag then run by during: the drag's text ("" when no drag started,
+  // during not run).
+  std::string PressAndDrag(const std::string& key, const DragLoop& during);
   QTreeWidgetItem* Item(const std::string& key) const;
-  // A press and release on a node with a mouse button and modifiers (DragTree's), as the mouse gives them.
+  // A press and release on a node with a mouse button and modifiers (DragTree's), sent as the window
+  // system sends them.
   void Click(const std::string& key, int button, int shift);
   // Sends a drag of a payload from outside over a node and drops it there, as the mouse does: false
   // when the widget refused it.
@@ -43,10 +51,16 @@ class DragTreeView : public QTreeWidget {
 
  private:
   std::string KeyAt(const QPoint& at) const;
+  // A mouse event on a node (dx pixels along it), brought into view first: false when it is not shown.
+  bool SendMouse(QEvent::Type type, const std::string& key, Qt::MouseButton button, int shift, int dx = 0);
   void ShowSelection();
   void ShowHighlight();
   DragTree* tree_;
   QTreeWidgetItem* highlighted_ = nullptr;
+  std::string lastDrag_;   // the text of the drag last started
+  bool dragStarted_ = false;
+  DragLoop during_;
+  std::string shape_;      // the nodes the items were built from
 };
 
 }  // namespace brenlo::manager

@@ -57,9 +57,28 @@ QTreeWidget* MakeReportListView(BoundControl& c, QWidget* parent, QObject* conte
   QObject::connect(list, &QTreeWidget::itemClicked, context, [&c, list](QTreeWidgetItem* item, int) {
     c.UserSelect(list->indexOfTopLevelItem(item));
   });
-  QObject::connect(list, &QTreeWidget::itemDoubleClicked, context, [&c, list](QTreeWidgetItem* item, int) {
-    c.UserDoubleClick(list->indexOfTopLevelItem(item));
+  // A list whose form takes typed cells edits them from a double click where the form lets it;
+  // elsewhere the double click opens the row.
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  QObject::connect(list, &QTreeWidget::itemDoubleClicked, context, [&c, list](QTreeWidgetItem* item, int column) {
+    const int entry = list->indexOfTopLevelItem(item);
+    if (c.onCellEdit) {
+      if (!c.UserCellBegin(entry, column)) return;
+      item->setFlags(item->flags() | Qt::ItemIsEditable);
+      return list->editItem(item, column);
+    }
+    c.UserDoubleClick(entry);
   });
+  if (c.onCellEdit)
+    QObject::connect(list, &QTreeWidget::itemChanged, context, [&c, list](QTreeWidgetItem* item, int column) {
+      const std::string text = brenlo::text::Utf8ToCp1252(item->text(column).toStdString());
+      const int entry = list->indexOfTopLevelItem(item);
+      if (entry < 0 || entry >= static_cast<int>(c.entries.size())) return;
+      const std::vector<std::string>& shown = c.entries[static_cast<size_t>(entry)].columns;
+      if (static_cast<size_t>(column) < shown.size() && shown[static_cast<size_t>(column)] == text) return;
+      // The form's repaint shows what it holds: the text taken, or the cell as it was.
+      c.UserCellText(entry, column, text);
+    });
   list->header()->setSectionsClickable(true);
   QObject::connect(list->header(), &QHeaderView::sectionClicked, context, [&c](int column) { c.UserHeaderClick(column); });
   QObject::connect(list->verticalScrollBar(), &QScrollBar::valueChanged, context, [&c, list] { KeepTopEntry(c, list); });
