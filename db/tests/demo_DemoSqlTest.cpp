@@ -111,12 +111,12 @@ const DemoCountCase kDemoCounts[] = {
     {"SELECT * FROM TableAreas WHERE AreaID=1 AND AreaName='Restaurant' AND TblnoLo=1 AND TblnoHi=12", 1},
     {"SELECT * FROM ScreenModes", 1},
     {"SELECT * FROM ListHdrs", 5},
-    {"SELECT * FROM ListItems", 115},
+    {"SELECT * FROM ListItems", 116},
     {"SELECT * FROM ListItems WHERE ListNo=10", 45},
     {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=1", 22},
     {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=2", 13},
     {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=3", 10},
-    {"SELECT * FROM ListItems WHERE ListNo=11", 41},
+    {"SELECT * FROM ListItems WHERE ListNo=11", 42},
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue=96", 1},   // History
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue IN (39, 77)", 2},   // Refund, Reports
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue=137", 1},   // PLU Edit

@@ -57,6 +57,9 @@ struct ShellHooks {
   void (*noticeBoardAppend)() = nullptr;         // master, every 5 s after the inbox
   // Message 1835 on the application thread: open (0, the opener's record) or close (-1) the board.
   void (*noticeBoardMessage)(void* screenWindow, intptr_t wParam, const std::string& record) = nullptr;
+  // Message 1834 on the application thread: a text of the viewer (wparam 0 title, 1 web address, 2 text
+  // file, 3 picture file), then open (0, no text) or close (-1) its window.
+  void (*viewerMessage)(void* screenWindow, intptr_t wParam, const std::string& text) = nullptr;
   void (*stockLimitMasterJob)() = nullptr;       // master, every 5 s
   void (*registryVerify)() = nullptr;            // master, every 5 s
   void (*accountsMasterJob)() = nullptr;         // data master with accounts, every 5 s

@@ -83,7 +83,10 @@ void COrvantApp::Dispatch(const AppMessage& m) {
     case UM_LINEDISPLAYREADY: OnLineDisplayReady(m.wParam, m.lParam); break;
     case UM_OPOSFORWARD: OnDrawerOpenRequest(m.wParam, m.lParam); break;
     case UM_FOCUSSCREEN: OnFocusScreen(m.wParam); break;
-    case UM_SHOWVIEWER: break;   // the picture viewer's window takes it
+    case UM_SHOWVIEWER:
+      if (Hooks().viewerMessage) Hooks().viewerMessage(TouchScreenWindow(), m.wParam, m.text);
+      else if (LogOnce("UM_SHOWVIEWER")) LogPrintf("Viewer: not available on this till");
+      break;
     case UM_SHOWNOTICEBOARD:
       if (Hooks().noticeBoardMessage) Hooks().noticeBoardMessage(TouchScreenWindow(), m.wParam, m.text);
       break;

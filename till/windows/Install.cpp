@@ -14,6 +14,7 @@
 #include "till/windows/PictureDecoder.h"
 #include "till/windows/SplashWnd.h"
 #include "till/windows/TextMeasure.h"
+#include "till/windows/ViewerWnd.h"
 
 namespace brenlo::windows {
 
@@ -27,6 +28,8 @@ void Install() {
   Hooks().cursorShow = &CursorShow;
   // The notice board: opened and closed by message 1835, hidden under the message boxes.
   Hooks().noticeBoardMessage = &NoticeBoardMessage;
+  // The viewer of a product's information pages: message 1834.
+  Hooks().viewerMessage = &ViewerMessage;
   ScreenHooksGet().noticeBoardHideTemp = &NoticeBoardHideTemp;
   ScreenHooksGet().noticeBoardRestore = &NoticeBoardRestore;
   // The billboard on the second screen and its two customer lines.

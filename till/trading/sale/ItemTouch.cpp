@@ -9,6 +9,7 @@
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/base/AppServices.h"
 #include "till/base/Config.h"
 #include "till/base/ConfigCache.h"
 #include "till/base/Log.h"
@@ -288,28 +289,23 @@ std::vector<std::pair<int, std::string>> ProductInfoPages(uint64_t plu) {
   return pages;
 }
 
-// There is no picture viewer on this till: the pages are shown in the message box, a text page with
-// its text and the others by their file names.
+// The pages go to the viewer (message 1834): each page with its kind, then the title, then the opening.
 void ProductInfoShow(uint64_t plu) {
+  constexpr int kViewerMessage = 1834;
   CProduct product;
   const std::string title = product.Equ(plu)
                                 ? brenlo::text::Format("PLU %llu - %s", static_cast<unsigned long long>(plu), product.GetDescription().c_str())
                                 : brenlo::text::Format("PLU %llu", static_cast<unsigned long long>(plu));
   const auto pages = ProductInfoPages(plu);
   if (pages.empty()) return;
-  std::string text;
-  for (const auto& [kind, path] : pages) {
-    if (!text.empty()) text += "\n";
-    std::vector<uint8_t> data;
-    if (kind == 2 && brenlo::file::ReadWholeFile(path, data)) {
-      text.append(data.begin(), data.begin() + static_cast<long>(std::min<size_t>(data.size(), 1000)));
-    } else {
-      text += path.substr(path.find_last_of("/\\") + 1);
-    }
+  auto post = brenlo::base::App().postAppMessage;
+  if (!post) {
+    if (LogOnce("ProductInfoShow")) LogPrintf("Product information: no viewer on this till (%s)", title.c_str());
+    return;
   }
-  GlobalMsgBox().SetText(title.c_str(), "OK", nullptr, nullptr, text.c_str());
-  GlobalMsgBox().Wait(false);
-  GlobalMsgBox().Close();
+  for (const auto& [kind, path] : pages) post(kViewerMessage, kind, path);
+  post(kViewerMessage, 0, title);
+  post(kViewerMessage, 0, "");
 }
 
 std::string ItemAgeText(uint32_t seconds) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "till/base/AppServices.h"
 #include "till/base/Config.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/KWTouch.h"
@@ -263,7 +264,13 @@ TEST_F(ItemTouchTest, ModeKeyStaysMarked) {
   MenuLists().BackToTop();
 }
 
-// The product's pages are looked for by kind, one of each; the box shows them under the product.
+// The product's pages are looked for by kind, one of each, and posted to the viewer with the title,
+// then the opening; without a viewer nothing is shown.
+std::vector<std::string>& ViewerPosts() {
+  static std::vector<std::string> posts;
+  return posts;
+}
+
 TEST_F(ItemTouchTest, ProductInformationPages) {
   ASSERT_TRUE(root_.Write("DATA/ProdInfo/YQX_PLU1234.htm", "<p>Lager</p>"));
   ASSERT_TRUE(root_.Write("DATA/ProdInfo/YQX_PLU1234.html", "<p>Lager</p>"));
@@ -275,9 +282,20 @@ TEST_F(ItemTouchTest, ProductInformationPages) {
   EXPECT_EQ(pages[1].first, 3);
   EXPECT_TRUE(ProductInfoPages(1500).empty());
   ASSERT_EQ(Sell(1234), 0);
-  const std::string shown = Shown([] { ProductInfoByLine(0); });
-  EXPECT_EQ(shown, "YQX_PLU1234.htm\nYQX_PLU1234.jpg");
-  EXPECT_EQ(fake().Text("MSGBOX.TITLE", 0), "PLU 1234 - Product 1234");
+  auto& post = brenlo::base::App().postAppMessage;
+  const auto kept = post;
+  post = nullptr;
+  EXPECT_EQ(Shown([] { ProductInfoByLine(0); }), "");
+  ViewerPosts().clear();
+  post = [](int msg, long wParam, const std::string& text) {
+    const size_t slash = text.find_last_of("/\\");
+    ViewerPosts().push_back(std::to_string(msg) + " " + std::to_string(wParam) + " " +
+                            (slash == std::string::npos ? text : text.substr(slash + 1)));
+  };
+  EXPECT_EQ(Shown([] { ProductInfoByLine(0); }), "");
+  post = kept;
+  EXPECT_EQ(ViewerPosts(), (std::vector<std::string>{"1834 1 YQX_PLU1234.htm", "1834 3 YQX_PLU1234.jpg",
+                                                     "1834 0 PLU 1234 - Product 1234", "1834 0 "}));
 }
 
 }  // namespace

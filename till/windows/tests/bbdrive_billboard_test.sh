@@ -119,6 +119,25 @@ bb show 2 --sale 25 --seconds 0.5 > "$dir/show2sale.txt"
 expect "$dir/show2sale.txt" 'area 3 kind=6 rect=400,72,800,600 text='
 expect "$dir/show2sale.txt" 'receipt 3 lines=25 first=11 inview=14'
 
+# The viewer: a text page with Print and no switch; a web address comes first (the recording browser's
+# navigation); a product's information pages as the item list's information mode sends them.
+printf 'Steak and chips\r\nServed with peas\r\n' > "$site/info.txt"
+bb viewer 2 info.txt 0 Menu open > "$dir/viewer1.txt"
+for line in 'title Menu' 'view 2' 'button 1012 Print' 'text Steak and chips' 'text Served with peas'; do
+  expect "$dir/viewer1.txt" "$line"
+done
+grep -q '^button 1010' "$dir/viewer1.txt" && { echo "the text page has a switch"; fail=1; }
+bb viewer 2 info.txt 0 Menu 1 http://x/ open > "$dir/viewer2.txt"
+expect "$dir/viewer2.txt" 'view 1'
+expect "$dir/viewer2.txt" 'browser Navigate http://x/ _top'
+mkdir -p "$site/DATA/ProdInfo"
+cp "$site/info.txt" "$site/DATA/ProdInfo/YQX_PLU1001.txt"
+cp "$site/Slides/c.Bmp" "$site/DATA/ProdInfo/YQX_PLU1001.bmp"
+bb viewer --plu 1001 toggle > "$dir/viewer3.txt"
+expect "$dir/viewer3.txt" 'title PLU 1001 - LAGER'
+expect "$dir/viewer3.txt" 'button 1010 Show image'
+expect "$dir/viewer3.txt" 'view 2'
+
 # The mirror window: no place stored yet, so its client area opens at 200,200 at the copied size, which
 # is kept for mode 1; the picture mode without a picture stays hidden.
 bb mirror show 1 10 20 310 220 > "$dir/mirror1.txt"

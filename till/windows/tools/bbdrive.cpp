@@ -7,6 +7,7 @@
 #include <QImage>
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "platform/file/File.h"
 #include "platform/text/Text.h"
+#include "till/base/AppServices.h"
 #include "till/base/Globals.h"
 #include "till/base/NetSettings.h"
 #include "till/base/Settings.h"
@@ -23,11 +25,13 @@
 #include "till/opdb/TillVars.h"
 #include "till/registry/MessageControl.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/sale/ItemTouch.h"
 #include "till/transaction/Transaction.h"
 #include "till/windows/BB13.h"
 #include "till/windows/BB13Wnd.h"
 #include "till/windows/MirrorWnd.h"
 #include "till/windows/NoticeBoardWnd.h"
+#include "till/windows/ViewerWnd.h"
 
 namespace {
 
@@ -56,6 +60,14 @@ constexpr char kHelp[] =
     "                                 height is H, for a sale of N items at 2.50 (I counts from 0): prints\n"
     "                                 'L=<lines in view> R=<row height> first=<first line shown>' and\n"
     "                                 'line <n> [strike] |<column 1>|<2>|<3>|<4>|' for each line as held\n"
+    "  viewer [WPARAM TEXT]... open|--plu PLU [toggle|fit|print]... [--grab FILE]\n"
+    "                                 the viewer of message 1834: its texts (0 the title, 1 a web address,\n"
+    "                                 2 a text file, 3 a picture file), opened, or the information pages of\n"
+    "                                 product PLU as an item touched in product information mode sends\n"
+    "                                 them (DATA\\ProdInfo\\YQX_PLU<PLU>.*), then its buttons pressed:\n"
+    "                                 prints 'title', 'view <1 web, 2 text, 3 picture>', 'button <id>\n"
+    "                                 <caption>' per button shown, 'text ...' lines, 'picture stretched=S'\n"
+    "                                 and 'browser <call>' for each call of its browser; 'print <result>'\n"
     "  noticeboard clear              the notice board's message file cleared (\"Cleared at\" and the rule)\n"
     "  noticeboard append SOURCE TEXT on the master: a message for the notice board from SOURCE taken\n"
     "                                 through the message store and appended to the file; prints how many\n"
@@ -330,6 +342,77 @@ int Receipt(char** argv, const std::vector<std::string>& words) {
   return 0;
 }
 
+void PrintViewer(const brenlo::windows::CBrenloScope& v) {
+  using brenlo::windows::CBrenloScope;
+  std::printf("title %s\nview %d\n", v.windowTitle().toStdString().c_str(), v.ViewShown());
+  for (int id : {CBrenloScope::kOk, CBrenloScope::kToggle, CBrenloScope::kFit, CBrenloScope::kPrint}) {
+    const std::string caption = v.Caption(id);
+    if (!caption.empty()) std::printf("button %d %s\n", id, caption.c_str());
+  }
+  const QStringList lines = QString::fromStdString(v.TextShown()).split(QLatin1Char('\n'));
+  if (v.ViewShown() == CBrenloScope::kText)
+    for (const QString& line : lines) std::printf("text %s\n", line.toStdString().c_str());
+  if (v.ViewShown() == CBrenloScope::kPicture) std::printf("picture stretched=%d\n", v.PictureStretched() ? 1 : 0);
+}
+
+int Viewer(char** argv, const std::vector<std::string>& words) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  QWidget touch;   // the touch screen the viewer opens over
+  touch.setGeometry(0, 0, 1024, 768);
+  touch.show();
+  brenlo::windows::RecordingBrowser::Calls().clear();
+  std::string grab;
+  bool opened = false;
+  for (size_t i = 1; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    brenlo::windows::CBrenloScope* v = brenlo::windows::ViewerOpen();
+    if (w == "--grab" && i + 1 < words.size()) {
+      grab = words[++i];
+    } else if (w == "open") {
+      brenlo::windows::ViewerMessage(&touch, 0, "");
+      opened = brenlo::windows::ViewerOpen() != nullptr;
+    } else if (w == "--plu" && i + 1 < words.size()) {
+      // The application's messages as the shell hands them to the window thread.
+      static QWidget* screen = &touch;
+      brenlo::base::App().postAppMessage = [](int msg, long wParam, const std::string& text) {
+        if (msg == 1834) brenlo::windows::ViewerMessage(screen, wParam, text);
+      };
+      ProductInfoShow(std::strtoull(words[++i].c_str(), nullptr, 10));
+      opened = brenlo::windows::ViewerOpen() != nullptr;
+    } else if (v && (w == "toggle" || w == "fit" || w == "print")) {
+      std::printf("press %s\n", w.c_str());
+      if (w == "toggle") v->OnToggle();
+      else if (w == "fit") v->OnFit();
+      else std::printf("print %d\n", v->OnPrint());
+      PrintViewer(*v);
+    } else if (!w.empty() && (std::isdigit(static_cast<unsigned char>(w[0])) || w[0] == '-') && i + 1 < words.size()) {
+      brenlo::windows::ViewerMessage(&touch, std::atoi(w.c_str()), words[++i]);
+    } else {
+      return ToolUsage("bbdrive", "viewer [WPARAM TEXT]... open [toggle|fit|print]...");
+    }
+  }
+  brenlo::windows::CBrenloScope* v = brenlo::windows::ViewerOpen();
+  if (!opened || !v) {
+    std::printf("viewer not open\n");
+    return 1;
+  }
+  app.processEvents();
+  if (std::find(words.begin(), words.end(), "toggle") == words.end() &&
+      std::find(words.begin(), words.end(), "fit") == words.end() &&
+      std::find(words.begin(), words.end(), "print") == words.end())
+    PrintViewer(*v);
+  for (const std::string& call : brenlo::windows::RecordingBrowser::Calls()) std::printf("browser %s\n", call.c_str());
+  if (!grab.empty() && !v->grab().save(QString::fromStdString(grab))) {
+    std::fprintf(stderr, "bbdrive: cannot save %s\n", grab.c_str());
+    return 1;
+  }
+  brenlo::windows::ViewerMessage(&touch, -1, "");
+  app.processEvents();
+  return 0;
+}
+
 int Mirror(int argc, char** argv, const std::vector<std::string>& words) {
   if (words.size() < 3 || words[1] != "show") return ToolUsage("bbdrive", "mirror show MODE [L T R B]");
   const int mode = std::atoi(words[2].c_str());
@@ -376,6 +459,12 @@ int main(int argc, char** argv) {
     std::vector<std::string> words{cmd.op};
     words.insert(words.end(), cmd.rest.begin(), cmd.rest.end());
     return Mirror(argc, argv, words);
+  }
+  if (cmd.op == "viewer") {
+    if (!ToolOpenSite("bbdrive", cmd.till ? cmd.till : ToolTillFromFile())) return 1;
+    std::vector<std::string> words{cmd.op};
+    words.insert(words.end(), cmd.rest.begin(), cmd.rest.end());
+    return Viewer(argv, words);
   }
   if (cmd.op == "receipt") {
     if (!ToolOpenSite("bbdrive", cmd.till ? cmd.till : ToolTillFromFile())) return 1;
