@@ -46,6 +46,8 @@ env -u DISPLAY -u WAYLAND_DISPLAY "${settings[@]}" timeout -k 30 "${limit:-120}"
 cat "$work/out"
 echo "--- scripts/demo $scene: exit status $status after $((SECONDS - start)) s (limit ${limit:-120} s)"
 [ "$status" = 124 ] || [ "$status" = 137 ] && { echo "FAILED: the scene did not end within its limit"; exit 1; }
+# A scene that needs what this machine cannot give (a service of its own needing root) says so and ends 77.
+[ "$status" = 77 ] && { echo "Skipped: the scene $scene cannot run here (its output says why)"; exit 77; }
 [ "$status" = 0 ] || { echo "FAILED: the scene ended with status $status"; exit 1; }
 missing=0 checked=0
 while IFS= read -r check; do

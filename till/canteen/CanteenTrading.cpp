@@ -390,7 +390,9 @@ int CCanteenTradingNew::OpenSale(int number) {
 
 uint32_t CCanteenTradingNew::ReadCardNumber() {
   uint8_t uid[16] = {};
-  const int length = CDevSCControl::GetUID(uid, sizeof uid, 1);
+  int length = sizeof uid;
+  CDevSCControl::GetUID(uid, length, 0);   // as read: the card options reverse it by SC_UIDMODE
+  length = length < static_cast<int>(sizeof uid) ? length : static_cast<int>(sizeof uid);
   uint32_t number = 0;
   if (length <= 0 || !CardNumber(uid, static_cast<size_t>(length), CardOptions(), number)) return 0;
   return number;

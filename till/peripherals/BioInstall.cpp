@@ -15,7 +15,8 @@ bool BioFPInstall(const std::string& programFolder) {
     const char* place;
   } kPlaces[] = {{"libDevFinger16.so", "Exe/BinnBio/DevFinger16.so"},
                  {"libDevFingerVF.so", "Exe/BinnBioVF6/DevFingerVF.so"},
-                 {"libDevFingerFP.so", "Exe/DevFingerFP.so"}};
+                 {"libDevFingerFP.so", "Exe/DevFingerFP.so"},
+                 {"DevChipCard.so", "Exe/DevChipCard.so"}};
   for (const auto& p : kPlaces) {
     const std::string from = programFolder + "/" + p.library;
     const std::string to = diskRoot + "/" + p.place;

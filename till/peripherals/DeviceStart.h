@@ -4,8 +4,9 @@
 #pragma once
 
 // After the terminal library's DevicesInit and MatrixEnable: starts the iButton reader when this till's
-// "iButtonPort" is above 0 and the indicators when they are configured.
+// "iButtonPort" is above 0 and the indicators when they are configured; binds the contactless reader's
+// library and starts its thread.
 void DevStartReaders();
-// Closes the scanner's port, stops the iButton reader, closes the indicators, then every device of
+// Closes the scanner's port, stops the iButton reader and the contactless reader's thread, closes the indicators, then every device of
 // the terminal library.
 void DevShutdown();

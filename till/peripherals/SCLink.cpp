@@ -8,20 +8,7 @@
 
 namespace {
 
-struct SCEntries {
-  decltype(&DevSC_GetError) GetError = nullptr;
-  decltype(&DevSC_Init) Init = nullptr;
-  decltype(&DevSC_Connect) Connect = nullptr;
-  decltype(&DevSC_Disconnect) Disconnect = nullptr;
-  decltype(&DevSC_Close) Close = nullptr;
-  decltype(&DevSC_IsCardPresent) IsCardPresent = nullptr;
-  decltype(&DevSC_IsCardRemoved) IsCardRemoved = nullptr;
-  decltype(&DevSC_GetUID) GetUID = nullptr;
-  decltype(&DevSC_GetAtrString) GetAtrString = nullptr;
-  decltype(&DevSC_getClessCardType) getClessCardType = nullptr;
-  decltype(&DevSC_GetReaderCount) GetReaderCount = nullptr;   // optional
-  decltype(&DevSC_SelectReader) SelectReader = nullptr;       // optional
-};
+using SCEntries = CDevSCLink::Entries;
 
 std::mutex g_SCLinkMutex;
 void* g_SCLibrary = nullptr;
@@ -84,6 +71,11 @@ int CDevSCLink::GetReaderCount() {
   return g_SC.GetReaderCount ? g_SC.GetReaderCount() : 1;
 }
 int CDevSCLink::SelectReader(int index) { return g_SC.SelectReader ? g_SC.SelectReader(index) : 0; }
+
+void CDevSCLink::Bind(const Entries& entries) {
+  std::lock_guard<std::mutex> lock(g_SCLinkMutex);
+  g_SC = entries;
+}
 
 void CDevSCLink::Unload() {
   std::lock_guard<std::mutex> lock(g_SCLinkMutex);

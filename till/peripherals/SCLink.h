@@ -6,8 +6,26 @@
 #include <cstdint>
 #include <string>
 
+#include "devices/DevChipCard/DevChipCard.h"
+
 class CDevSCLink {
  public:
+  // The library's entry points as bound; the last two may be missing.
+  struct Entries {
+    decltype(&DevSC_GetError) GetError = nullptr;
+    decltype(&DevSC_Init) Init = nullptr;
+    decltype(&DevSC_Connect) Connect = nullptr;
+    decltype(&DevSC_Disconnect) Disconnect = nullptr;
+    decltype(&DevSC_Close) Close = nullptr;
+    decltype(&DevSC_IsCardPresent) IsCardPresent = nullptr;
+    decltype(&DevSC_IsCardRemoved) IsCardRemoved = nullptr;
+    decltype(&DevSC_GetUID) GetUID = nullptr;
+    decltype(&DevSC_GetAtrString) GetAtrString = nullptr;
+    decltype(&DevSC_getClessCardType) getClessCardType = nullptr;
+    decltype(&DevSC_GetReaderCount) GetReaderCount = nullptr;
+    decltype(&DevSC_SelectReader) SelectReader = nullptr;
+  };
+
   // Loads and binds: the ten required entries (a library missing one is freed again, 0) and, when
   // present, the reader count and selection. 1 when bound.
   static int Load();
@@ -28,6 +46,9 @@ class CDevSCLink {
   // 0 when the library has no reader selection or nothing is bound.
   static int SelectReader(int index);
 
+  // Binds entries the caller has linked in, in place of a loaded library (tests and tools that play a
+  // PC/SC service of their own). Made before the reader thread starts.
+  static void Bind(const Entries& entries);
   // The binding forgotten and the library freed (tests).
   static void Unload();
 };

@@ -1,21 +1,21 @@
 #include "till/peripherals/SmartCard.h"
 
-#include <mutex>
+#include <cstdint>
 
-namespace {
-std::mutex g_ScLock;
-int g_ScPending = -1;
-}  // namespace
+#include "till/base/Config.h"
+#include "till/base/TillLookups.h"
+#include "till/peripherals/SCControl.h"
 
 bool SmartCardPoll(int* server) {
-  std::lock_guard<std::mutex> hold(g_ScLock);
-  if (g_ScPending < 0) return false;
-  if (server) *server = g_ScPending;
-  g_ScPending = -1;
+  if (!CDevSCControl::TakeNewCard()) return false;
+  int found = 0;
+  uint16_t presented = 0;
+  if (!CDevSCControl::CardEvent(presented) && CfgTillInt("SmartCardLogon")) {
+    uint8_t uid[10];
+    int length = sizeof uid;
+    CDevSCControl::GetUID(uid, length, 0);
+    if (length > 0 && length <= static_cast<int>(sizeof uid)) found = CLCKeyGetServer(uid, length);
+  }
+  if (server) *server = found;
   return true;
-}
-
-void SmartCardSimPresent(int server) {
-  std::lock_guard<std::mutex> hold(g_ScLock);
-  g_ScPending = server;
 }

@@ -1,8 +1,7 @@
-// The smart-card reader of the till. No reader library is on this machine: a simulator holds the
-// card that tests present. A read gives the server of the card (0 none known) or nothing.
+// The smart-card reader's report to the input multiplexer: a new card read by CDevSCControl's thread.
 #pragma once
 
-// True when the reader has something to report: a card removed or unknown (*server 0) or a card
-// whose server is *server.
+// True once for each new card on the reader. *server is the server whose clerk key the card's UID is
+// (looked up only with this till's "SmartCardLogon"), 0 for any other card and for every card while
+// the card-event mode asks for "card presented".
 bool SmartCardPoll(int* server);
-void SmartCardSimPresent(int server);   // -1 removes the pending report

@@ -29,6 +29,7 @@
 #include "till/payments/Payments.h"
 #include "till/peripherals/Billboard.h"
 #include "till/peripherals/DevMcr.h"
+#include "till/peripherals/SCControl.h"
 #include "till/screen/CardReader.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
@@ -164,6 +165,7 @@ int DoTrading() {
     GlobalMsgBox().MessageOk("${N} Control", "%s", "Trading Day has not been started");
     return 0;
   }
+  CDevSCControl::Start();
   TradingSettings& s = TradingSettingsGet();
   ReadTradingSettings(s);
   VatShiftModeLoad();

@@ -1,38 +1,20 @@
 #!/bin/sh
-# The reader library and devdrive against a PC/SC service of the run's own: pcscd with the virtual
-# reader vpcd on a port of its own, in a mount namespace whose /run is the run's (pcscd keeps its socket
-# in /run/pcscd and has no option for it), so a PC/SC service of the machine is never met; vcard puts a
-# card on. Skipped (77), saying why, where the service cannot start.
+# The reader library, devdrive and the till's reader thread against a PC/SC service of the run's own
+# (scripts/vpcd: pcscd with the virtual reader vpcd in a mount namespace of its own); vcard puts a card
+# on. Skipped (77), saying why, where the service cannot start.
 #   pcsc_test.sh DEVDRIVE VCARD
 set -eu
 devdrive="$1" vcard="$2"
-driver=/usr/lib/pcsc/drivers/serial/libifdvpcd.so
-command -v pcscd >/dev/null 2>&1 || { echo "Skipped: pcscd is not installed"; exit 77; }
-[ -e "$driver" ] || { echo "Skipped: the virtual reader's driver $driver is not installed (vsmartcard-vpcd)"; exit 77; }
-[ "$(id -u)" = 0 ] && command -v unshare >/dev/null 2>&1 || { echo "Skipped: a mount namespace needs root"; exit 77; }
-if [ -z "${PCSC_TEST_INSIDE:-}" ]; then
-  unshare -m true 2>/dev/null || { echo "Skipped: no mount namespace here"; exit 77; }
-  exec env PCSC_TEST_INSIDE=1 unshare -m sh "$0" "$@"
+if [ -z "${VPCD_PORT:-}" ]; then
+  exec "$(dirname "$0")/../../../scripts/vpcd" sh "$0" "$@"
 fi
-mount --make-rprivate / 2>/dev/null || true
-mount -t tmpfs brenlo-pcsc /run
-mkdir -p /run/pcscd /run/conf
-port=$((20000 + $$ % 20000))
-cat > /run/conf/vpcd <<CONF
-FRIENDLYNAME "Virtual PCD"
-DEVICENAME /dev/null:$port
-LIBPATH $driver
-CHANNELID $port
-CONF
-pcscd -f ${PCSC_TEST_DEBUG:+-d} -c /run/conf > /run/pcscd.log 2>&1 &
-pcscd=$!
+port=$VPCD_PORT
 card=""
-trap 'kill $pcscd 2>/dev/null; [ -z "$card" ] || kill $card 2>/dev/null; wait 2>/dev/null; true' EXIT
-export PCSCLITE_CSOCK_NAME=/run/pcscd/pcscd.comm
+trap '[ -z "$card" ] || kill $card 2>/dev/null; wait 2>/dev/null; true' EXIT
 i=0
-until [ -S /run/pcscd/pcscd.comm ] && "$devdrive" smartcard Init "Virtual PCD" | grep -q '^Init 1'; do
+until "$devdrive" smartcard Init "Virtual PCD" | grep -q '^Init 1'; do
   i=$((i + 1))
-  [ $i -lt 100 ] || { echo "Skipped: the PC/SC service did not start"; cat /run/pcscd.log; exit 77; }
+  [ $i -lt 100 ] || { echo "Skipped: the PC/SC service did not start"; cat "$VPCD_LOG"; exit 77; }
   sleep 0.1
 done
 fail=0
@@ -49,7 +31,7 @@ card=$!
 i=0
 until "$devdrive" smartcard Init "Virtual PCD" IsCardPresent | grep -q '^IsCardPresent 1'; do
   i=$((i + 1))
-  [ $i -lt 100 ] || { echo "FAILED: the card never came on"; cat /run/vcard.log /run/pcscd.log; exit 1; }
+  [ $i -lt 100 ] || { echo "FAILED: the card never came on"; cat /run/vcard.log "$VPCD_LOG"; exit 1; }
   sleep 0.1
 done
 out="$("$devdrive" smartcard Init "Virtual PCD" Connect GetUID 8 GetAtrString 32 GetUID 2 Disconnect)"
@@ -57,5 +39,26 @@ expect "GetUID 1 0 4 0A1B2C3D" "$out"
 printf '%s\n' "$out" | grep -q '^GetUID 0 -3$' || { echo "FAILED: a UID longer than the room is not refused:"; printf '%s\n' "$out"; fail=1; }
 expect "GetAtrString 1 0 20 3B8F8001804F0CA0000003060300030000000068" "$out"
 printf '%s\n' "$out" | grep -q '^Disconnect 1 ' || { echo "FAILED: the card is not let go:"; printf '%s\n' "$out"; fail=1; }
+# The till's reader thread, every reader in turn: the card put on, taken off and put on again is
+# read twice.
+kill $card; wait $card 2>/dev/null || true
+card=""
+"$devdrive" sccontrol -1 8 > /run/sccontrol.out 2>&1 &
+control=$!
+for round in 1 2; do
+  "$vcard" --port $((port + 1)) --uid 0A1B2C3D --seconds 20 > /run/vcard.log 2>&1 &
+  card=$!
+  i=0
+  until [ "$(grep -c '^new 0A1B2C3D$' /run/sccontrol.out)" -ge $round ]; do
+    i=$((i + 1))
+    [ $i -lt 60 ] || { echo "FAILED: placement $round was not read"; cat /run/sccontrol.out /run/vcard.log; fail=1; break; }
+    sleep 0.1
+  done
+  kill $card; wait $card 2>/dev/null || true
+  card=""
+  sleep 1   # the thread sees the card gone
+done
+wait $control || { echo "FAILED: devdrive sccontrol ended with an error:"; cat /run/sccontrol.out; fail=1; }
+[ "$(grep -c '^new ' /run/sccontrol.out)" = 2 ] || { echo "FAILED: not one read a placement:"; cat /run/sccontrol.out; fail=1; }
 [ $fail = 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit $fail

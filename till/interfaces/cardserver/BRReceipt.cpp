@@ -50,7 +50,9 @@ int BRSmartCardNumber(std::string& out) {
     return IniGetInt(nullptr, "BR_SC_UIDMODE", &m) == 0 ? m : 1;
   }();
   uint8_t uid[20] = {};
-  const int n = CDevSCControl::GetUID(uid, static_cast<int>(sizeof uid), mode);
+  int n = static_cast<int>(sizeof uid);
+  CDevSCControl::GetUID(uid, n, mode);   // BR_SC_UIDMODE not 0: last byte first
+  n = n < static_cast<int>(sizeof uid) ? n : static_cast<int>(sizeof uid);
   if (n < 4) {
     if (n > 0) LogPrintf("BRSmartCardNumber: the card's identifier has %d bytes, fewer than four", n);
     out.clear();

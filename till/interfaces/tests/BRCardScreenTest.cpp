@@ -313,7 +313,7 @@ TEST(BRSmartCard, NumberOfTheCardOnTheReader) {
   EXPECT_EQ(BRSmartCardNumber(number), 0);
   CDevSCControl::SimPresentUID({0x04, 0xA2, 0x1B, 0x7C, 0x55, 0x66, 0x77});
   ASSERT_EQ(BRSmartCardNumber(number), 1);
-  EXPECT_EQ(number, "7C1BA204") << "the first four bytes, little-endian";
+  EXPECT_EQ(number, "7C556677") << "BR_SC_UIDMODE 1 by default: the UID last byte first, its first four little-endian";
   CDevSCControl::SimPresentUID({0x01, 0x02});
   EXPECT_EQ(BRSmartCardNumber(number), 0) << "too short for a number";
   CDevSCControl::SimPresentUID({});

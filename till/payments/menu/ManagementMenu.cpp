@@ -17,6 +17,7 @@
 #include "till/payments/Payments.h"
 #include "till/payments/menu/MenuFunctions.h"
 #include "till/payments/reports/Reports.h"
+#include "till/peripherals/SCControl.h"
 #include "till/payments/session/DayServices.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/KWTouch.h"
@@ -224,6 +225,7 @@ int ManagementMenu(int loggedOn) {
     return 0;
   }
   while (loggedOn && !touch.closing && !RemoteStopRequested()) {
+    CDevSCControl::Start();   // again after an outside program stopped it
     RunWaitingCommands();
     if (touch.closing || RemoteStopRequested()) break;
     const MenuEntry* chosen = Pick(kPages[0]);

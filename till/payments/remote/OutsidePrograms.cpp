@@ -5,6 +5,7 @@
 #include "platform/process/Process.h"
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
+#include "till/peripherals/SCControl.h"
 #include "till/payments/BatchFile.h"
 
 namespace {
@@ -69,6 +70,9 @@ int ProgramStart(const char* command) {
     return 0;
   }
   const std::vector<std::string> args(words.begin() + 1, words.end());
+  // The program may want the contactless reader: the till lets it go until trading or the
+  // management menu starts it again.
+  CDevSCControl::Stop();
   std::string error;
   if (!brenlo::process::Start(words[0], args, &error)) {
     LogPrintf("ProgramStart %s: %s", words[0].c_str(), error.c_str());

@@ -67,7 +67,9 @@ int SmartCardNumber(std::string& number) {
     return 7;
   }
   uint8_t uid[20] = {};
-  const int n = CDevSCControl::GetUID(uid, static_cast<int>(sizeof uid), IniOr("SC_UIDMODE", 0) ? 0 : 1);
+  int n = static_cast<int>(sizeof uid);
+  CDevSCControl::GetUID(uid, n, IniOr("SC_UIDMODE", 0) ? 1 : 0);
+  n = n < static_cast<int>(sizeof uid) ? n : static_cast<int>(sizeof uid);
   if (n < 1) return 1;
   uint32_t value = 0;
   for (int i = 0; i < n && i < 4; ++i) value |= uint32_t{uid[i]} << (8 * i);

@@ -46,6 +46,10 @@
 //                               gives it (through the key dispatcher while a server is logged on)
 //   smartcard HEX...            a card on the simulated smart-card reader (its identifier's bytes in
 //                               hex, as read), then its event (15616) as "post" gives it
+//   reader [SECONDS]            the contactless reader set going as the till's start does (its library
+//                               below the root bound, its thread on this till's SmartCardReaderType); with
+//                               SECONDS it waits at most that long for a card read, which it leaves to the
+//                               input layer (the next "trading" or "poll" takes it)
 //   product PLU                 press a product key of PLU (the proxy list sells it)
 //   plu N                       type N and press the PLU key
 //   scan CODE                   a scanned barcode: its digits in the numeric entry and the EAN key
@@ -180,6 +184,7 @@
 #include "till/peripherals/DevDrawer.h"
 #include "till/peripherals/OposStart.h"
 #include "till/peripherals/SCControl.h"
+#include "till/peripherals/SCLink.h"
 #include "till/peripherals/TerminalSim.h"
 #include "till/registry/CustomerNames.h"
 #include "till/registry/Install.h"
@@ -322,6 +327,7 @@ void Usage() {
                "  registry | server | sql STATEMENT | logon N | entry TEXT | product PLU | plu N | correct |\n"
                "  swipe TEXT (a card's text in the reader, then the swipe as \"post 2400\" gives it) |\n"
                "  smartcard HEX... (a card's identifier on the smart-card reader, then \"post 15616\") |\n"
+               "  reader [SECONDS] (the contactless reader's library and thread set going; waits for a card) |\n"
                "  scan CODE | subtotal | tender N | items | paypan | tran | modes | drawer open|close D | drawers |\n"
                "  fingerprints (the fingerprint library bound as the till's start binds it) | fingerscan S IDENTITY [Q]\n"
                "  (a finger laid on simulated scanner S; with --screen it waits its turn as touches do) |\n"
@@ -824,6 +830,16 @@ bool RunLine(const std::string& line) {
     }
     std::cout << "fingerscan " << scanner << " " << identity << " " << quality << (scanned ? " scanned" : " not scanned")
               << "\n";
+  } else if (word == "reader") {
+    int seconds = 0;
+    in >> seconds;
+    const int bound = CDevSCLink::Load();
+    CDevSCControl::Start();
+    bool read = false;
+    for (int i = 0; i < seconds * 50 && !(read = CDevSCControl::NewCardWaiting()); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::cout << "reader " << (bound ? "bound" : "not bound") << " type " << CDevSCControl::ReaderType()
+              << (seconds ? (read ? " card read" : " no card") : "") << "\n";
   } else if (word == "trading") {
     KWTouch().closing = false;
     g_RunLimit = g_Now + 60000;
