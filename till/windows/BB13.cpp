@@ -329,6 +329,15 @@ void BB13IdleTick() {
 
 int BB13IdleLeft() { return g_IdleLeft.load(); }
 
+void BB13IdleSet(int ms) { g_IdleLeft = ms; }
+
+bool BB13IdleTickNow() {
+  COposWindow& thread = Thread();
+  if (!thread.Exists()) return false;
+  thread.SetManualTimer(true);
+  return thread.FireTimer();
+}
+
 void BB13WindowGone(int index, CBB13_Wnd* window) {
   BB13State& s = State();
   std::lock_guard<std::mutex> hold(s.lock);

@@ -52,7 +52,10 @@ struct BB13View {
 BB13View BB13Snapshot();
 // The windows (index 0 the frame), null when there is none; only on the windows' thread.
 CBB13_Wnd* BB13Window(int index);
-// Tests: the idle countdown in milliseconds.
+// Tests: the idle countdown in milliseconds, set, and one tick of the idle timer run now on the
+// billboard's thread (false when the tick did not come back within 2 s).
 int BB13IdleLeft();
+void BB13IdleSet(int ms);
+bool BB13IdleTickNow();
 
 }  // namespace brenlo::windows

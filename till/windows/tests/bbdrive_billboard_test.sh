@@ -87,6 +87,11 @@ expect "$dir/show1.txt" 'layout 1'
 expect "$dir/show1.txt" "area 1 kind=1 rect=0,0,800,420 text=$site/Slides"
 expect "$dir/show1.txt" "area 2 kind=4 rect=0,420,800,600 text=$site/Slides/c.Bmp"
 [ "$(grep -c '^grab .*/area1-' "$dir/show1.txt")" -ge 3 ] || { echo "the slides did not change twice"; fail=1; }
+# The idle time run out: the billboard's own thread posts the stop and returns at once (it never waits
+# for its own end); the windows' thread then closes the windows and lets the timer's thread go.
+bb show 1 --seconds 0 --idle-stop > "$dir/idle.txt"
+expect "$dir/idle.txt" 'idle tick returned=1 running=1'
+expect "$dir/idle.txt" 'idle stop running=0 windows=0'
 # An invalid trading layout: the log line and every area left empty.
 bb show 2 > "$dir/show2.txt"
 expect "$dir/show2.txt" 'area 1 kind=0 rect=0,0,0,0 text='

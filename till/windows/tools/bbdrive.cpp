@@ -40,7 +40,7 @@ constexpr char kHelp[] =
     "  layout --w W --h H --split S N the areas of billboard layout N on a billboard of W x H with area 2's\n"
     "                                 share S (percent) of layouts 1 and 2: '<area> l,t,r,b' per active\n"
     "                                 area, or '0' for a layout that is none\n"
-    "  show STATE [--grab DIR] [--seconds S] [--logon N] [--sale N]\n"
+    "  show STATE [--grab DIR] [--seconds S] [--logon N] [--sale N] [--idle-stop]\n"
     "                                 the billboard of this till (BB_LEFT ... of its settings) in state 1\n"
     "                                 logged off, 2 trading or 3 payment, kept S seconds (default 1):\n"
     "                                 'layout N', 'area K kind=<k> rect=l,t,r,b text=<content>' and the two\n"
@@ -48,7 +48,11 @@ constexpr char kHelp[] =
     "                                 area; --grab saves each area window at each repaint as\n"
     "                                 DIR/area<K>-<count>.png and lists them ('grab FILE'); --logon: the\n"
     "                                 customer lines of server N's logon; --sale: a sale of N lines of\n"
-    "                                 product 1001 handed to the receipt window as the item list does\n"
+    "                                 product 1001 handed to the receipt window as the item list does;\n"
+    "                                 --idle-stop: then the idle time run out on the billboard's thread:\n"
+    "                                 'idle tick returned=R running=N' (the stop posted, not awaited\n"
+    "                                 there) and 'idle stop running=N windows=W' once the windows' thread\n"
+    "                                 carried it out\n"
     "  mirror show MODE [L T R B]     the mirror window over a stand-in touch screen of 1024 x 768: mode 0\n"
     "                                 the picture (BILLBOARD_IMAGE), 1 and 2 a copy of that rectangle;\n"
     "                                 prints 'mirror mode=<m> client=x,y size=WxH' and the sizes stored\n"
@@ -207,12 +211,14 @@ void PrintBillboard() {
 
 int Show(int argc, char** argv, const std::vector<std::string>& words) {
   int state = 0, logon = 0, sale = 0;
+  bool idleStop = false;
   double seconds = 1;
   std::string grab;
   for (size_t i = 1; i < words.size(); ++i) {
     if (words[i] == "--grab" && i + 1 < words.size()) grab = words[++i];
     else if (words[i] == "--logon" && i + 1 < words.size()) logon = std::atoi(words[++i].c_str());
     else if (words[i] == "--sale" && i + 1 < words.size()) sale = std::clamp(std::atoi(words[++i].c_str()), 0, 99);
+    else if (words[i] == "--idle-stop") idleStop = true;
     else if (words[i] == "--seconds" && i + 1 < words.size()) seconds = std::atof(words[++i].c_str());
     else state = std::atoi(words[i].c_str());
   }
@@ -259,6 +265,17 @@ int Show(int argc, char** argv, const std::vector<std::string>& words) {
   } while (kept.elapsed() < static_cast<qint64>(seconds * 1000));
   PrintBillboard();
   for (const std::string& file : saved) std::printf("grab %s\n", file.c_str());
+  if (idleStop) {
+    brenlo::windows::BB13IdleSet(1);
+    const bool returned = brenlo::windows::BB13IdleTickNow();
+    std::printf("idle tick returned=%d running=%d\n", returned ? 1 : 0, brenlo::windows::BB13Snapshot().running ? 1 : 0);
+    QElapsedTimer waited;
+    waited.start();
+    while (brenlo::windows::BB13Snapshot().running && waited.elapsed() < 5000) app.processEvents(QEventLoop::AllEvents, 20);
+    int windows = 0;
+    for (int i = 0; i < 4; ++i) windows += brenlo::windows::BB13Window(i) != nullptr;
+    std::printf("idle stop running=%d windows=%d\n", brenlo::windows::BB13Snapshot().running ? 1 : 0, windows);
+  }
   brenlo::windows::BB13ShutDown();
   app.processEvents();
   return shown ? 0 : 1;

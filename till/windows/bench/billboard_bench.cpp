@@ -1,0 +1,120 @@
+// The billboard's receipt window beside plain code: a full repaint of 40 lines against plain QPainter
+// text of the same lines and cells, and one line filled from its item against a plain copy of the
+// item's record. The ratio of each pair is what matters.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <string>
+
+#include "platform/text/Text.h"
+#include "till/transaction/Transaction.h"
+#include "till/windows/BB13Wnd.h"
+#include "till/windows/BBReceipt.h"
+
+namespace {
+
+using namespace brenlo::windows;
+
+constexpr int kLines = 40, kRow = 24, kWidth = 600, kHeight = kLines * kRow + 8;
+
+QApplication& BenchApp() {
+  static int argc = 1;
+  static char name[] = "billboard_bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+// An open sale of 40 lines with names of their own.
+CTransaction& BenchSale() {
+  static CTransaction* t = [] {
+    auto* sale = new CTransaction;
+    sale->SetStarted(1);
+    item5_def it;
+    it.SplitByD = it.SplitByN = 1;
+    it.Price = 350;
+    for (int i = 0; i < kLines; ++i) {
+      it.QuantityOriginal = it.Quantity = static_cast<float>(i % 2 + 1);
+      it.Amount = it.Price * (i % 2 + 1);
+      it.FreeText = static_cast<uint8_t>(sale->AddFreeText(brenlo::text::Format("Glass of House Red %d", i + 1)));
+      sale->AppendItem(it);
+    }
+    return sale;
+  }();
+  return *t;
+}
+
+void BM_ReceiptFullRepaint40(benchmark::State& state) {
+  BenchApp();
+  BB13CopyTransactionNow(BenchSale());
+  BBColours colours;
+  colours.receiptStyle = 1;
+  CBB13_Wnd area(3, nullptr, colours);
+  area.resize(kWidth, kHeight);
+  BBAreaCommand content;
+  content.code = 1;
+  content.kind = kBBReceipt;
+  area.OnAreaCommand(content);
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  for (auto _ : state) area.render(&image);   // an exposed area: every line drawn
+  benchmark::DoNotOptimize(image.constBits());
+}
+BENCHMARK(BM_ReceiptFullRepaint40);
+
+void BM_PlainPainterText40(benchmark::State& state) {
+  BenchApp();
+  CBB13Receipt receipt;
+  receipt.Init(1, BBColours{});
+  receipt.Measure(kHeight - 8);
+  receipt.RefillLines(BenchSale());
+  receipt.CalcColumns(kWidth - 8);
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPointSize(18);
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  for (auto _ : state) {
+    QPainter p(&image);
+    p.fillRect(image.rect(), Qt::white);
+    p.setFont(font);
+    int top = 4;
+    for (const CBB13Receipt::CItemLine& line : receipt.Lines()) {
+      int x = 4;
+      for (int c = 0; c < CBB13Receipt::kColumns; ++c) {
+        const QRect cell(x, top, receipt.Widths()[static_cast<size_t>(c)], kRow);
+        p.fillRect(cell, Qt::white);
+        p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(line.text[static_cast<size_t>(c)]));
+        x = cell.right() + 3;
+      }
+      top += kRow;
+    }
+  }
+  benchmark::DoNotOptimize(image.constBits());
+}
+BENCHMARK(BM_PlainPainterText40);
+
+void BM_ReceiptSetLine(benchmark::State& state) {
+  CBB13Receipt receipt;
+  receipt.Init(1, BBColours{});
+  receipt.Measure(kHeight - 8);
+  const CTransaction& sale = BenchSale();
+  receipt.RefillLines(sale);
+  for (auto _ : state) receipt.SetLine(sale, 20);
+  benchmark::DoNotOptimize(receipt.Lines().data());
+}
+BENCHMARK(BM_ReceiptSetLine);
+
+void BM_PlainItemRecordCopy(benchmark::State& state) {
+  const item5_def& item = *BenchSale().GetItem(20);
+  item5_def copy;
+  for (auto _ : state) {
+    copy = item;
+    benchmark::DoNotOptimize(&copy);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PlainItemRecordCopy);
+
+}  // namespace
+
+BENCHMARK_MAIN();
