@@ -8,6 +8,7 @@
 #include "till/interfaces/Reservation.h"
 #include "till/interfaces/hotel/HotelStd.h"
 #include "till/interfaces/hotel/Innsite.h"
+#include "till/interfaces/hotel/Micros.h"
 #include "till/interfaces/journal/Journal.h"
 #include "till/interfaces/sportsbooking/SportsBooker.h"
 #include "till/screen/ScreenHooks.h"
@@ -69,6 +70,9 @@ void Install() {
   shell.innsiteTick = &InnsiteTick;
   shell.innsitePoll = &InnsitePoll;
   h.innsitePost = &InnsitePost;
+  shell.microsTick = &MicrosTick;
+  shell.microsPoll = &MicrosPoll;
+  h.microsPost = &MicrosPost;
   spooler::SpoolHooks().journalPrinterState = [](int till, const std::string& name, int state) {
     CJournal::DoPrinterState(till, name, state);
   };

@@ -30,6 +30,8 @@ struct InterfacesHooks {
   brenlo::spooler::SpoolJob* (*voucherJob)() = nullptr;
   void (*printBillTo)(brenlo::spooler::SpoolJob* job, CTransaction& tran, const payment3_def& payment) = nullptr;
   void (*printFeedAndCut)(brenlo::spooler::SpoolJob* job) = nullptr;
+  // The shop's header lines of the receipt, centred, into a job. Empty: none.
+  void (*printHeaderTo)(brenlo::spooler::SpoolJob* job, CTransaction& tran) = nullptr;
   // A text typed on the on-screen keyboard into `text` (at most maxLength characters): 0 taken, else
   // left (AlphaInput). Empty: no text entry, the text stays as it is.
   int (*alphaInput)(char* text, int maxLength) = nullptr;

@@ -31,6 +31,7 @@ const PeerFolder kPeerFolders[] = {
     {"DATA\\Messages", "*", kPeerWrite | kPeerRename},
     // The hotel link's request files and answers.
     {"DATA\\INNSITE", "*", kPeerRead | kPeerWrite | kPeerRename},
+    {"DATA\\MICROS", "*", kPeerRead | kPeerWrite | kPeerRename},
     // Exports to the master's fixed-export folder ("<ExpoFixPath>\INTRADING").
     {"**\\INTRADING", "*", kPeerWrite | kPeerRename | kPeerRemove},
     // The master's remote-command file of each till: fetched, then removed.

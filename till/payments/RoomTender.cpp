@@ -3,9 +3,9 @@
 // standard posting-file interface (which without its settings prints vouchers only).
 #include "till/base/Config.h"
 #include "till/accounts/RoomControl.h"
-#include "till/interfaces/hotel/HotelLinks.h"
 #include "till/interfaces/hotel/HotelStd.h"
 #include "till/interfaces/hotel/Innsite.h"
+#include "till/interfaces/hotel/Micros.h"
 #include "till/payments/Payments.h"
 #include "till/transaction/Transaction.h"
 
@@ -37,7 +37,8 @@ int RoomTender(CTransaction& tran, payment3_def& payment) {
       if (result == 0) tran.head.ModeFlags |= trnflags::kHotelCharged;
       break;
     case kRoomKindMicros:
-      result = MicrosChargeRoom(payment, tran);
+      result = CMicros::Instance().AccountEntry(payment, tran);
+      if (result == 0) tran.head.ModeFlags |= trnflags::kHotelCharged;
       break;
     default:
       result = CHotelStd::Instance().ChargeRoom(payment, tran);

@@ -7,6 +7,7 @@
 #include "till/printing/Order.h"
 #include "till/printing/Receipt.h"
 #include "till/printing/SlipBill.h"
+#include "till/printing/SlipFormat.h"
 #include "till/printing/bodies/Bodies.h"
 #include "till/transaction/TransactionHooks.h"
 
@@ -45,6 +46,7 @@ void Install() {
   hotel.printBillTo = [](spooler::SpoolJob* job, CTransaction& sale, const payment3_def&) {
     CTransaction::CReceipt(sale).PrintBillTo(job, 0);
   };
+  hotel.printHeaderTo = [](spooler::SpoolJob* job, CTransaction& sale) { ReceiptHeaderLines(sale, false, job); };
   hotel.printFeedAndCut = [](spooler::SpoolJob* job) {
     CTransaction::CReceipt::PrintFeedAndCut(job);
     spooler::spoolw_close(job, 1);

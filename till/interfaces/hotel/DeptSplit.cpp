@@ -7,13 +7,16 @@
 
 namespace hotelsplit {
 
-namespace {
-
-// The promotion of a promotion PLU (100000000000900 + 1 to 99); 0 for another PLU.
-int PromoOfSplitPlu(uint64_t plu) {
+int PromoOfPlu(uint64_t plu) {
   if (plu <= syspl::kSubtotalPromo || plu > syspl::kSubtotalPromo + 99) return 0;
   return static_cast<int>(plu - syspl::kSubtotalPromo);
 }
+
+bool IsPromoLine(const item5_def& it) {
+  return SubtotalKind(it) != 0 || (it.PromoFlags & itemflags::kDeferredPromo) != 0;
+}
+
+namespace {
 
 // The department of `number`, added when there is room; null for a 51st.
 Department* Find(std::vector<Department>& all, int number) {
@@ -61,14 +64,14 @@ std::vector<Department> Split(const CTransaction& tran, const Options& options) 
       dealPending = true;
       continue;
     }
-    const bool promoLine = SubtotalKind(it) != 0 || (it.PromoFlags & itemflags::kDeferredPromo) != 0;
+    const bool promoLine = IsPromoLine(it);
     if (dealRole == 2 || promoLine) {
       if (options.plainOnly) continue;
       if (dealRole == 2) {
         Spread(out, it.Amount, &Department::deal);
         continue;
       }
-      const PromoEntry* promo = PromoTableEntry(PromoOfSplitPlu(it.PluID));
+      const PromoEntry* promo = PromoTableEntry(PromoOfPlu(it.PluID));
       Department* d = promo && promo->rec.DptNo ? Find(out, options.key ? options.key(promo->rec.DptNo) : promo->rec.DptNo)
                                                 : nullptr;
       if (d) d->total += it.Amount;

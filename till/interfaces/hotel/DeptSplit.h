@@ -7,10 +7,16 @@
 #include <vector>
 
 class CTransaction;
+struct item5_def;
 
 namespace hotelsplit {
 
 constexpr int kMaxDepartments = 50;
+
+// The promotion of a promotion PLU (100000000000900 + 1 to 99, on the whole 64-bit PLU); 0 for another.
+int PromoOfPlu(uint64_t plu);
+// A line of a mix-and-match line kind or with the promotion-line mark.
+bool IsPromoLine(const item5_def& it);
 
 struct Department {
   int number = 0;

@@ -3,7 +3,6 @@
 #include "till/interfaces/hotel/Innsite.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -15,15 +14,12 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
-#include "till/base/SysLock.h"
 #include "till/devsio/DevSio.h"
 #include "till/interfaces/hotel/HotelStd.h"
+#include "till/interfaces/hotel/LinkFiles.h"
 #include "till/network/CommandTable.h"
 #include "till/network/Packet.h"
 #include "till/network/YQNet.h"
-#include "till/opdb/TillVars.h"
-#include "till/screen/InputEvent.h"
-#include "till/screen/KWTouch.h"
 
 using brenlo::text::Format;
 namespace net = brenlo::network;
@@ -31,17 +27,9 @@ namespace net = brenlo::network;
 namespace innsite {
 
 bool ParseRequestName(const std::string& name, RequestName& out) {
-  if (name.size() != 15 || name[11] != '.' || std::toupper(static_cast<unsigned char>(name[12])) != 'I' ||
-      std::toupper(static_cast<unsigned char>(name[13])) != 'N')
-    return false;
-  for (int i = 0; i < 7; ++i)
-    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
-  for (int i = 7; i < 11; ++i)
-    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
-  out.till = std::stoi(name.substr(0, 3));
-  out.request = std::stoi(name.substr(3, 4));
-  out.fileNo = std::stoi(name.substr(7, 4), nullptr, 16);
-  out.kind = name[14];
+  hotellink::NameFields f;
+  if (!hotellink::ReadNameFields(name, 4, 4, f)) return false;
+  out = RequestName{f.till, f.decimal, f.hex, f.kind};
   return true;
 }
 
@@ -50,32 +38,25 @@ bool ParseRequestName(const std::string& name, RequestName& out) {
 namespace {
 
 constexpr const char* kPrefix = "Innsite: ";
+const hotellink::RequestFolder kInnsiteFolder{innsite::kFolder};
 
-std::string FolderDisk() { return brenlo::paths::Map(innsite::kFolder); }
-std::string SysPath(const std::string& name) { return std::string(innsite::kFolder) + "\\" + name; }
-// The same from the installation root, as a rename names it.
-std::string RootedPath(const std::string& name) { return std::string(1, '\\').append(SysPath(name)); }
+std::string FolderDisk() { return kInnsiteFolder.Disk(); }
 // A file of the installation's DATA folder.
 std::string DataPath(const std::string& name) { return std::string("DATA\\").append(name); }
 std::string ResponseName(int till, int request) { return Format("%03d%04d.RSP", till, request); }
+
+bool InnsiteName(const std::string& name, int& fileNo) {
+  innsite::RequestName parsed;
+  if (!innsite::ParseRequestName(name, parsed)) return false;
+  fileNo = parsed.fileNo;
+  return true;
+}
 
 bool ReadFileText(const std::string& path, std::string& text, size_t most) {
   std::vector<uint8_t> bytes;
   if (!brenlo::file::ReadWholeFile(path, bytes)) return false;
   text.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), most)));
   return true;
-}
-
-bool WriteText(const std::string& path, const std::string& text) {
-  return brenlo::file::WriteFileAtomicUnsynced(path, text.data(), text.size()).error == 0;
-}
-
-// The names of the folder matching the pattern, in name order.
-std::vector<std::string> Names(const std::string& folder, const char* pattern) {
-  std::vector<std::string> names;
-  brenlo::file::FileNames(folder, pattern, [&names](const std::string& n) { names.push_back(n); });
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 int IniInt(const char* key, int fallback) { return hotelstd::IniSetting(key, fallback); }
@@ -129,38 +110,14 @@ void CInnsite::Init() {
   newrct = IniInt("NEWRCT", 3);
   net::YQNetRegisterHandler(net::YQCMD_PMSNOTIFY, &InnsiteNotifyHandler);
   brenlo::paths::MakeDirs(FolderDisk());
-  if (!OwningTill() || port == 0) return;
-  if (DevSioOpenMode(port, 9600, 0) != 0) {
-    LogPrintf("%sport %d not opened (%d)", kPrefix, port, DevSioLastError());
-    return;
-  }
-  DevSioModout(port, 3);   // DTR and RTS raised
-  DevSioClear(port);
-  open_ = true;
-  // What a previous run left half written or waiting for its till goes; postings are sent again.
-  for (const std::string& n : Names(FolderDisk(), "*.IN?")) {
-    const char last = n.back();
-    if (last == '0' || last == '1') brenlo::file::FileRemove(FolderDisk() + "/" + n);
-  }
+  if (OwningTill() && port != 0) open_ = hotellink::OpenLine(port, kInnsiteFolder, kPrefix);
 }
 
-int CInnsite::NextSeqNo() {
-  CTillVars vars;
-  int32_t seq = 0;
-  vars.GetValue("InnsiteSeqNo", 0, seq);
-  seq = std::clamp(seq, 0, 1023);
-  vars.SetValue("InnsiteSeqNo", 0, (seq + 1) % 1024);
-  return seq;
-}
+int CInnsite::NextSeqNo() { return hotellink::NextCounter("InnsiteSeqNo", 1024); }
 
 int CInnsite::NextFileNo() {
   std::lock_guard<std::recursive_mutex> hold(lock_);
-  CTillVars vars;
-  int32_t n = 0;
-  vars.GetValue("InnsiteFileNo", 0, n);
-  n = std::clamp(n, 0, 65535);
-  vars.SetValue("InnsiteFileNo", 0, (n + 1) % 65536);
-  return n;
+  return hotellink::NextCounter("InnsiteFileNo", 65536);
 }
 
 void CInnsite::Tick(int elapsedMs) {
@@ -191,24 +148,7 @@ void CInnsite::Tick(int elapsedMs) {
 }
 
 void CInnsite::Forward() {
-  const std::string folder = FolderDisk();
-  std::vector<std::string> chosen = Names(folder, "*.IN1");
-  if (chosen.empty()) chosen = Names(folder, "*.IN2");
-  if (chosen.empty()) return;
-  // An interactive request at once, else the last posting of the listing.
-  const std::string name = chosen.front().back() == '1' ? chosen.front() : chosen.back();
-  innsite::RequestName parsed;
-  if (!innsite::ParseRequestName(name, parsed)) {
-    brenlo::file::FileRemove(folder + "/" + name);
-    return;
-  }
-  net::CYQNet& n = net::TheYQNet();
-  std::string staged = name;
-  staged.back() = '0';
-  if (n.NetPut(owner, SysPath(name).c_str(), SysPath(staged).c_str(), "F") != 0) return;
-  if (n.NetRename(owner, RootedPath(staged).c_str(), name.c_str()) != 0) return;
-  brenlo::file::FileRemove(folder + "/" + name);
-  forwardIntervalMs_ = 1000;
+  if (hotellink::ForwardOne(kInnsiteFolder, owner, &InnsiteName)) forwardIntervalMs_ = 1000;
 }
 
 void CInnsite::Poll() {
@@ -217,29 +157,9 @@ void CInnsite::Poll() {
   std::lock_guard<std::recursive_mutex> hold(lock_);
   if (lineState_ != 0) return;
   const std::string folder = FolderDisk();
-  std::string name;
+  const std::string name = hotellink::NextRequest(kInnsiteFolder, &InnsiteName);
   innsite::RequestName parsed;
-  for (const std::string& n : Names(folder, "*.IN1")) {
-    if (innsite::ParseRequestName(n, parsed)) {
-      name = n;
-      break;
-    }
-    brenlo::file::FileRemove(folder + "/" + n);
-  }
-  if (name.empty()) {
-    int lowest = 0x10000;
-    for (const std::string& n : Names(folder, "*.IN2")) {
-      innsite::RequestName p;
-      if (!innsite::ParseRequestName(n, p)) {
-        brenlo::file::FileRemove(folder + "/" + n);
-      } else if (p.fileNo < lowest) {
-        lowest = p.fileNo;
-        name = n;
-        parsed = p;
-      }
-    }
-  }
-  if (name.empty()) return;
+  if (!innsite::ParseRequestName(name, parsed)) return;
   std::string data;
   reqPath_ = folder + "/" + name;
   if (!ReadFileText(reqPath_, data, innsite::kMaxData)) return;
@@ -324,7 +244,7 @@ void CInnsite::Received() {
   brenlo::file::FileRemove(reqPath_);
   LineIdle();
   if (!till) return;
-  if (!WriteText(FolderDisk() + "/" + ResponseName(till, request), rx_.data)) {
+  if (!hotellink::WriteText(FolderDisk() + "/" + ResponseName(till, request), rx_.data)) {
     LogPrintf("%s rsp write fail", kPrefix);
     return;
   }
@@ -340,45 +260,22 @@ void CInnsite::ISNotify(int till, int status, int request) {
     InnsiteNotifyHandler(till, payload, reply, &length);   // as command 78 would, on this till
     return;
   }
-  net::CYQNet& n = net::TheYQNet();
-  uint8_t* p = n.GetSendBuffer();
-  std::memset(p, 0, innsite::kNotifyPayload);
-  net::PutU16(p, net::YQCMD_PMSNOTIFY);
-  net::PutU32(p + 2, static_cast<uint32_t>(status));
-  net::PutU32(p + 6, static_cast<uint32_t>(request));
-  int error = 0;
-  if (!n.SendWait(till, innsite::kNotifyPayload, &error) || error)
-    LogPrintf("%snotify till %d of request %d failed (%d)", kPrefix, till, request, error);
+  hotellink::SendNotify(
+      till, innsite::kNotifyPayload,
+      [status, request](uint8_t* p) {
+        net::PutU32(p + 2, static_cast<uint32_t>(status));
+        net::PutU32(p + 6, static_cast<uint32_t>(request));
+      },
+      kPrefix);
 }
 
 int CInnsite::PutRequest(const std::string& text, int kind, int request) {
   Init();
   if (!enabled || owner == 0) return -1;
   const std::string base = Format("%03d%04d%04X", static_cast<int>(g_TillNo), request % 10000, NextFileNo());
-  const std::string final = base + (kind == innsite::kInteractive ? ".IN1" : ".IN2");
-  const std::string staged = base + ".IN0";
-  const std::string folder = FolderDisk();
   if (kind == innsite::kInteractive) ReqAdd(request);
-  int error = 0;
-  if (OwningTill()) {
-    if (!WriteText(folder + "/" + staged, text)) error = 123;
-    else error = brenlo::file::FileRename(folder + "/" + staged, folder + "/" + final);
-  } else {
-    const std::string temp = brenlo::paths::Map(DataPath(base + ".TMP"));
-    if (!WriteText(temp, text)) {
-      error = 123;
-    } else {
-      net::CYQNet& n = net::TheYQNet();
-      error = n.NetPut(owner, DataPath(base + ".TMP").c_str(), SysPath(staged).c_str(), "F");
-      if (error == 0) error = n.NetRename(owner, RootedPath(staged).c_str(), final.c_str());
-      if (error != 0) LogPrintf("%s%s not handed to till %d (%d)", kPrefix, final.c_str(), owner, error);
-      // A posting waits here for the forwarder when the owning till cannot take it now.
-      if (error != 0 && kind == innsite::kPosting &&
-          brenlo::file::FileRename(temp, folder + "/" + final) == 0)
-        error = 0;
-      brenlo::file::FileRemove(temp);
-    }
-  }
+  const int error =
+      hotellink::StoreRequest(kInnsiteFolder, owner, OwningTill(), base, kind == innsite::kInteractive, text, kPrefix);
   if (error != 0 && kind == innsite::kInteractive) ReqRemove(request);
   return error;
 }
@@ -395,7 +292,7 @@ int CInnsite::Collect(int request, std::string& path) {
   if (OwningTill()) {
     path = FolderDisk() + "/" + name;
   } else {
-    if (net::TheYQNet().NetFetch(owner, SysPath(name).c_str(), DataPath(name).c_str(), "F") != 0)
+    if (net::TheYQNet().NetFetch(owner, kInnsiteFolder.Sys(name).c_str(), DataPath(name).c_str(), "F") != 0)
       return innsite::kNotYet;   // fetched again at the next round
     path = brenlo::paths::Map(DataPath(name));
   }
@@ -404,23 +301,10 @@ int CInnsite::Collect(int request, std::string& path) {
 }
 
 int CInnsite::WaitResponse(std::string& path) {
-  SysLockHandBack released;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2 * timeoutS);
-  for (;;) {
-    const int r = Collect(0, path);
-    if (r != innsite::kNotYet) return r;
-    // A request given up is forgotten: a late notification of it must not end the next one.
-    if (std::chrono::steady_clock::now() >= until) {
-      ReqRemove(0);
-      return 1;
-    }
-    InputEvent e;
-    if (KWTouch().PollInputEvent(false, e) && e.code == kCodeCancel) {
-      ReqRemove(0);
-      return 2;
-    }
-    net::YQNetDelay(1);
-  }
+  const int r = hotellink::WaitCollect(2 * timeoutS, innsite::kNotYet, [this, &path] { return Collect(0, path); });
+  // A request given up is forgotten: a late notification of it must not end the next one.
+  if (r == 1 || r == 2) ReqRemove(0);
+  return r;
 }
 
 void InnsiteTick(int ms) { CInnsite::Instance().Tick(ms); }

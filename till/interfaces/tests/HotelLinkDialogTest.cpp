@@ -2,9 +2,11 @@
 // stands while a dialog runs, and a code typed on the numeric pad before the code's row is touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "till/interfaces/hotel/Innsite.h"
+#include "till/interfaces/hotel/Micros.h"
 #include "till/interfaces/tests/HotelTestSupport.h"
 #include "till/interfaces/tools/HotelPanels.h"
 #include "till/screen/KWTouch.h"
@@ -48,6 +50,8 @@ class HotelLinkDialogTest : public hoteltest::HotelTest {
   void TearDown() override {
     Fake().Clear();
     NumPad().Clear();
+    CInnsite::Instance().Reset();
+    CMicros::Instance().Reset();
     HotelTest::TearDown();
   }
 };
@@ -69,6 +73,40 @@ TEST_F(HotelLinkDialogTest, InnsiteTakesATypedCodeAndKeepsThePromptBoxAtTheTop) 
   EXPECT_EQ("101", Fake().Text("HOTELACC.COL2", 1));
   EXPECT_EQ("SMITH", Fake().Text("HOTELACC.COL2", 2));
   EXPECT_TRUE(NumPad().text.empty());
+}
+
+bool Has(const std::vector<std::string>& boxes, const std::string& text) {
+  return std::find(boxes.begin(), boxes.end(), text) != boxes.end();
+}
+
+TEST_F(HotelLinkDialogTest, MicrosAccountEntry) {
+  CMicros::Instance().Reset();   // the link off: a request cannot be stored
+  const int before = PromptTop();
+  Fake().Touch("HOTELACC.CLOSE", 0);   // nothing entered
+  Fake().Answer("OK");
+  Fake().Keys("101");
+  Fake().Touch("HOTELACC.COL1", 1);    // the account: the pad's entry
+  Fake().Touch("HOTELACC.CLOSE", 0);
+  Fake().Answer("OK");
+  Fake().Touch("HOTELACC.CANCEL", 0);
+  auto t = Begun();
+  payment3_def p{};
+  EXPECT_EQ(-1, CMicros::Instance().AccountEntry(p, *t));
+  const std::vector<std::string> boxes = Fake().TakeBoxTexts();
+  EXPECT_TRUE(Has(boxes, "No account entered"));
+  EXPECT_TRUE(Has(boxes, "Could not send request (-1)"));
+  EXPECT_EQ("101", Fake().Text("HOTELACC.COL2", 1));
+  EXPECT_EQ("Enter Account:", Fake().Text("HOTELACC.COL1", 1));
+  EXPECT_EQ(0, g_LinkDialogTextEntries);
+  EXPECT_EQ(0, g_LinkDialogPromptTop);
+  EXPECT_EQ(before, PromptTop());
+  // A sale that already holds a payment is not charged to an account.
+  payment3_def cash{};
+  cash.Amount = 100;
+  ASSERT_TRUE(t->AppendPayment(cash));
+  Fake().Answer("OK");
+  EXPECT_EQ(-1, CMicros::Instance().AccountEntry(p, *t));
+  EXPECT_TRUE(Has(Fake().TakeBoxTexts(), "Part payments not allowed for post to account payments"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/text/Text.h"
 #include "till/interfaces/hotel/InnsiteFrame.h"
+#include "till/interfaces/hotel/MicrosFrame.h"
 
 namespace brenlo::interfaces::tools {
 
@@ -53,7 +54,7 @@ void PmsPeer::Answer(const std::vector<std::string>& script, size_t& next, const
     Write(std::string(1, innsite::kAck));
     out("tx ack");
     if (line.rfind("answer ", 0) == 0) {
-      lastAnswer_ = innsite::Frame(seq_, Unescape(line.substr(7)));
+      lastAnswer_ = micros_ ? micros::Frame(id_, Unescape(line.substr(7))) : innsite::Frame(seq_, Unescape(line.substr(7)));
     } else if (line != "repeat") {
       return;   // ack
     }
@@ -69,6 +70,7 @@ void PmsPeer::Answer(const std::vector<std::string>& script, size_t& next, const
 void PmsPeer::Run(const std::vector<std::string>& script, int seconds, const std::function<void(const std::string&)>& out) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   innsite::Receiver rx;
+  micros::Receiver mrx;
   std::string raw;
   size_t next = 0;
   char buffer[256];
@@ -76,18 +78,21 @@ void PmsPeer::Run(const std::vector<std::string>& script, int seconds, const std
     const int n = port_.ReadWait(buffer, sizeof buffer, 100);
     for (int i = 0; i < n; ++i) {
       const char c = buffer[i];
-      if (rx.State() == 0 && (c == innsite::kAck || c == innsite::kNak)) {
+      const bool idle = micros_ ? mrx.State() == 0 : rx.State() == 0;
+      if (idle && (c == innsite::kAck || c == innsite::kNak)) {
         out(c == innsite::kAck ? "rx ack" : "rx nak");
         continue;
       }
-      if (rx.State() == 0 && c != innsite::kSoh) continue;
+      if (idle && c != innsite::kSoh) continue;
       raw.push_back(c);
-      const innsite::Receiver::Result r = rx.Feed(c);
+      // Both receivers answer kNothing, kFrame and kError alike.
+      const int r = micros_ ? static_cast<int>(mrx.Feed(c)) : static_cast<int>(rx.Feed(c));
       if (r == innsite::Receiver::kNothing) continue;
       out(std::string(r == innsite::Receiver::kFrame ? "rx " : "rx bad ").append(Hex(raw)));
       raw.clear();
       if (r != innsite::Receiver::kFrame) continue;
-      seq_ = rx.seq;   // an answer carries the number of the frame it answers
+      seq_ = rx.seq;   // an answer carries the number (Innsite) or identification (Micros) of the frame it answers
+      id_ = mrx.identification;
       Answer(script, next, out);
     }
   }

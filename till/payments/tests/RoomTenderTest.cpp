@@ -7,6 +7,8 @@
 #include "till/accounts/AccountEvents.h"
 #include "till/interfaces/InterfacesHooks.h"
 #include "till/interfaces/hotel/HotelStd.h"
+#include "till/interfaces/hotel/Micros.h"
+#include "till/interfaces/tools/HotelPanels.h"
 #include "till/payments/tests/PaymentTestSupport.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/testing/FakeTouch.h"
@@ -26,6 +28,8 @@ class RoomTender : public PaymentTest {
     AccountEventsReset();
     AccountReservationsClear();
     CHotelStd::Instance().Reset();
+    CMicros::Instance().Reset();
+    AddHotelPanels();
     brenlo::interfaces::Hooks() = {};
     brenlo::interfaces::Hooks().checkAuthorisation = [](int) { return 1; };
     brenlo::interfaces::Hooks().voucherJob = [] { return static_cast<brenlo::spooler::SpoolJob*>(nullptr); };
@@ -34,6 +38,7 @@ class RoomTender : public PaymentTest {
   void TearDown() override {
     brenlo::interfaces::Hooks() = {};
     CHotelStd::Instance().Reset();
+    CMicros::Instance().Reset();
     AccountReservationsClear();
     AccountEventsReset();
     PaymentTest::TearDown();
@@ -83,11 +88,10 @@ TEST_F(RoomTender, OwnRoomAccountChargeIsThePayment) {
 TEST_F(RoomTender, RefusedChargesTakeNoPayment) {
   Kinds(0, 0, 1);
   CTransaction& t = Sale(1250);
-  Fake().Touch("MSGBOX.BUTS", 0);
+  Fake().Touch("HOTELACC.CANCEL", 0);   // the Micros link's account entry, cancelled
   EXPECT_EQ(0, doPayment0(3, 0, nullptr, 0, 0));
+  EXPECT_EQ(-1, RoomTenderLastResult());
   EXPECT_EQ(0, t.PaymentCount());
-  const std::vector<std::string> boxes = Fake().TakeBoxTexts();
-  EXPECT_NE(boxes.end(), std::find(boxes.begin(), boxes.end(), "Micros link not available"));
 
   Kinds(1, 0, 0);
   Fake().Touch("PROMPTBOX.BUTS", 0);

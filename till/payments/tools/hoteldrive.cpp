@@ -23,6 +23,7 @@
 #include "till/interfaces/InterfacesHooks.h"
 #include "till/interfaces/hotel/HotelStd.h"
 #include "till/interfaces/hotel/Innsite.h"
+#include "till/interfaces/hotel/Micros.h"
 #include "till/interfaces/Install.h"
 #include "till/interfaces/tools/HotelPanels.h"
 #include "till/interfaces/tools/PmsPeer.h"
@@ -55,7 +56,8 @@ const char kHelp[] =
     "  settings NAME=VALUE ...   sets hotel columns of the system settings row: HtlEnable, HtlReq, HtlRsp,\n"
     "                        HtlRspVers, HtlCardType, HotelPexonPOSEnable, RoomCreditLimitDefault (pence),\n"
     "                        RoomChargeVoucher, InnEnable, InnTill, InnPort, MFEnable, MFTill, DataMasterTill;\n"
-    "                        InnsiteSeqNo, the Innsite link's next frame number (a till variable)\n"
+    "                        InnsiteSeqNo, the Innsite link's next frame number (a till variable); MFPort,\n"
+    "                        MFID, MFGCon, MFTax (the Micros link)\n"
     "  room-add ROOM [TEXT]  a room of the site (Rooms) for the own room accounts: \"room ROOM\"\n"
     "  rooms ROOM [CARDREF]  the room's accounts in the hotel's room files, one a line:\n"
     "                        \"account IDX: occupied ACCOUNT NAME GUEST BALANCE LIMIT REF\"\n"
@@ -64,17 +66,17 @@ const char kHelp[] =
     "  sale [--table N] PLU:PRICE[:R] ...   an open sale of server 7 with those items (R a refund item, VAT\n"
     "                        band A; a missing product is made): \"sale T\" (T its number, hexadecimal)\n"
     "  post T IDX ROOM       sale T appended to the posting file of room file IDX of ROOM: \"posted FILE\"\n"
-    "  pms DEVICE innsite [--script FILE]   the Innsite hotel system on the serial line DEVICE: prints\n"
-    "                        \"rx HEX...\" for each frame, \"rx ack\" or \"rx nak\" for a single byte, and\n"
-    "                        answers each frame by the script's next line: ack, nak, silent, answer TEXT\n"
-    "                        (\\xNN escapes; sent after the ACK), repeat (the last answer again), sleep MS;\n"
+    "  pms DEVICE innsite|micros [--script FILE]   the Innsite or Micros hotel system on the serial line\n"
+    "                        DEVICE: prints \"rx HEX...\" for each frame, \"rx ack\" or \"rx nak\" for a single\n"
+    "                        byte, and answers each frame by the script's next line: ack, nak, silent,\n"
+    "                        answer TEXT (\\xNN escapes; sent after the ACK), repeat (the last answer again), sleep MS;\n"
     "                        then every frame is acknowledged (\"tx ...\" what it sends); until killed\n"
     "  serve SECONDS         this till's housekeeping ticks (the hotel link) and the inter-till service\n"
     "                        (command 78, file commands) until then or Data\\STOP.TXT\n"
-    "  put FILE interactive|posting   FILE's bytes stored as a request of the Innsite link: \"put R\" and\n"
-    "                        the name stored\n"
-    "  postpay T             the Innsite posting of closed sale T's other payments: \"postpay R\" and\n"
-    "                        each posting's name\n"
+    "  put FILE interactive|posting   FILE's bytes stored as a request of the Innsite (or, with MFEnable,\n"
+    "                        the Micros) link: \"put R\" and the name stored\n"
+    "  postpay T             the Innsite (or Micros) posting of closed sale T's other payments:\n"
+    "                        \"postpay R\" and each posting's name\n"
     "  charge T METHOD [--room R | --track TEXT]   sale T paid with payment method METHOD (a room method)\n"
     "                        through the tender's room route, the room typed or the card swiped:\n"
     "                        \"result N\" (the charge's result) and \"room R\" (the payment's room)\n"
@@ -87,8 +89,8 @@ const char kHelp[] =
     "                        \"sale T room R total D\"\n"
     "Message boxes print \"box: TEXT\". The answers file gives the screen's answers in turn, one a line:\n"
     "a box's button (0, 1, 2), \"done\" or \"cancel\" on the account's details (HOTELSHOW), \"pick N\" on the\n"
-    "account list (GENPICK; with the Innsite link the answered accounts, HOTELPICK); \"row N\" (a touch of\n"
-    "the Innsite account's row N), \"text VALUE\" (the next text entry), \"swipe TRACK\" (a card swiped);\n"
+    "account list (GENPICK; with the Innsite or Micros link the answered accounts, HOTELPICK); \"row N\" (a touch of\n"
+    "the link's account row N), \"text VALUE\" (the next text entry), \"swipe TRACK\" (a card swiped);\n"
     "then every box takes button 0, and a wait with no input left ends as\n"
     "cancelled (a box or picker still asking then ends the run, printing its title and text, status 1).\n"
     "A sale number T is decimal (as trntool prints it, 001000001) or hexadecimal after 0x.\n"
@@ -154,7 +156,7 @@ bool Screen(const std::vector<std::string>& defaults) {
   for (const std::string& raw : lines) {
     const std::string l(brenlo::text::TrimBlanks(raw));
     long long n = 0;
-    const bool innsite = RoomTenderKind() == kRoomKindInnsite;
+    const bool innsite = RoomTenderKind() == kRoomKindInnsite || RoomTenderKind() == kRoomKindMicros;
     if (l == "done") Fake().Touch(innsite ? "HOTELACC.CLOSE" : "HOTELSHOW.DONE", 0);
     else if (l == "cancel") Fake().Touch(innsite ? "HOTELACC.CANCEL" : "HOTELSHOW.CANCEL", 0);
     else if (l.rfind("pick ", 0) == 0 && brenlo::text::ParseInt(l.substr(5), n) && innsite) {
@@ -176,7 +178,7 @@ bool Screen(const std::vector<std::string>& defaults) {
     else if (brenlo::text::ParseInt(l, n) && n >= 0 && n <= 2 && innsite) Fake().Answer(kLinkButtons[n]);
     else if (brenlo::text::ParseInt(l, n) && n >= 0 && n <= 2) Fake().Touch("MSGBOX.BUTS", static_cast<int>(n));
   }
-  if (RoomTenderKind() == kRoomKindInnsite) {
+  if (RoomTenderKind() == kRoomKindInnsite || RoomTenderKind() == kRoomKindMicros) {
     // The link's waits poll the input: a box's answer waits for its box instead of being taken there.
     for (int i = 0; i < 5; ++i) Fake().Answer("OK");
     return true;
@@ -199,13 +201,13 @@ bool ParseNumber(const std::string& text, long long& out) { return brenlo::text:
 int Settings(const std::vector<std::string>& a) {
   static const char* const kInt[] = {"HtlEnable", "HtlRspVers", "HtlCardType", "HotelPexonPOSEnable",
                                      "RoomChargeVoucher", "InnEnable", "InnTill", "InnPort", "MFEnable", "MFTill",
-                                     "DataMasterTill"};
+                                     "DataMasterTill", "MFPort", "MFGCon", "MFTax"};
   if (a.empty()) return Usage("settings NAME=VALUE ...");
   for (const std::string& s : a) {
     const size_t eq = s.find('=');
     const std::string name = s.substr(0, eq), value = eq == std::string::npos ? "" : s.substr(eq + 1);
     long long n = 0;
-    if (name == "HtlReq" || name == "HtlRsp") {
+    if (name == "HtlReq" || name == "HtlRsp" || name == "MFID") {
       std::string quoted;
       for (char c : value) {
         quoted.push_back(c);
@@ -426,9 +428,10 @@ int Charge(const std::vector<std::string>& a) {
   // The Innsite link's requests go to the owning till and its answer comes by command 78 (or, on the
   // owning till, over the line that its housekeeping drives).
   std::unique_ptr<Housekeeping> work;
-  if (RoomTenderKind() == kRoomKindInnsite) {
+  if (RoomTenderKind() == kRoomKindInnsite || RoomTenderKind() == kRoomKindMicros) {
     if (!StartNetwork()) return 1;
-    CInnsite::Instance().Init();
+    if (RoomTenderKind() == kRoomKindInnsite) CInnsite::Instance().Init();
+    else CMicros::Instance().Init();
     work = std::make_unique<Housekeeping>();
   }
   doPayment0(static_cast<int>(method) - 1, 0, nullptr, 0, 0);
@@ -479,14 +482,15 @@ class Housekeeping {
 };
 
 int Pms(const std::vector<std::string>& a) {
-  if (a.size() < 2 || a[1] != "innsite" || (a.size() != 2 && (a.size() != 4 || a[2] != "--script")))
-    return Usage("pms DEVICE innsite [--script FILE]");
+  if (a.size() < 2 || (a[1] != "innsite" && a[1] != "micros") || (a.size() != 2 && (a.size() != 4 || a[2] != "--script")))
+    return Usage("pms DEVICE innsite|micros [--script FILE]");
   std::vector<std::string> script;
   if (a.size() == 4 && !brenlo::text::ReadLines(a[3], script)) {
     std::fprintf(stderr, "hoteldrive: cannot read %s\n", a[3].c_str());
     return 1;
   }
   brenlo::interfaces::tools::PmsPeer peer;
+  peer.SetMicros(a[1] == "micros");
   if (!peer.Open(a[0])) {
     std::printf("error cannot open %s\n", a[0].c_str());
     return 1;
@@ -506,8 +510,13 @@ int Serve(const std::vector<std::string>& a) {
   if (!StartNetwork()) return 1;
   CInnsite& link = CInnsite::Instance();
   link.Init();
-  std::printf("serving till %d: Innsite link %s, owning till %d port %d\n", static_cast<int>(g_TillNo),
-              link.enabled ? "on" : "off", link.owner, link.port);
+  CMicros& mf = CMicros::Instance();
+  mf.Init();
+  if (mf.enabled && !link.enabled)
+    std::printf("serving till %d: Micros link on, owning till %d port %d\n", static_cast<int>(g_TillNo), mf.owner, mf.port);
+  else
+    std::printf("serving till %d: Innsite link %s, owning till %d port %d\n", static_cast<int>(g_TillNo),
+                link.enabled ? "on" : "off", link.owner, link.port);
   std::fflush(stdout);
   const std::string stop = brenlo::paths::Map("Data\\STOP.TXT");
   {
@@ -535,6 +544,14 @@ int Put(const std::vector<std::string>& a) {
   CInnsite& link = CInnsite::Instance();
   const int kind = a[1] == "interactive" ? innsite::kInteractive : innsite::kPosting;
   CTillVars vars;
+  if (RoomTenderKind() == kRoomKindMicros) {
+    int32_t next = 0;
+    vars.GetValue("MicrosFileNo", 0, next);
+    const int rc = CMicros::Instance().PutRequest(text, kind);
+    std::printf("put %d\n", rc);
+    if (rc == 0) std::printf("%03d%04X.IN%d\n", static_cast<int>(g_TillNo), next, kind);
+    return rc == 0 ? 0 : 1;
+  }
   int32_t fileNo = 0;
   vars.GetValue("InnsiteFileNo", 0, fileNo);
   const int rc = link.PutRequest(text, kind, 0);
@@ -549,6 +566,15 @@ int PostPay(const std::vector<std::string>& a) {
   if (!t) return 1;
   if (!StartNetwork()) return 1;
   CTillVars vars;
+  if (RoomTenderKind() == kRoomKindMicros) {
+    int32_t from = 0, to = 0;
+    vars.GetValue("MicrosFileNo", 0, from);
+    const int rc = CMicros::Instance().PostOtherPayments(*t);
+    vars.GetValue("MicrosFileNo", 0, to);
+    std::printf("postpay %d\n", rc);
+    for (int32_t n = from; n != to; n = (n + 1) % 65536) std::printf("%03d%04X.IN2\n", static_cast<int>(g_TillNo), n);
+    return rc == 0 ? 0 : 1;
+  }
   int32_t first = 0;
   vars.GetValue("InnsiteFileNo", 0, first);
   const int rc = CInnsite::Instance().PostIPP(*t);
