@@ -5,6 +5,7 @@
 #include "till/interfaces/Loyalty.h"
 #include "till/interfaces/LoyaltyLists.h"
 #include "till/interfaces/LoyaltyRequests.h"
+#include "till/interfaces/LoyaltyStaff.h"
 #include "till/interfaces/Reservation.h"
 #include "till/interfaces/hotel/HotelStd.h"
 #include "till/interfaces/hotel/Innsite.h"
@@ -40,6 +41,8 @@ void Install() {
   h.journalTimePlan = [](int plan, int entry, const char* name, int type, int ipam1, int state) {
     CJournal::DoTimePlan(plan, entry, name ? name : "", type, ipam1, state);
   };
+  // Staff cards' usage and credit asked of the master by command 103.
+  CYQLoyalty2::RegisterNet();
   ShellHooks& shell = Hooks();
   // The remote loyalty log's retry counted down every second; the request table purged every ten
   // minutes, all of it at shutdown.

@@ -38,10 +38,3 @@ bool IsLocalLoyaltyPath(const std::string& path) {
   }
   return false;
 }
-
-
-bool CYQLoyaltyUsage::AddUsage(const std::string&, uint32_t, int32_t amount) {
-  if (amount == 0) return false;
-  if (LogOnce("CYQLoyaltyUsage::AddUsage")) LogPrintf("CYQLoyaltyUsage::AddUsage: staff allowance usage not available");
-  return false;
-}

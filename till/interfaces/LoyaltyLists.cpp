@@ -12,53 +12,16 @@
 #include "till/base/Log.h"
 #include "till/base/YQUtil.h"
 #include "till/interfaces/Loyalty.h"
+#include "till/interfaces/LoyaltyUsageRow.h"
 #include "till/opdb/TillRoutines.h"
 #include "till/opdb/TillVars.h"
 #include "till/opdb/TotTable.h"
 
 namespace {
 
-constexpr int kCreditUsageType = 10;
-
-// Blanks at both ends and leading zeros dropped: the form a card number is kept in.
-std::string CardKey(const std::string& text) {
-  std::string s = std::string(brenlo::text::TrimBlanks(text));
-  const size_t start = s.find_first_not_of('0');
-  return start == std::string::npos ? std::string() : s.substr(start);
-}
+constexpr int kCreditUsageType = loyusage::kCredit;
 
 std::string HotName(const std::string& number) { return "LOYHOT." + number; }
-
-// One row of the usage table.
-class CLoyUsage : public CKWTotTable {
- public:
-  CLoyUsage() {
-    m_TableName = "LoyUsage";
-    SetDefaultTill();
-  }
-  int GetFields() override {
-    GetField("ID", ID);
-    GetField("UsageType", UsageType);
-    GetFieldCents("Usage", Usage);
-    GetFieldCents("CreditInitial", CreditInitial);
-    return 1;
-  }
-  int PutFields() override {
-    SetField("ID", ID);
-    SetField("UsageType", UsageType);
-    SetFieldTime("StartDate", StartDate);
-    SetFieldCents("Usage", Usage);
-    SetFieldCents("CreditInitial", CreditInitial);
-    return 1;
-  }
-  int BuildKey() override { return 1; }
-  void SetDefaultTill() override { m_Till = 0; }
-
-  std::string ID;
-  int32_t UsageType = 0;
-  std::time_t StartDate = 0;
-  int32_t Usage = 0, CreditInitial = 0;
-};
 
 std::string CreditQuery(const std::string& id) {
   return brenlo::text::Format("SELECT * FROM LoyUsage WHERE [ID]=%s AND [UsageType]=%d",
@@ -88,7 +51,7 @@ int LoyaltyHotListImport(const char* fileName) {
     const std::string line = std::string(brenlo::text::TrimBlanks(raw));
     if (line.empty() || line[0] == '#' || line[0] == '*') continue;
     const bool off = line[0] == '+';
-    const std::string number = CardKey(off ? line.substr(1) : line);
+    const std::string number = LoyaltyCardKey(off ? line.substr(1) : line);
     if (number.empty()) continue;
     if (off) vars.Delete(HotName(number).c_str(), 0);
     else vars.SetValue(HotName(number).c_str(), 0, 1);
@@ -99,19 +62,30 @@ int LoyaltyHotListImport(const char* fileName) {
 int LoyaltyHotListLoad(const char* path) { return LoyaltyHotListImport(path); }
 
 bool LoyaltyHotListed(const char* number) {
-  const std::string key = CardKey(number ? number : "");
+  const std::string key = LoyaltyCardKey(number ? number : "");
   if (key.empty()) return false;
   int32_t value = 0;
   return CTillVars().GetValue(HotName(key).c_str(), 0, value) != 0;
 }
 
+std::string LoyaltyCardKey(const std::string& text) {
+  std::string s = std::string(brenlo::text::TrimBlanks(text));
+  const size_t start = s.find_first_not_of('0');
+  return start == std::string::npos ? std::string() : s.substr(start);
+}
+
 bool CYQLoyaltyUsage::FindCredit(const std::string& id) {
+  rec = loyusage_def{};
+  const std::string key = LoyaltyCardKey(id);
+  if (key.empty()) return false;
   CLoyUsage t;
-  return t.OpenGet(CreditQuery(CardKey(id)).c_str()) != 0;
+  if (!t.OpenGet(CreditQuery(key).c_str())) return false;
+  rec = t.Record();
+  return true;
 }
 
 bool CYQLoyaltyUsage::SetCredit(const std::string& id, std::time_t when, int32_t amount) {
-  const std::string key = CardKey(id);
+  const std::string key = LoyaltyCardKey(id);
   if (key.empty() || key.size() > 20) return false;
   CLoyUsage t;
   if (!t.OpenGet(CreditQuery(key).c_str())) {

@@ -49,28 +49,6 @@ int CTillVars::Read(const char* name, int index) {
   return found;
 }
 
-int CTillVars::ExecBound(const std::string& sql, const std::vector<Variant>& params, long* changed) {
-  if (m_Open) CloseRS();
-  tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, m_Till);
-  if (!conn) return 0;
-  try {
-    long n = conn->Connection().ExecuteBound(sql, params);
-    if (changed) *changed = n;
-    return 1;
-  } catch (const brenlo::sql::ServerError& e) {
-    if (e.Native() == 2627 && changed) {   // the row came from another thread: report it as there
-      conn->Connection().ClearErrors();
-      *changed = -1;
-      return 1;
-    }
-    LogTableError(e, 12);
-    return 0;
-  } catch (const SqlError& e) {
-    LogTableError(e, 12);
-    return 0;
-  }
-}
-
 int CTillVars::Write(const char* name, int index, const int32_t* value, const char* text) {
   m_Name = name ? name : "";
   FieldIndex = index;

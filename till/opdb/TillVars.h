@@ -43,6 +43,5 @@ class CTillVars : public CKWTotTable {
   int Read(const char* name, int index);
   int ReadValue(const char* name, int index);   // m_Value alone
   int Write(const char* name, int index, const int32_t* value, const char* text);
-  int ExecBound(const std::string& sql, const std::vector<brenlo::sql::Variant>& params, long* changed);
   std::string m_Name;
 };

@@ -2,7 +2,9 @@
 // code of the failing operation and turn into the result 0.
 #include "till/opdb/TotTable.h"
 
+#include "platform/sql/Connection.h"
 #include "platform/sql/Recordset.h"
+#include "platform/sql/ServerError.h"
 #include "platform/text/Text.h"
 #include "till/opdb/TillDBConn.h"
 
@@ -35,6 +37,29 @@ CKWTotTable::~CKWTotTable() { CloseRS(); }
 std::string CKWTotTable::SqlLiteral(const char* text) { return brenlo::sql::QuoteLiteral(text ? text : ""); }
 
 void CKWTotTable::LogError(const SqlError& error, int code) { DBLogComError(error, code, m_Till); }
+
+int CKWTotTable::ExecBound(const std::string& sql, const std::vector<brenlo::sql::Variant>& params, long* changed) {
+  if (m_Open) CloseRS();
+  tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, m_Till);
+  if (!conn) return 0;
+  try {
+    const long n = conn->Connection().ExecuteBound(sql, params);
+    if (changed) *changed = n;
+    return 1;
+  } catch (const brenlo::sql::ServerError& e) {
+    conn->Connection().ClearErrors();
+    if (e.Native() == 2627 && changed) {
+      *changed = -1;
+      return 1;
+    }
+    LogTableError(e, 12);
+    return 0;
+  } catch (const SqlError& e) {
+    conn->Connection().ClearErrors();
+    LogTableError(e, 12);
+    return 0;
+  }
+}
 
 void CKWTotTable::LogTableError(const SqlError& error, int code) {
   DBLogTableError(m_TableName.c_str(), error, code, m_Till);

@@ -184,6 +184,12 @@ class CKWTotTable {
   int RTBUStatus(int32_t& errorState);   // the error state; the result is the request flag
   int RTBUStop();                        // 1 when no thread is left
 
+  // One statement with bound values ('?') on the calling thread's connection to the object's till: 1
+  // done, with the rows it changed through `changed`; 0 on a database error (logged). With `changed`
+  // given, a key that is there already (a row another thread has just added) is 1 with -1 rows, not
+  // logged.
+  int ExecBound(const std::string& sql, const std::vector<brenlo::sql::Variant>& params, long* changed);
+
   // Database error lines with the object's till (and table name).
   void LogError(const brenlo::sql::SqlError& error, int code);
   void LogTableError(const brenlo::sql::SqlError& error, int code);

@@ -70,21 +70,6 @@ int CResourceGeneral::PutFields() {
   return 1;
 }
 
-int CWiFiMan::ExecBound(const std::string& sql, const std::vector<Variant>& params, long* changed) {
-  if (m_Open) CloseRS();
-  tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, m_Till);
-  if (!conn) return 0;
-  try {
-    const long n = conn->Connection().ExecuteBound(sql, params);
-    if (changed) *changed = n;
-    return 1;
-  } catch (const SqlError& e) {
-    LogTableError(e, 12);
-    conn->Connection().ClearErrors();
-    return 0;
-  }
-}
-
 bool CWiFiMan::LoadFromFile(const std::string& path) {
   std::vector<std::string> lines;
   if (!brenlo::text::ReadLines(path, lines)) {

@@ -49,9 +49,6 @@ class CWiFiMan : public CResourceGeneral {
   // code, 778 row missing or not updated.
   int ReserveLocal();
   int MarkUsedLocal(int32_t id, uint32_t trnNo);
-
- private:
-  int ExecBound(const std::string& sql, const std::vector<brenlo::sql::Variant>& params, long* changed);
 };
 
 // Whether this till keeps the codes: the till named by "DataMasterTill", else the master.

@@ -4,6 +4,7 @@
 #include "till/accounts/AccountsHooks.h"
 #include "till/interfaces/InterfacesHooks.h"
 #include "till/interfaces/LoyaltyLists.h"
+#include "till/interfaces/LoyaltyUsage.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -155,6 +156,8 @@ void Install() {
   pay.day.outReachWaitTransfers = [] { OutReachWaitTransfers(); };
   // The end-of-day export (till/exchange) writes the loyalty part's staff-credit end file (till/interfaces).
   brenlo::exchange::ExchHooks().loyaltyStaffEndExport = &LoyaltyStaffEndExport;
+  pay.day.loyaltyUsagePurge = [] { return CYQLoyaltyUsage().Purge(); };
+  pay.day.loyaltyCreditReset = &LoyaltyCreditReset;
   pay.day.grandTotalsReset = &GrandTotalsReset;
   pay.day.xmlDayRecord = &DayRecordXml;
   pay.day.xmlResetSequence = [] { CXmlRoot::Get().ResetSequence(); };

@@ -81,6 +81,8 @@ struct PaymentHooks {
     void (*noticeBoardClear)() = nullptr;
     void (*soldOutClear)() = nullptr;
     void (*depositsPurge)() = nullptr;                           // CDeposits::Purge
+    int (*loyaltyUsagePurge)() = nullptr;                        // CYQLoyaltyUsage::Purge, master
+    int (*loyaltyCreditReset)() = nullptr;                       // LoyaltyCreditReset, master
     void (*dataMonStartOfDay)() = nullptr;
     int (*dataMonEndOfDay)() = nullptr;                          // 0 when the day's export failed
     int (*sportsProductImport)() = nullptr;                      // CSportsBooker::ProductImport

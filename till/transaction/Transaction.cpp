@@ -71,6 +71,7 @@ void CTransaction::Clear() {
   head.StructVersion = kTrnVersion;
   member = memberblk_def{};
   eftpend = eftpend_def{};
+  staffUsage = StaffUsage{};
   head.Till = static_cast<uint16_t>(tranenv::ThisTill());
 
   nSubDiscLines_ = nLoyDiscLines_ = 0;

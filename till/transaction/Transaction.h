@@ -84,6 +84,12 @@ class CTransaction {
   trnext_def ext;
   memberblk_def member;
   eftpend_def eftpend;
+  // A staff card's spending of the day, week and month (hundredths) as the master gave it, asked once
+  // a transaction; not stored.
+  struct StaffUsage {
+    bool fetched = false;
+    int32_t day = 0, week = 0, month = 0;
+  } staffUsage;
 
   int LastError = 0;
   std::string LastErrorText;

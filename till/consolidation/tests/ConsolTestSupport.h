@@ -46,6 +46,8 @@ struct Built {
   uint16_t modeFlags = 0;
   uint16_t payDrawer = 0;
   uint16_t memberFlags = 0;
+  const char* memberCard = "";
+  uint32_t dateTimeEnd = 0;
   std::vector<GXResult> mm{};   // mix-and-match records
 };
 
@@ -71,6 +73,8 @@ inline void Queue(const Built& b, uint32_t sequence) {
   t.head.PayDrawer = b.payDrawer;
   t.head.CustomerID = 42;
   t.member.Flags = b.memberFlags;
+  FixedSet(t.member.Card, b.memberCard);
+  if (b.dateTimeEnd) t.head.DateTimeEnd = b.dateTimeEnd;
   if (b.memberFlags != 0) t.head.StateFlags2 |= trnflags::kMemberInFile;
   const std::vector<uint8_t> bytes = t.Serialize();
   brenlo::paths::MakeDirs(ConsolQueueFolder());

@@ -9,6 +9,8 @@
 #include "till/base/Globals.h"
 #include "till/consolidation/Consol.h"
 #include "till/consolidation/tests/ConsolTestSupport.h"
+#include "till/interfaces/LoyaltyUsage.h"
+#include "till/opdb/LocalTime.h"
 #include "till/opdb/TillData.h"
 
 using namespace saletest;
@@ -160,6 +162,8 @@ TEST_F(ConsolTillTotals, MoneyReceivedOnAccountIsPostedTheLoyaltyLogIsWritten) {
   onAccount.PluFlags |= 1u << 14;
   Built b{3, {Line(1000), onAccount}, {Pay(0, 3500)}};
   b.memberFlags = 1u | (1u << 4);
+  b.memberCard = "4501";
+  b.dateTimeEnd = static_cast<uint32_t>(brenlo::opdb::LocalTimeMake(2026, 12, 30, 14, 0));
   Queue(b, 1);
   ConsolSettings settings;
   settings.loyLogType = 1;
@@ -176,7 +180,13 @@ TEST_F(ConsolTillTotals, MoneyReceivedOnAccountIsPostedTheLoyaltyLogIsWritten) {
   EXPECT_EQ(-2500, last.BalanceAfter);
   brenlo::network::SetMasterTillOverride(0);
   AccountEventsReset();
-  EXPECT_EQ(1, LogCount("CYQLoyaltyUsage::AddUsage: staff allowance usage not available"));
+  // The staff card's spending in the rows of the sale's day, week and month.
+  const SYSTEMTIME saleTime = brenlo::opdb::LocalSystemTime(b.dateTimeEnd);
+  for (int type : {loyusage::kDay, loyusage::kWeek, loyusage::kMonth}) {
+    int32_t usage = 0;
+    EXPECT_TRUE(CYQLoyaltyUsage().GetUsage("4501", type, &saleTime, usage)) << type;
+    EXPECT_EQ(3500, usage) << type;   // the sale's eligible spend, its two lines
+  }
   // The sale's loyalty log record (its header line at this log level), and the sale's totals whole.
   const std::string log = root_->Read("DATA/LOG/LOYALTY.CON");
   EXPECT_EQ(0u, log.rfind("$TRAN,", 0)) << log;

@@ -1,6 +1,5 @@
 // The loyalty link's services for the consolidation: the eligible spend of a staff card, where the log
-// goes and whether that path is local, the connection file name, and the usage table that is not
-// available yet.
+// goes and whether that path is local, and the connection file name.
 #include "till/interfaces/Loyalty.h"
 
 #include "till/transaction/tests/SaleTestSupport.h"
@@ -66,14 +65,6 @@ TEST_F(Loyalty, ConnectionFileNameIsKeptAfterTheFirstCall) {
   EXPECT_EQ("LOYALTY001.CON", first);
   WriteSettings("");
   EXPECT_EQ(first, CYQLoyalty::ConFileName());
-}
-
-TEST_F(Loyalty, UsageIsNotAddedAndSaysSoOnce) {
-  CYQLoyaltyUsage usage;
-  EXPECT_FALSE(usage.AddUsage("M1", 1700000000, 0));
-  EXPECT_FALSE(usage.AddUsage("M1", 1700000000, 500));
-  EXPECT_FALSE(usage.AddUsage("M1", 1700000000, 500));
-  EXPECT_EQ(1, LogCount("CYQLoyaltyUsage::AddUsage: staff allowance usage not available"));
 }
 
 }  // namespace

@@ -19,10 +19,18 @@
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
+#include "till/base/NetMap.h"
+#include "till/base/NetSettings.h"
+#include "till/base/YQUtil.h"
 #include "till/base/ToolArgs.h"
 #include "till/interfaces/LoyaltyHost.h"
+#include "till/interfaces/Loyalty.h"
 #include "till/interfaces/LoyaltyLists.h"
+#include "till/interfaces/LoyaltyStaff.h"
 #include "till/interfaces/LoyaltySchemes.h"
+#include "till/network/Install.h"
+#include "till/network/YQNet.h"
+#include "till/opdb/LocalTime.h"
 #include "till/opdb/ToolSite.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
@@ -39,7 +47,8 @@ using brenlo::text::Format;
 namespace {
 
 const char kHelp[] =
-    "usage: loydrive [--root DIR] [--till N] [--answers FILE] [--now YYYY-MM-DDTHH:MM:SS] OPERATION [ARGS]\n"
+    "usage: loydrive [--root DIR] [--till N] [--master N] [--answers FILE] [--now YYYY-MM-DDTHH:MM:SS] OPERATION\n"
+    "               [ARGS]\n"
     "  host DIR [--script FILE] [--logs LOGDIR] [--by-card]\n"
     "                        plays the loyalty host on the folder DIR until stopped: prints \"req NAME: TEXT\"\n"
     "                        for each request file (taken away once read) and answers it with the script's\n"
@@ -69,7 +78,20 @@ const char kHelp[] =
     "  tick MS               MS milliseconds of the background tick's count towards the log's retry\n"
     "  purge [all]           the worker threads' requests older than two hours (all): \"requests N\" left\n"
     "  mkdir DIR             makes a folder (a log folder coming back)\n"
+    "Staff cards (the usage and credit rows on the master, asked of it by command 103 elsewhere):\n"
+    "  usage CARD [--at YYYY-MM-DDTHH:MM:SS]   the card's spending: \"day D week W month M\"\n"
+    "  staffcheck T [--plu P --price PENCE]    sale T (with one more line of the product at the price)\n"
+    "                        checked against its staff card's limits: \"staffcheck passed\" or \"refused\"\n"
+    "  post T [--at YYYY-MM-DDTHH:MM:SS]   sale T's staff spending posted as the master's consolidation\n"
+    "                        posts it, at the sale's time (or the one given)\n"
+    "  credit import FILE | credit export DIR | credit reset | credit info CARD | credit pay CARD PENCE\n"
+    "                        the day's credit file taken in, \"LOYSTAFFEND.CSV\" written, the credits reset,\n"
+    "                        a card's credit (\"credit C initial I used U\"), a payment (negative: given back)\n"
+    "  usagepurge            the period rows past their age (7, 28, 366 days) deleted\n"
+    "  serve SECONDS         the till's inter-till service for that long, so that a master answers the\n"
+    "                        other tills' command 103 (ends early at Data\\STOP.TXT)\n"
     "Operations joined by \"+\" run one after the other in one run, as one till keeps its state between them.\n"
+    "--master N names till N the site's master (the system row made when missing).\n"
     "--share NAME=DIR maps the share \\\\NAME\\Tpro to DIR. T is the nine-digit number trntool prints.\n"
     "Message boxes print \"box: TEXT\"; a box is answered by the next caption of the answers file (one a\n"
     "line), else it is answered as a till without a display answers it.\n";
@@ -78,6 +100,13 @@ std::string& AnswersFile() {
   static std::string file;
   return file;
 }
+
+// "--master N": the site's system row names till N the master (made when missing).
+int& MasterTillOption() {
+  static int till = 0;
+  return till;
+}
+void SeedMaster(int) { ToolSeedMaster(MasterTillOption()); }
 
 bool OwnOption(const std::string& name, const std::string& value, const char*& why) {
   if (name == "--answers") {
@@ -89,6 +118,13 @@ bool OwnOption(const std::string& name, const std::string& value, const char*& w
       return true;
     }
     brenlo::paths::SetShareRoot(value.substr(0, eq), value.substr(eq + 1));
+  } else if (name == "--master") {
+    long long till = 0;
+    if (!brenlo::text::ParseInt(value, till) || till < 1 || till > 255) {
+      why = "--master wants a till number";
+      return true;
+    }
+    MasterTillOption() = static_cast<int>(till);
   } else if (name == "--now") {
     long long seconds = 0;
     if (!ToolParseNow(value, seconds)) {
@@ -384,6 +420,119 @@ int Tick(const std::vector<std::string>& a) {
   return 0;
 }
 
+// "YYYY-MM-DDTHH:MM:SS" as the local SYSTEMTIME.
+bool ParseAt(const std::string& text, SYSTEMTIME& at) {
+  long long seconds = 0;
+  if (!ToolParseNow(text, seconds)) return false;
+  at = brenlo::opdb::LocalSystemTime(static_cast<std::time_t>(seconds));
+  return true;
+}
+
+int UsageOf(const std::vector<std::string>& a) {
+  SYSTEMTIME at = brenlo::opdb::LocalSystemTimeNow();
+  if (a.empty() || (a.size() != 1 && (a.size() != 3 || a[1] != "--at" || !ParseAt(a[2], at))))
+    return Usage("usage CARD [--at YYYY-MM-DDTHH:MM:SS]");
+  int32_t usage[3] = {0, 0, 0};
+  if (!CYQLoyalty2::GetLoyUsage(a[0].c_str(), &at, usage)) {
+    std::printf("usage not available\n");
+    return 1;
+  }
+  std::printf("day %s week %s month %s\n", FormatAmount(usage[0]).c_str(), FormatAmount(usage[1]).c_str(),
+              FormatAmount(usage[2]).c_str());
+  return 0;
+}
+
+int StaffCheck(const std::vector<std::string>& a) {
+  const char* usage = "staffcheck T [--plu P --price PENCE]";
+  long long plu = 0, price = 0;
+  if (a.size() != 1 && (a.size() != 5 || a[1] != "--plu" || a[3] != "--price" || !brenlo::text::ParseInt(a[2], plu) ||
+                        !brenlo::text::ParseInt(a[4], price)))
+    return Usage(usage);
+  auto tran = LoadSale({a[0]}, "staffcheck");
+  if (!tran) return 1;
+  item5_def line;
+  line.PluID = static_cast<uint64_t>(plu);
+  line.Quantity = 1;
+  line.Price = line.Amount = static_cast<int32_t>(price);
+  const int passed = CYQLoyalty2::StaffCheck(tran.get(), a.size() == 5 ? &line : nullptr);
+  std::printf("staffcheck %s\n", passed ? "passed" : "refused");
+  return passed ? 0 : 1;
+}
+
+int Post(const std::vector<std::string>& a) {
+  long long at = 0;
+  if (a.size() != 1 && (a.size() != 3 || a[1] != "--at" || !ToolParseNow(a[2], at)))
+    return Usage("post T [--at YYYY-MM-DDTHH:MM:SS]");
+  auto tran = LoadSale({a[0]}, "post");
+  if (!tran) return 1;
+  const memberblk_def& card = tran->member;
+  const int32_t spend = StaffCreditAmount(*tran);
+  if (!(card.Flags & loycardflags::kAccepted) || !(card.Flags & loycardflags::kStaffCard) || spend <= 0) {
+    std::printf("post nothing\n");
+    return 0;
+  }
+  // The sale's time: its end once paid, else its start.
+  const uint32_t when = at ? static_cast<uint32_t>(at) : tran->head.DateTimeEnd ? tran->head.DateTimeEnd : tran->head.DateTimeStart;
+  CYQLoyaltyUsage().AddUsage(FixedGet(card.Card), when, spend);
+  std::printf("post %s %s\n", FixedGet(card.Card).c_str(), FormatAmount(spend).c_str());
+  return 0;
+}
+
+int CreditWord(const std::vector<std::string>& a) {
+  const std::string what = a.empty() ? "" : a[0];
+  long long pence = 0;
+  if (what == "import" && a.size() == 2) return CreditImport(a[1].c_str()) ? 0 : 1;
+  if (what == "export" && a.size() == 2) {
+    const int written = CreditExport(a[1].c_str());
+    std::printf("export %d\n", written);
+    return written ? 0 : 1;
+  }
+  if (what == "reset" && a.size() == 1) return LoyaltyCreditReset() ? 0 : 1;
+  if (what == "info" && a.size() == 2) {
+    loyusage_def info;
+    if (!CYQLoyalty2::GetCreditInfo(a[1].c_str(), &info)) {
+      std::printf("credit not available\n");
+      return 1;
+    }
+    std::printf("credit %s initial %s used %s\n", info.ID, FormatAmount(info.CreditInitial).c_str(),
+                FormatAmount(info.Usage).c_str());
+    return 0;
+  }
+  if (what == "pay" && a.size() == 3 && brenlo::text::ParseInt(a[2], pence)) {
+    const bool paid = CYQLoyalty2::PostPayCredit(a[1].c_str(), static_cast<int32_t>(pence));
+    std::printf("pay %s\n", paid ? "done" : "refused");
+    return paid ? 0 : 1;
+  }
+  return Usage("credit import FILE | export DIR | reset | info CARD | pay CARD PENCE");
+}
+
+int Serve(const std::vector<std::string>& a) {
+  long long seconds = 0;
+  if (a.size() != 1 || !brenlo::text::ParseInt(a[0], seconds) || seconds < 0) return Usage("serve SECONDS");
+  if (!brenlo::network::TheYQNet().Running()) {
+    std::printf("serve: till %d is not on the site's network\n", g_TillNo);
+    return 1;
+  }
+  std::printf("serving for %lld s\n", seconds);
+  std::fflush(stdout);
+  const std::string stop = brenlo::paths::Map("Data\\STOP.TXT");
+  for (long long tenths = 0; tenths < seconds * 10 && !brenlo::paths::FileExists(stop) && !g_stop; ++tenths)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return 0;
+}
+
+// The till's inter-till service, started as the till starts it when the site's network map names
+// this till: other tills are asked (the master's command 103), and "serve" answers them.
+void NetStart() {
+  brenlo::network::Install();
+  CYQLoyalty2::RegisterNet();
+  if (IPLoad() != 0 || !NetMapEntry(g_TillNo)) return;
+  LoadNetSettings();
+  brenlo::network::CYQNet& net = brenlo::network::TheYQNet();
+  if (!net.Start())
+    std::fprintf(stderr, "loydrive: cannot bind till %d's address (error %d)\n", g_TillNo, net.GetThreadError());
+}
+
 int Run(const std::string& op, const std::vector<std::string>& a) {
   if (op == "enquire") return Enquire(a);
   if (op == "scheme") return Scheme(a);
@@ -398,6 +547,12 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
   if (op == "tick") return Tick(a);
   if (op == "purge") return Purge(a);
   if (op == "mkdir") return a.size() == 1 && brenlo::paths::MakeDirs(a[0]) ? 0 : 1;
+  if (op == "usage") return UsageOf(a);
+  if (op == "staffcheck") return StaffCheck(a);
+  if (op == "post") return Post(a);
+  if (op == "credit") return CreditWord(a);
+  if (op == "usagepurge") return CYQLoyaltyUsage().Purge() ? 0 : 1;
+  if (op == "serve") return Serve(a);
   return Usage(("unknown operation " + op).c_str());
 }
 
@@ -438,14 +593,16 @@ int main(int argc, char** argv) {
     else if (ops.back().first.empty()) ops.back().first = word;
     else ops.back().second.push_back(word);
   }
-  static const char* const kWords[] = {"enquire", "scheme", "permit", "hotlist", "log", "queuelog",
-                                       "pending", "tick",   "purge",  "mkdir"};
+  static const char* const kWords[] = {"enquire", "scheme", "permit",     "hotlist", "log",    "queuelog",
+                                       "pending", "tick",   "purge",      "mkdir",   "usage",  "staffcheck",
+                                       "post",    "credit", "usagepurge", "serve"};
   for (const auto& op : ops)
     if (std::find(std::begin(kWords), std::end(kWords), op.first) == std::end(kWords))
       return Usage(("unknown operation " + op.first).c_str());
   const int till = cmd.till ? cmd.till : ToolTillFromFile();
-  if (!ToolOpenSite("loydrive", till, nullptr)) return 1;
+  if (!ToolOpenSite("loydrive", till, &SeedMaster)) return 1;
   if (!Screen()) return 1;
+  NetStart();
   // This driver is the till's main worker thread: its waits watch the input for the cancel key.
   static const std::thread::id main = std::this_thread::get_id();
   CYQLoyalty::SetMainWorker([] { return std::this_thread::get_id() == main; });
@@ -456,6 +613,7 @@ int main(int argc, char** argv) {
   }
   PrintBoxes();
   std::fflush(stdout);
+  brenlo::network::TheYQNet().Stop();
   ToolCloseSite();
   return rc;
 }

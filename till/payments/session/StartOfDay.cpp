@@ -143,6 +143,11 @@ int StartOfDay() {
   CfgSysGetInt("TranHistExpiry", &expiryDays);
   brenlo::consolidation::TranHistClearOut(expiryDays);
   YQEft::DeleteOldFiles();
+  // The staff cards' old period rows go, and yesterday's credits, before the day's credit file comes in.
+  if (g_IsMaster) {
+    DayCall("CYQLoyaltyUsage::Purge", Day().loyaltyUsagePurge);
+    DayCall("LoyaltyCreditReset", Day().loyaltyCreditReset);
+  }
   StatusMessageText("Importing...please wait");
   DayCall("DataMonStartOfDay", Day().dataMonStartOfDay);
   StatusMessageText(nullptr);

@@ -76,7 +76,8 @@ const char kHelp[] =
     "                                offers and products behind its package line) and run the offers\n"
     "  mmon TRN OFFER                switch an offer on for the sale (0: every offer) and run the offers\n"
     "  mmoff TRN OFFER               switch it off again and run the offers\n"
-    "  card TRN CARD SCHEME          put a loyalty card (number and scheme) on the sale\n"
+    "  card TRN CARD SCHEME [FLAGS]  put a loyalty card (number and scheme) on the sale; FLAGS adds the\n"
+    "                                card's flags (16 a staff card, 32 staff credit)\n"
     "  loylog TRN FILE               append the sale's loyalty log record to FILE\n"
     "  schedule TIME...              this till's time plans at each local \"YYYY-MM-DD HH:MM\" in turn:\n"
     "                                the band, promotions, offers and gates of each moment\n"
@@ -402,6 +403,10 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
     FixedSet(t.member.Card, a[1]);
     t.member.SchemeNo = static_cast<uint16_t>(n2);
     t.member.Flags |= 1u;   // the member part is there
+    // The card's further flags as its scheme gave them (0x10 a staff card, 0x20 staff credit).
+    long long more = 0;
+    if (a.size() > 3 && (!ParseNumber(a[3], more) || more < 0 || more > 0xFFFF)) return Usage("card's flags are a number");
+    t.member.Flags = static_cast<uint16_t>(t.member.Flags | more);
     if (!t.Save(0)) return Refused(t, "save");
   } else if (op == "loylog") {
     if (!need(2)) return Usage("loylog needs a file");

@@ -14,6 +14,7 @@
 #include "till/interfaces/cardserver/BRLink.h"
 #include "till/interfaces/LoyaltyHost.h"
 #include "till/interfaces/LoyaltySchemes.h"
+#include "till/interfaces/LoyaltyStaff.h"
 #include "till/payments/Messages.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/peripherals/SCControl.h"
@@ -209,12 +210,17 @@ int LoyaltyCardAccept(memberblk_def card, int runMacro) {
     }
   }
   if (!SchemeBenefitsAllowed(card)) return 0;
-  if (card.Flags & loycardflags::kStaffCard) {
-    if (LogOnce("LoyaltyStaffLimits")) LogPrintf("LoyaltyCardAccept: staff limits not available");
-  }
   if (TranIsOpen()) {
     CTransaction& t = CurrentTran();
+    const memberblk_def before = t.member;
     t.member = card;
+    t.staffUsage.fetched = false;
+    // A staff card on a sale already rung up must leave it within the card's limits.
+    if (card.PromoType != kKindPriceBand && !CYQLoyalty2::StaffCheck(&t, nullptr)) {
+      t.member = before;
+      t.staffUsage.fetched = false;
+      return 0;
+    }
     t.Save(0);
     if (card.PromoType == kKindPriceBand && card.Promotion >= 0 && card.Promotion <= 9)
       RefreshOpenTransaction(card.Promotion + 1, true);
@@ -417,6 +423,12 @@ int LoyaltyCardPrompt() {
 
 int LoyaltyInfoCommand() {
   const int type = CfgSysInt("LoyType");
+  // A staff card with staff credit: what is left of its credit of the day.
+  memberblk_def* staff = TranIsOpen() ? &CurrentTran().member : Pending().pending ? &Pending().card : nullptr;
+  if (staff && LoyaltyStaffCreditCard(*staff)) {
+    CYQLoyalty2::ShowCreditInfo(staff);
+    return 1;
+  }
   if (type == 0) {
     MessageBoxTag("LOY_NONE");
     return 1;

@@ -1,6 +1,6 @@
 // Paying with a loyalty card's points (payment type 6 on a till that is not a canteen): the card of the
 // sale (read when it has none), asked about at the host, then the part or full payment chosen on its
-// panel with the amount on the pad.
+// panel with the amount on the pad; a staff card with staff credit pays from its credit of the day.
 #include "till/trading/sale/LoyaltyPoints.h"
 
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "till/base/Log.h"
 #include "till/interfaces/cardserver/BRControl.h"
 #include "till/interfaces/LoyaltySchemes.h"
+#include "till/interfaces/LoyaltyStaff.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/trading/sale/LoyaltyEntry.h"
@@ -84,6 +85,8 @@ int LoyaltyPayment(CTransaction& tran, int32_t& amount) {
     return 20;
   }
   if (!PointsCardOfSale(tran)) return 30;
+  // A staff card with staff credit pays from its credit of the day, which the tender takes.
+  if (TranLoyaltyFlagsSet(tran)) return 0;
   if (type == 0) {
     GlobalMsgBox().MessageOk("${N} Loyalty", "%s", "External loyalty not configured");
     return 10;
@@ -139,6 +142,14 @@ int LoyaltyPointsTender(CTransaction& tran, payment3_def& payment, int) {
   int32_t amount = payment.Tender > 0 && payment.Tender < balance ? payment.Tender : 0;
   if (CfgSysInt("LoyType") == 3) return LoyaltyCashlessPay(tran, payment) == 0 ? 1 : 0;
   if (LoyaltyPayment(tran, amount) != 0) return 0;
+  if (TranLoyaltyFlagsSet(tran)) {
+    // The staff credit: the amount typed (less than the balance), else the balance, if the credit
+    // left covers it.
+    const int32_t pay = amount > 0 ? amount : balance;
+    if (!CYQLoyalty2::UIPostPayCredit(&tran.member, pay)) return 0;
+    payment.Tender = pay;
+    return 1;
+  }
   // The full payment pays the balance; a part payment the amount chosen.
   payment.Tender = amount > 0 ? amount : tran.GetBalanceDue();
   return 1;

@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "till/accounts/Deposits.h"
+#include "till/base/Config.h"
 #include "till/base/Log.h"
+#include "till/interfaces/LoyaltyStaff.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/SaleDialogs.h"
 #include "till/trading/sale/SaleSettings.h"
@@ -48,6 +50,13 @@ void UndoPayment() {
     }
     if (copy->PaymentCount() != t.PaymentCount())
       LogPrintf("Undoing payment trn=%s", CTransaction::FormatTrnNo(t.head.TrnNo).c_str());
+    // Staff credit paid in this payment screen goes back to the card's credit of the day.
+    if (TranLoyaltyFlagsSet(t) && CfgSysInt("LoyType") == 0) {
+      for (int i = copy->PaymentCount(); i < t.PaymentCount(); ++i) {
+        const payment3_def& p = *t.GetPayment(i);
+        if (p.pymtype == 6 && p.Amount != 0) CYQLoyalty2::UIPostPayCredit(&t.member, -p.Amount);
+      }
+    }
     t.ApplyOwnTimePlanFlags();
     for (int i = 0; i < copy->ItemCount(); ++i) {
       if (i < t.ItemCount()) *t.GetItem(i) = *copy->GetItem(i);

@@ -21,6 +21,7 @@
 #include "till/trading/TradingLoop.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
+#include "till/interfaces/LoyaltyStaff.h"
 #include "till/trading/sale/LoyaltySteps.h"
 #include "till/trading/sale/PromoApply.h"
 #include "till/trading/sale/SaleDialogs.h"
@@ -433,8 +434,9 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
     return kValueTooLarge;
   }
   line.Amount = static_cast<int32_t>(value);
-  // 22. Table limit; the staff check of the loyalty link is not enabled.
+  // 22. Table limit; a staff card's limits with this line.
   if (!TableLimitCheck(line.Amount)) return kTableLimit;
+  if (!CYQLoyalty2::StaffCheck(t, &line)) return kStaffRefused;
   // 23. Audit.
   if (vip) Audit(36, t->head.TblNo, t->head.SrvNo, band + 1, static_cast<unsigned long long>(rec.PLU), description.c_str(),
                  quantity, price / 100.0);
