@@ -1412,7 +1412,9 @@ int main(int argc, char** argv) {
        InOneRun("manager backup: ScriptDB1 of 50,000 products", "BM_BackupBesidePlain", "script_s", "dump_s", 0.33),
        InOneRun("manager restore: RunScriptFile of that script", "BM_BackupBesidePlain", "run_s", "insert_s", 0.33),
        InOneRun("manager data transfer: DatabaseToScript of 50,000 products", "BM_DatabaseToScriptBesidePlain", "script_s",
-                "dump_s", 0.33)});
+                "dump_s", 0.33),
+       {"manager start on an existing site to the logged-on main window", brenlo::bench::Figure("BM_ManagerStart"),
+        brenlo::bench::Figure::Fixed(0.1), 1.0}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   benchmark::Shutdown();

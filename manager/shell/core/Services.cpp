@@ -1,11 +1,9 @@
-// Default services, the clock and the log.
+// Default services and the clock.
 #include "manager/shell/core/Services.h"
 
 #include <cmath>
 #include <cstdarg>
-#include <mutex>
 
-#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::manager {
@@ -37,8 +35,6 @@ std::string DefaultDate(const std::tm& t) {
 std::string DefaultTime(const std::tm& t) { return brenlo::text::Format("%02d:%02d", t.tm_hour, t.tm_min); }
 DateFormatter g_date = DefaultDate;
 DateFormatter g_time = DefaultTime;
-
-std::mutex g_logMutex;
 
 }  // namespace
 
@@ -104,22 +100,6 @@ std::string CurrencyText(double amount) {
   out += static_cast<char>('0' + pence % 100 / 10);
   out += static_cast<char>('0' + pence % 10);
   return out;
-}
-
-void LogPrintf(const char* fmt, ...) {
-  va_list args;
-  va_start(args, fmt);
-  std::string text = brenlo::text::FormatV(fmt, args);
-  va_end(args);
-  std::tm t = Now();
-  std::lock_guard<std::mutex> lock(g_logMutex);
-  std::string path = brenlo::paths::Map("DATA\\LOG\\QUIL8.TXT");
-  if (path.empty()) return;
-  brenlo::paths::MakeDirs(path.substr(0, path.find_last_of('/')));
-  brenlo::text::TextFileWriter w;
-  if (!w.Open(path, true)) return;
-  w.WriteLine(brenlo::text::Format("%d %02d:%02d:%02d %s", t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, text.c_str()));
-  w.Close();
 }
 
 }  // namespace brenlo::manager

@@ -94,7 +94,13 @@ std::string ShortTime(const std::tm& t);
 std::string CurrencyText(double amount);
 
 // The manager's log "DATA\LOG\QUIL8.TXT" below the installation root: day, time and text a line.
-// Passwords and connection strings never go in unmasked.
+// Passwords and connection strings never go in unmasked. The file stays open between lines (opened
+// again when the root changes or the file was moved or removed) and keeps at most kLogLimitBytes: a
+// line that would pass that moves it to "DATA\LOG\QUIL8PRV.TXT" (replacing the one there) and starts
+// a new one, as the till's log rolls.
 void LogPrintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+inline constexpr int64_t kLogLimitBytes = 1024 * 1024;
+// The size bound in bytes; 0 gives kLogLimitBytes back.
+void SetLogLimit(int64_t bytes);
 
 }  // namespace brenlo::manager
