@@ -273,16 +273,35 @@ void CfgSysSetVatRates(const float rates[6]) {
   for (int i = 0; i < 6; ++i) g_VatRates[i] = rates[i];
 }
 
+// One pass over the products for all the codes without a rate: each code's look-up scanned the whole
+// table when no product used it.
 int CfgSysVatRatesCheck() {
-  std::string codes;
+  std::string unrated, sum;
   for (int code = 0; code < 6; ++code) {
     if (CfgSysVatRate(code) != 0) continue;
-    CProduct product;
-    const std::string sql = brenlo::text::Format("SELECT TOP(1) * FROM [Products] WHERE [VAT]='%c'", 'A' + code);
-    if (product.OpenGet(sql.c_str())) {
-      if (!codes.empty()) codes += ' ';
-      codes += static_cast<char>('A' + code);
-    }
+    const char letter = static_cast<char>('A' + code);
+    if (!unrated.empty()) unrated += ',';
+    unrated += brenlo::text::Format("'%c'", letter);
+    if (!sum.empty()) sum += " + ";
+    sum += brenlo::text::Format("MAX(CASE WHEN [VAT]='%c' THEN %d ELSE 0 END)", letter, 1 << code);
+  }
+  if (unrated.empty()) return 0;
+  CDBConn* conn = KWDBApp().GetConnection(0);
+  if (!conn) return 0;
+  int used = 0;
+  try {
+    const brenlo::sql::Variant v =
+        conn->Connection().QueryValue("SELECT " + sum + " FROM [Products] WHERE [VAT] IN (" + unrated + ")");
+    used = v.IsNull() ? 0 : static_cast<int>(v.AsI4());
+  } catch (const brenlo::sql::SqlError& e) {
+    LogPrintf("VAT codes without a rate: the products could not be read: %s", e.what());
+    return 0;
+  }
+  std::string codes;
+  for (int code = 0; code < 6; ++code) {
+    if (!(used & (1 << code))) continue;
+    if (!codes.empty()) codes += ' ';
+    codes += static_cast<char>('A' + code);
   }
   if (codes.empty()) return 0;
   LogPrintf("VAT codes without a rate: %s (Vatv1 to Vatv6 of CfgSys); their sales print no VAT", codes.c_str());

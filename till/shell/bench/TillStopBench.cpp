@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -20,6 +21,8 @@
 
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
+#include "platform/sql/Connection.h"
+#include "platform/sql/Variant.h"
 #include "platform/testkit/BenchRatio.h"
 
 namespace {
@@ -159,12 +162,68 @@ void BM_ExistingSiteStartToStopped(benchmark::State& state) {
   Report(state, toRunning, toExit);
 }
 
+// The columns of the site's products table, read by plain SQLite from the file the till made.
+std::vector<std::string> ProductColumns() {
+  std::vector<std::string> names;
+  sqlite3* db = nullptr;
+  const std::string file = brenlo::paths::InstallRoot() + "/SQLDATA/BRENLODB81.db";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT * FROM Products", -1, &st, nullptr) == SQLITE_OK)
+      for (int i = 0; i < sqlite3_column_count(st); ++i) names.emplace_back(sqlite3_column_name(st, i));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return names;
+}
+
+// The site's catalogue grown to `count` products: copies of its first product under new numbers, in
+// one transaction through the database layer the till reads it with. False when that failed.
+bool GrowCatalogue(int count) {
+  const std::vector<std::string> columns = ProductColumns();
+  if (columns.empty()) return false;
+  std::string into, rest;   // the columns, and the select list after PLU and Description
+  for (const std::string& name : columns) {
+    const std::string quoted = "[" + name + "]";
+    into += (into.empty() ? "" : ",") + quoted;
+    if (name != "PLU" && name != "Description") rest += "," + quoted;
+  }
+  try {
+    brenlo::sql::Connection c;
+    c.Open("Provider=SQLOLEDB;Server=;Database=BRENLODB81");
+    const std::string first = c.QueryValue("SELECT MIN(PLU) FROM Products").AsText();
+    const int have = c.QueryValue("SELECT COUNT(*) FROM Products").AsI4();
+    // PLU and Description lead the column list, as the table has them
+    if (columns.size() < 2 || columns[0] != "PLU" || columns[1] != "Description") return false;
+    // One copy numbered 5,000,000, then the copies doubled under the next numbers until there are enough.
+    const int64_t base = 5000000, want = count - have;
+    c.BeginTrans();
+    if (want > 0)
+      c.Execute("INSERT INTO Products (" + into + ") SELECT " + std::to_string(base) + ", 'Catalogue'" + rest +
+                " FROM Products WHERE PLU=" + first);
+    for (int64_t made = 1; made < want; made *= 2)
+      c.Execute("INSERT INTO Products (" + into + ") SELECT PLU + " + std::to_string(made) + ", Description" + rest +
+                " FROM Products WHERE PLU >= " + std::to_string(base) + " AND PLU < " +
+                std::to_string(base + std::min(made, want - made)));
+    c.CommitTrans();
+    return c.QueryValue("SELECT COUNT(*) FROM Products").AsI4() >= count;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "the catalogue could not be grown: %s\n", e.what());
+    return false;
+  }
+}
+
 // The start alone on an existing site, many times over: the median and the 90th percentile of start
-// to "running", held to the budget of 0.2 s (stopped by SIGTERM, outside the figure).
+// to "running", held to the budget of 0.2 s (stopped by SIGTERM, outside the figure). Argument: the
+// products of the catalogue (0: the demo site's own).
 void BM_ExistingSiteStart(benchmark::State& state) {
   brenlo::paths::TempRoot root;
   double toRunning = 0, toExit = 0;
   if (!StartAndStop(state, root.Root(), false, 0, toRunning, toExit)) return;
+  if (state.range(0) > 0 && !GrowCatalogue(static_cast<int>(state.range(0)))) {
+    state.SkipWithError("the catalogue could not be grown");
+    return;
+  }
   std::vector<double> starts;
   for (auto _ : state) {
     std::filesystem::remove(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT"));
@@ -177,7 +236,7 @@ void BM_ExistingSiteStart(benchmark::State& state) {
   state.counters["p50_s"] = starts[starts.size() / 2];
   state.counters["p90_s"] = starts[starts.size() * 9 / 10];
 }
-BENCHMARK(BM_ExistingSiteStart)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExistingSiteStart)->ArgName("products")->Arg(0)->Arg(100000)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Argument 0: stopped by SIGTERM; 1: stopped by the STOP file.
 BENCHMARK(BM_NewRootStartToStopped)->ArgName("stopfile")->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -189,5 +248,7 @@ int main(int argc, char** argv) {
   using brenlo::bench::Figure;
   return brenlo::bench::RatioMain(argc, argv,
                                   {{"till start to running, existing site, p50 over 40 starts",
-                                    Figure{"BM_ExistingSiteStart", "p50_s"}, Figure::Fixed(0.2), 1.0}});
+                                    Figure{"BM_ExistingSiteStart/products:0", "p50_s"}, Figure::Fixed(0.2), 1.0},
+                                   {"till start to running, 100,000 products, p50 over 40 starts",
+                                    Figure{"BM_ExistingSiteStart/products:100000", "p50_s"}, Figure::Fixed(0.2), 1.0}});
 }
