@@ -95,6 +95,9 @@ void curSave(int slot, unsigned char* buffer);
 void curRestore(int slot, const unsigned char* buffer);
 bool AllocatedSinceReset();
 void ResetAllocated();
+// Counts every record or node written or freed and every file opened or closed: a cursor kept while
+// it stands still was kept over an unchanged tree.
+uint64_t WriteCount();
 // True after a node failed its checks, until ResetCorrupt (the table layer reports it as 110).
 bool NodeWasCorrupt();
 void ResetCorrupt();

@@ -30,6 +30,7 @@ unsigned char* g_Stack[kStackDepth] = {};
 unsigned char g_LastHeader[kHeaderSize] = {};
 bool g_Allocated = false;
 bool g_Corrupt = false;
+uint64_t g_Writes = 0;   // records and nodes written or freed, files opened or closed
 
 int16_t Get16(const unsigned char* p) {
   int16_t v;
@@ -165,6 +166,8 @@ void ForgetSlot(int slot) {
 }  // namespace
 
 bool AllocatedSinceReset() { return g_Allocated; }
+
+uint64_t WriteCount() { return g_Writes; }
 void ResetAllocated() { g_Allocated = false; }
 bool NodeWasCorrupt() { return g_Corrupt; }
 void ResetCorrupt() { g_Corrupt = false; }
@@ -201,6 +204,7 @@ int filCreate(const std::string& name, int length, int kind, int dups) {
 }
 
 int filOpen(const std::string& name) {
+  ++g_Writes;
   int slot = 0;
   while (slot < kSlots && g_Slots[slot].fd) ++slot;
   if (slot == kSlots) return -1;
@@ -261,6 +265,7 @@ int filSync(int slot) {
 }
 
 int filClose(int slot) {
+  ++g_Writes;
   if (!Valid(slot)) return -1;
   // A file nothing was written to is closed as it is (a refused file from outside stays untouched).
   bool dirty = g_Slots[slot].busyWritten;
@@ -282,6 +287,7 @@ int recRead(int slot, int32_t n, void* buffer) {
 
 int recWrite(int slot, int32_t n, const void* buffer) {
   if (!Valid(slot) || n < 1) return 0;
+  ++g_Writes;
   FileSlot& s = g_Slots[slot];
   if (!MarkBusy(s)) return 0;
   const long at = kHeaderSize + long(n - 1) * s.recSize;
@@ -324,6 +330,7 @@ int32_t recAlloc(int slot) {
 
 int recFree(int slot, int32_t n) {
   if (!Valid(slot) || n < 1) return -1;
+  ++g_Writes;
   FileSlot& s = g_Slots[slot];
   if (s.kind == kKindData) {
     unsigned char* buf = static_cast<unsigned char*>(std::calloc(1, size_t(s.recSize)));
@@ -425,6 +432,7 @@ int nodRead(int slot, int32_t n, NodeBuf& node) {
 
 int nodWrite(int slot, int32_t n, const NodeBuf& node) {
   if (!Valid(slot) || node.count < 0 || node.count > kMaxEntries) return -1;
+  ++g_Writes;
   const int k = g_Slots[slot].keyLen;
   unsigned char* page = CacheGetForWrite(slot, n);
   if (!page) return -1;

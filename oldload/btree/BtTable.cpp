@@ -25,6 +25,16 @@ struct BtTable {
   KeyDef defs[kMaxIndexes];
   std::vector<unsigned char> record;   // the current record's contents
   int32_t current = 0;
+  // Where the selected index's cursor was left on the current record, and the engine's write count
+  // then: a select of that index while both stand places nothing again.
+  struct Placed {
+    int32_t record = 0;
+    int index = -1;
+    uint64_t writes = 0;
+    int16_t depth = 0;
+    int32_t path[kPathDepth] = {};
+    unsigned char key[kMaxKey + 1] = {};
+  } placed;
 };
 
 BtTable g_Tables[kMaxTables];
@@ -63,7 +73,29 @@ const unsigned char* KeyOf(const BtTable& t, int i, const void* record) {
 
 void ClearCurrent(BtTable& t) {
   t.current = 0;
+  t.placed.record = 0;
   std::fill(t.record.begin(), t.record.end(), 0);
+}
+
+// The selected index's cursor stands on the current record.
+void NotePlaced(BtTable& t) {
+  const FileSlot& s = g_Slots[t.index[t.selected]];
+  t.placed.record = t.current;
+  t.placed.index = t.selected;
+  t.placed.writes = WriteCount();
+  t.placed.depth = s.depth;
+  std::memcpy(t.placed.path, s.path, sizeof t.placed.path);
+  std::memcpy(t.placed.key, s.curKey, sizeof t.placed.key);
+}
+
+// Nothing was written and nothing moved the cursor since NotePlaced on this record.
+bool StillPlaced(const BtTable& t) {
+  if (t.current == 0 || t.placed.record != t.current || t.placed.index != t.selected ||
+      t.placed.writes != WriteCount())
+    return false;
+  const FileSlot& s = g_Slots[t.index[t.selected]];
+  return s.depth == t.placed.depth && std::memcmp(s.path, t.placed.path, sizeof s.path) == 0 &&
+         std::memcmp(s.curKey, t.placed.key, sizeof s.curKey) == 0;
 }
 
 int RecordLength(const BtTable& t) { return g_Slots[t.data].recSize; }
@@ -74,6 +106,13 @@ int Load(BtTable& t, int32_t r, void* buffer) {
   t.current = r;
   std::memcpy(t.record.data(), buffer, t.record.size());
   return 1;
+}
+
+// Load of the record the selected index's cursor moved to.
+int LoadPlaced(BtTable& t, int32_t r, void* buffer) {
+  const int rc = Load(t, r, buffer);
+  if (rc == 1) NotePlaced(t);
+  return rc;
 }
 
 int WriteKeyDefs(BtTable& t) {
@@ -237,13 +276,21 @@ int btGoto(int h, int32_t r) {
     ClearCurrent(*t);
     return Fail(125, -1);
   }
+  NotePlaced(*t);
   return 1;
 }
 
+// A walk selects its index again before each step: where the cursor still stands on the current
+// record of that index, over a tree nothing has written since, placing it again from the root would
+// find the same place.
 int btSelect(int h, int index) {
   BtTable* t = Entry(h);
   if (!t) return -1;
   if (index < 0 || index >= t->count) return Fail(126, 0);
+  if (index == t->selected && StillPlaced(*t)) {
+    g_Status = -3;
+    return 1;
+  }
   t->selected = index;
   return btGoto(h, t->current);
 }
@@ -252,6 +299,7 @@ int32_t btLookup(int h, int index, const unsigned char* key, int32_t record) {
   BtTable* t = Entry(h);
   if (!t) return -1;
   if (index < 0 || index >= t->count) return Fail(127, 0);
+  t->placed.record = 0;   // the cursor moves to the key asked for
   unsigned char k[kMaxKey + 1] = {};
   std::memcpy(k, key, size_t(t->defs[index].length));
   return record == 0 ? idxLookup(t->index[index], k) : idxLookupRecord(t->index[index], k, record);
@@ -299,7 +347,7 @@ int btStart(int h, void* record) {
   unsigned char out[kMaxKey + 1];
   const int32_t r = idxFirst(t->index[t->selected], out);
   g_Status = -2;
-  return Load(*t, r, record);
+  return LoadPlaced(*t, r, record);
 }
 
 int btEnd(int h, void* record) {
@@ -309,7 +357,7 @@ int btEnd(int h, void* record) {
   unsigned char out[kMaxKey + 1];
   const int32_t r = idxLast(t->index[t->selected], out);
   g_Status = -1;
-  return Load(*t, r, record);
+  return LoadPlaced(*t, r, record);
 }
 
 namespace {
@@ -322,7 +370,7 @@ int Move(int h, void* record, bool forward) {
   const int slot = t->index[t->selected];
   const int32_t r = forward ? idxNext(slot, out) : idxPrev(slot, out);
   g_Status = r == t->current ? (forward ? -1 : -2) : -3;
-  return Load(*t, r, record);
+  return LoadPlaced(*t, r, record);
 }
 }  // namespace
 

@@ -163,6 +163,72 @@ TEST_F(BtreeTest, FifteenKeysSplitIntoARootOfOneAndTwoLeavesOfSeven) {
   EXPECT_EQ(Walk(h).size(), 14u);
 }
 
+// A walk that selects its index before every step, as the product walk does, with something else done
+// to the table between two steps: the walk goes on from its current record whatever moved the cursor
+// or changed the tree, and a select over a cursor left where it was places nothing again.
+TEST_F(BtreeTest, ASelectBeforeEachStepGoesOnFromTheCurrentRecord) {
+  struct Case {
+    const char* what;
+    void (*between)(int h);   // done after the walk reached k10
+    std::vector<std::string> rest;   // the keys after k10
+  } cases[] = {
+      {"nothing", [](int) {}, {"k11", "k12", "k13", "k14", "k15", "k16", "k17", "k18", "k19", "k20"}},
+      {"a look-up that moves the cursor",
+       [](int h) {
+         std::vector<unsigned char> r = Rec("k03", "b");
+         EXPECT_GT(bt::btLookup(h, 0, r.data(), 0), 0);
+       },
+       {"k11", "k12", "k13", "k14", "k15", "k16", "k17", "k18", "k19", "k20"}},
+      {"a look-up of the other index",
+       [](int h) {
+         std::vector<unsigned char> r = Rec("", "b");
+         EXPECT_GT(bt::btLookup(h, 1, r.data() + 8, 0), 0);
+       },
+       {"k11", "k12", "k13", "k14", "k15", "k16", "k17", "k18", "k19", "k20"}},
+      {"a record added after it",
+       [](int h) {
+         const int32_t was = bt::btCurrent(h, nullptr);
+         ASSERT_EQ(bt::btAdd(h, Rec("k105", "b").data()), 1);
+         ASSERT_EQ(bt::btGoto(h, was), 1);
+       },
+       {"k105", "k11", "k12", "k13", "k14", "k15", "k16", "k17", "k18", "k19", "k20"}},
+      {"the next record deleted",
+       [](int h) {
+         const int32_t was = bt::btCurrent(h, nullptr);
+         std::vector<unsigned char> r = Rec("k11");
+         ASSERT_EQ(bt::btRead(h, r.data()), 1);
+         ASSERT_EQ(bt::btDelete(h), 1);
+         ASSERT_EQ(bt::btGoto(h, was), 1);
+       },
+       {"k12", "k13", "k14", "k15", "k16", "k17", "k18", "k19", "k20"}},
+  };
+  for (const Case& c : cases) {
+    bt::btCloseAll();
+    for (const char* ext : {".dt", ".nx0", ".nx1"}) std::remove((base_ + ext).c_str());
+    const int h = Table(true, true);
+    ASSERT_GT(h, 0) << c.what;
+    for (int i = 20; i >= 1; --i)
+      ASSERT_EQ(bt::btAdd(h, Rec(("k" + std::string(i < 10 ? "0" : "") + std::to_string(i)).c_str(), "b").data()), 1);
+    std::vector<unsigned char> r(30);
+    ASSERT_EQ(bt::btSelect(h, 0), 1);
+    ASSERT_EQ(bt::btStart(h, r.data()), 1);
+    for (int i = 1; i < 10; ++i) {
+      ASSERT_EQ(bt::btSelect(h, 0), 1);
+      ASSERT_EQ(bt::btNext(h, r.data()), 1);
+    }
+    ASSERT_EQ(std::string(reinterpret_cast<char*>(r.data()), 3), "k10") << c.what;
+    c.between(h);
+    std::vector<std::string> rest;
+    for (;;) {
+      ASSERT_EQ(bt::btSelect(h, 0), 1) << c.what;
+      ASSERT_EQ(bt::btNext(h, r.data()), 1) << c.what;
+      if (bt::btStatus() == -1) break;
+      rest.emplace_back(reinterpret_cast<char*>(r.data()), strnlen(reinterpret_cast<char*>(r.data()), 4));
+    }
+    EXPECT_EQ(rest, c.rest) << c.what;
+  }
+}
+
 TEST_F(BtreeTest, AShortLeafBorrowsFromASiblingOfNine) {
   const int h = Table();
   ASSERT_GT(h, 0);
