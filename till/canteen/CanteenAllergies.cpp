@@ -1,15 +1,20 @@
 #include "till/canteen/CanteenAllergies.h"
 
+#include <array>
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "db/DBConn.h"
+#include "db/KWDB5App.h"
 #include "db/records/CatalogueRecords.h"
 #include "db/records/SiteRecords.h"
 #include "platform/file/File.h"
 #include "platform/file/FileMeta.h"
 #include "platform/paths/Paths.h"
+#include "platform/sql/Recordset.h"
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
@@ -162,14 +167,65 @@ bool IsProductLine(const item5_def& item) {
 
 std::string AllergyText(const CCanteenUserRec& user) { return std::string(brenlo::text::TrimBlanks(user.AllergyText)); }
 
+using AllergenCodes = std::array<int, 6>;
+
+// The allergen codes of the products, a few hundred numbers a query; false when they could not be read.
+bool ReadAllergenCodes(const std::vector<uint64_t>& plus, std::unordered_map<uint64_t, AllergenCodes>& out) {
+  CDBConn* conn = KWDBApp().GetConnection(0);
+  if (!conn) return false;
+  constexpr size_t kPerQuery = 300;
+  try {
+    for (size_t from = 0; from < plus.size(); from += kPerQuery) {
+      std::string list;
+      for (size_t i = from; i < plus.size() && i < from + kPerQuery; ++i) {
+        if (!list.empty()) list += ',';
+        list += std::to_string(plus[i]);
+      }
+      brenlo::sql::Recordset rs;
+      rs.Open(conn->Connection(),
+              "SELECT PLU, AllergyCode1, AllergyCode2, AllergyCode3, AllergyCode4, AllergyCode5, AllergyCode6 "
+              "FROM Products WHERE PLU IN (" + list + ")",
+              brenlo::sql::CursorType::ForwardOnly, false);
+      for (; !rs.IsEOF(); rs.MoveNext()) {
+        AllergenCodes codes{};
+        for (int c = 0; c < 6; ++c) {
+          const brenlo::sql::Variant& v = rs.ValueAt(c + 1);
+          codes[static_cast<size_t>(c)] = v.IsNull() ? 0 : v.AsI4();
+        }
+        out[static_cast<uint64_t>(rs.ValueAt(0).AsI8())] = codes;
+      }
+    }
+    return true;
+  } catch (const brenlo::sql::SqlError& e) {
+    LogPrintf("CheckAllergies: the sale's products could not be read together (%s): one by one", e.what());
+    return false;
+  }
+}
+
 }  // namespace
 
+// The sale's allergen codes are read in one go; only a product with a code of the user's is checked
+// (and asked about) by its own look-up, which a product without one needed no more than a product
+// that is not there.
 int CanteenCheckSaleAllergens(CTransaction& sale) {
   const CCanteenUserRec& user = CCanteenControl::CurrentUser();
   if (!user.Valid || user.Allergens[0] == 0) return 1;
+  std::vector<uint64_t> plus;
   for (int i = 0; i < sale.ItemCount(); ++i) {
     const item5_def* item = sale.GetItem(i);
-    if (item && IsProductLine(*item) && !CanteenCheckAllergiesPLU(sale, item->PluID)) return 0;
+    if (item && IsProductLine(*item)) plus.push_back(item->PluID);
+  }
+  std::unordered_map<uint64_t, AllergenCodes> codes;
+  const bool read = ReadAllergenCodes(plus, codes);
+  for (uint64_t plu : plus) {
+    if (read) {
+      const auto it = codes.find(plu);
+      if (it == codes.end()) continue;
+      bool any = false;
+      for (int code : it->second) any = any || (code >= 1 && code <= 99 && UserHas(user, code));
+      if (!any) continue;
+    }
+    if (!CanteenCheckAllergiesPLU(sale, plu)) return 0;
   }
   return 1;
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "till/canteen/CanteenTradingNew.h"
@@ -14,18 +15,23 @@ std::vector<CanteenDeptTotal> CCanteenTradingNew::BuildDeptTotals(const std::vec
   std::vector<CanteenDeptTotal> totals;
   if (!user.Valid) return totals;
   int64_t discount = 0;
-  std::unordered_map<int32_t, size_t> at;   // department -> its entry
+  // department -> its entry: the user's departments by their number, any other through the map
+  std::array<int32_t, CCanteenUserRec::kDepts> atDept;
+  atDept.fill(-1);
+  std::unordered_map<int32_t, int32_t> atOther;
+  totals.reserve(std::min<size_t>(lines.size(), kMaxDepts));
   for (const CanteenSaleLine& line : lines) {
     if (line.value == 0 || (line.flags & 1)) continue;
     if (IsDiscount(line.flags) && line.value < 0) {
       discount -= line.value;
       continue;
     }
-    const auto found = at.find(line.dept);
-    if (found != at.end()) {
-      totals[found->second].amount += line.value;
+    const bool numbered = line.dept >= 0 && line.dept < CCanteenUserRec::kDepts;
+    int32_t& at = numbered ? atDept[static_cast<size_t>(line.dept)] : atOther.try_emplace(line.dept, -1).first->second;
+    if (at >= 0) {
+      totals[static_cast<size_t>(at)].amount += line.value;
     } else if (static_cast<int>(totals.size()) < kMaxDepts) {
-      at.emplace(line.dept, totals.size());
+      at = static_cast<int32_t>(totals.size());
       CanteenDeptTotal t;
       t.dept = line.dept;
       t.amount = line.value;
@@ -47,9 +53,12 @@ std::vector<CanteenDeptTotal> CCanteenTradingNew::BuildDeptTotals(const std::vec
   for (CanteenDeptTotal& t : totals) {
     t.remaining = t.amount;
     t.working = 0;
+    t.payers = 15;   // a department outside the user's flags: every payer, as DeptPayAllowed says
+    if (t.dept < 0 || t.dept >= CCanteenUserRec::kDepts) continue;
+    const auto& flags = user.DeptPayFlags[static_cast<size_t>(t.dept)];
     t.payers = 0;
-    for (int payer = 0; payer < 4; ++payer)
-      if (user.DeptPayAllowed(t.dept, payer)) t.payers |= static_cast<uint16_t>(1u << payer);
+    for (size_t payer = 0; payer < flags.size(); ++payer)
+      if (flags[payer]) t.payers |= static_cast<uint16_t>(1u << payer);
   }
   return totals;
 }

@@ -834,3 +834,57 @@ TEST_F(CanteenControlTest, ACanteenTillRefusesALoyaltyHostInItsFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sale's products are read together: only those carrying one of the user's codes (in any of their
+// six columns) are asked about, in the sale's order; products without codes, with other codes or not
+// in the catalogue are passed over.
+TEST_F(CanteenControlTest, TheSaleAsksAboutEachProductWithAUsersCodeInItsOrder) {
+  ASSERT_EQ(DBExec("INSERT INTO Products (PLU, Description, Price1, AllergyCode6) VALUES (3101, 'Satay', 4.00, 12)"), 1);
+  ASSERT_EQ(DBExec("INSERT INTO Products (PLU, Description, Price1) VALUES (3102, 'Water', 0.80)"), 1);
+  ASSERT_EQ(DBExec("INSERT INTO Products (PLU, Description, Price1, AllergyCode1, AllergyCode2) "
+                   "VALUES (3103, 'Quiche', 2.50, 30, 31)"), 1);
+  ASSERT_EQ(DBExec("INSERT INTO Allergies (AllergyCode, Description) VALUES (12, 'Nuts')"), 1);
+  ASSERT_EQ(DBExec("INSERT INTO Allergies (AllergyCode, Description) VALUES (31, 'Egg')"), 1);
+  struct Case {
+    std::vector<int> allergens;
+    std::vector<std::string> answers;
+    int result;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {{12}, {"Yes"}, 1, {"Satay contains Nuts\nAccept?"}},
+      {{31, 12}, {"Yes", "Yes"}, 1, {"Satay contains Nuts\nAccept?", "Quiche contains Egg\nAccept?"}},
+      {{31}, {"No"}, 0, {"Quiche contains Egg\nAccept?"}},
+      {{44}, {}, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.allergens.front());
+    CCanteenUserRec& user = CCanteenControl::CurrentUser();
+    user = CCanteenUserRec();
+    user.Valid = 1;
+    for (size_t i = 0; i < c.allergens.size(); ++i) user.Allergens[i] = c.allergens[i];
+    CanteenForgetAllergyStates(0);
+    CTransaction sale(0);
+    sale.SetNoSave(1);
+    sale.Begin(0);
+    for (uint64_t plu : {3102, 3101, 9999, 3103, 3101}) {
+      item5_def it;
+      it.PluID = plu;
+      it.Quantity = 1;
+      ASSERT_TRUE(sale.AppendItem(it));
+    }
+    Boxes().clear();
+    for (const std::string& a : c.answers) fake().Answer(a);
+    EXPECT_EQ(CanteenCheckSaleAllergens(sale), c.result);
+    EXPECT_EQ(Boxes(), c.boxes);
+    fake().events.clear();
+    // its answers, kept on file, go with the sale
+    CanteenForgetAllergyStates(0);
+    std::remove(CanteenAllergyFilePath(sale.head.TrnNo).c_str());
+  }
+  CCanteenControl::CurrentUser() = CCanteenUserRec();
+  CanteenForgetAllergyStates(0);
+}
+
+}  // namespace

@@ -94,6 +94,42 @@ TEST(CanteenPursesTest, DepartmentTotalsSpreadTheDiscounts) {
   EXPECT_TRUE(CCanteenTradingNew::BuildDeptTotals(lines, CCanteenUserRec()).empty()) << "nobody identified";
 }
 
+// Department numbers outside the user's pay flags (below 0, 1000 and over) are summed like the others
+// and every payer may pay them; at most 1,000 departments are kept, the lines of any later one dropped.
+TEST(CanteenPursesTest, DepartmentsOutsideTheFlagsAndTheDepartmentLimit) {
+  CCanteenUserRec user;
+  user.Valid = 1;
+  user.SetDeptPayFlag(999, 1, false);
+  struct Case {
+    std::vector<CanteenSaleLine> lines;
+    std::vector<std::pair<int32_t, int32_t>> totals;   // department, amount
+    std::vector<uint16_t> payers;
+  } cases[] = {
+      {{{-5, 10, 0}, {1000, 20, 0}, {-5, 7, 0}, {999, 3, 0}, {123456, 1, 0}, {1000, 2, 0}},
+       {{-5, 17}, {1000, 22}, {999, 3}, {123456, 1}},
+       {15, 15, 15 & ~kPurse1, 15}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<CanteenDeptTotal> totals = CCanteenTradingNew::BuildDeptTotals(c.lines, user);
+    std::vector<std::pair<int32_t, int32_t>> got;
+    std::vector<uint16_t> payers;
+    for (const CanteenDeptTotal& t : totals) {
+      got.emplace_back(t.dept, t.amount);
+      payers.push_back(t.payers);
+    }
+    EXPECT_EQ(got, c.totals);
+    EXPECT_EQ(payers, c.payers);
+  }
+  std::vector<CanteenSaleLine> many;
+  for (int d = 0; d < 1002; ++d) many.push_back({d, 1, 0});
+  many.push_back({0, 5, 0});      // a kept department takes more
+  many.push_back({1001, 5, 0});   // one past the limit stays out
+  const std::vector<CanteenDeptTotal> kept = CCanteenTradingNew::BuildDeptTotals(many, user);
+  ASSERT_EQ(kept.size(), 1000u);
+  EXPECT_EQ(kept.front().amount, 6);
+  EXPECT_EQ(kept.back().dept, 999);
+}
+
 TEST(CanteenPursesTest, PurseAmountsAndEmptyPurses) {
   CCanteenUserRec user;
   user.AvailPurse[1] = 500;
