@@ -14,7 +14,6 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
-#include "till/devsio/DevSio.h"
 #include "till/interfaces/hotel/HotelStd.h"
 #include "till/interfaces/hotel/LinkFiles.h"
 #include "till/network/CommandTable.h"
@@ -77,21 +76,17 @@ uint16_t InnsiteNotifyHandler(uint16_t, const uint8_t* request, uint8_t* reply, 
   return 0;
 }
 
+CInnsite::CInnsite() : LinkLine(kPrefix, innsite::kTxTimeoutMs, innsite::kMaxSends) { timeoutS = 20; }
+
 CInnsite& CInnsite::Instance() {
   static CInnsite link;
   return link;
 }
 
-bool CInnsite::OwningTill() const { return owner != 0 && owner == static_cast<int>(g_TillNo); }
-
 void CInnsite::Reset() {
   std::lock_guard<std::recursive_mutex> hold(lock_);
-  if (open_) DevSioClose(port);
-  initDone_ = open_ = false;
-  enabled = owner = port = 0;
-  forwardMs_ = forwardIntervalMs_ = headerCounter_ = 0;
-  lineState_ = reqTill_ = reqNo_ = 0;
-  reqPath_.clear();
+  ResetLine();
+  headerCounter_ = reqNo_ = 0;
   lastRxSeq_ = -1;
   rx_.Reset();
 }
@@ -122,34 +117,21 @@ int CInnsite::NextFileNo() {
 
 void CInnsite::Tick(int elapsedMs) {
   Init();
-  if (!enabled || owner == 0) return;
-  forwardMs_ += elapsedMs;
-  if (forwardMs_ > forwardIntervalMs_) {
-    forwardMs_ = 0;
-    forwardIntervalMs_ = 60000;
-    if (!OwningTill()) Forward();
-  }
-  if (!OwningTill() || !open_) return;
-  std::lock_guard<std::recursive_mutex> hold(lock_);
-  char buffer[256];
-  for (int n; (n = DevSioReadx(port, buffer, sizeof buffer)) > 0;)
-    for (int i = 0; i < n; ++i) Feed(buffer[i]);
-  if (rx_.State() != 0 && (rxMs_ -= elapsedMs) <= 0) {
-    LogPrintf("%s Rx timeout %d", kPrefix, rx_.State());
-    rx_.Reset();
-  }
-  if (lineState_ == 1 && (txMs_ -= elapsedMs) <= 0) Resend();
-  if (lineState_ == 2 && (answerMs_ -= elapsedMs) <= 0) {
-    LogPrintf("%s no response", kPrefix);
-    const int till = reqTill_, request = reqNo_;
-    LineIdle();
-    if (till) ISNotify(till, innsite::kNoAnswer, request);
-  }
+  TickLine(elapsedMs);
 }
 
-void CInnsite::Forward() {
-  if (hotellink::ForwardOne(kInnsiteFolder, owner, &InnsiteName)) forwardIntervalMs_ = 1000;
+void CInnsite::RxTimedOut() {
+  LogPrintf("%s Rx timeout %d", kPrefix, rx_.State());
+  rx_.Reset();
 }
+
+void CInnsite::NoAnswer() {
+  const int till = reqTill_, request = reqNo_;
+  Idle();
+  if (till) ISNotify(till, innsite::kNoAnswer, request);
+}
+
+bool CInnsite::Forward() { return hotellink::ForwardOne(kInnsiteFolder, owner, &InnsiteName); }
 
 void CInnsite::Poll() {
   Init();
@@ -163,69 +145,43 @@ void CInnsite::Poll() {
   std::string data;
   reqPath_ = folder + "/" + name;
   if (!ReadFileText(reqPath_, data, innsite::kMaxData)) return;
-  lineState_ = 1;
   reqTill_ = parsed.kind == '1' ? parsed.till : 0;
   reqNo_ = parsed.request;
-  Send(data);
+  SendFrame(innsite::Frame(NextSeqNo(), data));
   brenlo::file::FileRemove(folder + "/" + ResponseName(parsed.till, parsed.request));
-}
-
-void CInnsite::Send(const std::string& data) {
-  txFrame_ = innsite::Frame(NextSeqNo(), data);
-  DevSioWrite(port, txFrame_.data(), static_cast<int>(txFrame_.size()), static_cast<int>(data.size()) * 30 / 1000 + 20);
-  txMs_ = innsite::kTxTimeoutMs;
-  sends_ = 1;
-}
-
-void CInnsite::Resend() {
-  if (sends_ >= innsite::kMaxSends) {
-    TxFailed();
-    return;
-  }
-  ++sends_;
-  DevSioWrite(port, txFrame_.data(), static_cast<int>(txFrame_.size()), static_cast<int>(txFrame_.size()) * 30 / 1000 + 20);
-  txMs_ = innsite::kTxTimeoutMs;
 }
 
 void CInnsite::TxFailed() {
   LogPrintf("%s tx failed", kPrefix);
   const int till = reqTill_, request = reqNo_;
   const std::string path = reqPath_;
-  LineIdle();
+  Idle();
   if (till) {
     brenlo::file::FileRemove(path);
     ISNotify(till, innsite::kTxFailed, request);
   }
 }
 
-void CInnsite::LineIdle() {
-  lineState_ = 0;
-  reqTill_ = reqNo_ = 0;
-  reqPath_.clear();
+void CInnsite::Idle() {
+  LineIdle();
+  reqNo_ = 0;
 }
 
 void CInnsite::Feed(char byte) {
   if (rx_.State() == 0 && (byte == innsite::kAck || byte == innsite::kNak)) {
-    if (lineState_ != 1) return;
-    if (byte == innsite::kNak) {
-      Resend();
-    } else {
-      lineState_ = 2;
-      answerMs_ = timeoutS * 1000;
-    }
+    LineByte(byte);
     return;
   }
   const bool starting = rx_.State() == 0;
   switch (rx_.Feed(byte)) {
     case innsite::Receiver::kNothing:
-      if (starting && rx_.State() != 0) rxMs_ = innsite::kRxTimeoutMs;
+      if (starting && rx_.State() != 0) ReceiveStarted(innsite::kRxTimeoutMs);
       return;
     case innsite::Receiver::kError:
       LogPrintf("Innsite: RxProc error %d", rx_.error);
       return;
     case innsite::Receiver::kFrame: {
-      const char ack = innsite::kAck;
-      DevSioWrite(port, &ack, 1, 20);
+      WriteByte(innsite::kAck);
       if (rx_.seq == lastRxSeq_) return;   // the hotel system's repeat: acknowledged, dropped
       lastRxSeq_ = rx_.seq;
       Received();
@@ -237,12 +193,12 @@ void CInnsite::Feed(char byte) {
 void CInnsite::Received() {
   if (lineState_ != 2) {
     LogPrintf("%s unexpected msg", kPrefix);
-    LineIdle();
+    Idle();
     return;
   }
   const int till = reqTill_, request = reqNo_;
   brenlo::file::FileRemove(reqPath_);
-  LineIdle();
+  Idle();
   if (!till) return;
   if (!hotellink::WriteText(FolderDisk() + "/" + ResponseName(till, request), rx_.data)) {
     LogPrintf("%s rsp write fail", kPrefix);

@@ -5,11 +5,11 @@
 // housekeeping tick and writes each answer to "%03d%04d.RSP"; command 78 tells the requesting till.
 #pragma once
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "till/interfaces/hotel/InnsiteFrame.h"
+#include "till/interfaces/hotel/LinkLine.h"
 #include "till/interfaces/hotel/PMSCommon.h"
 
 class CTransaction;
@@ -59,7 +59,7 @@ int AnswerResult(const Answer& a, std::string& text);
 
 }  // namespace innsite
 
-class CInnsite : public CPMSCommon {
+class CInnsite : public CPMSCommon, public hotellink::LinkLine {
  public:
   static CInnsite& Instance();
 
@@ -88,37 +88,28 @@ class CInnsite : public CPMSCommon {
 
   // Back to the state of program start (tests and tools).
   void Reset();
-  bool OwningTill() const;
-  int LineState() const { return lineState_; }
 
-  // The settings, read by Init.
-  int enabled = 0, owner = 0, port = 0, timeoutS = 20, newrct = 3;
+  // The settings, read by Init, beside the line's.
+  int newrct = 3;
   std::string shift = "0";
 
  private:
-  void Forward();
-  void Send(const std::string& data);
-  void Resend();
-  void TxFailed();
+  CInnsite();
+  bool Forward() override;
+  void Feed(char byte) override;
+  int RxState() const override { return rx_.State(); }
+  void RxTimedOut() override;
+  void TxFailed() override;
+  void NoAnswer() override;
   void Received();
-  void Feed(char byte);
-  void LineIdle();
+  void Idle();
   std::string Header(int mode, const CTransaction& tran);
   int NextFileNo();
   int NextSeqNo();
 
-  bool initDone_ = false;
-  std::recursive_mutex lock_;
-  int forwardMs_ = 0, forwardIntervalMs_ = 0;
   int headerCounter_ = 0;
-  // The line of the owning till.
-  int lineState_ = 0;         // 0 idle, 1 sent and not acknowledged, 2 acknowledged, waiting
-  int reqTill_ = 0, reqNo_ = 0;
-  std::string reqPath_;
-  std::string txFrame_;
-  int txMs_ = 0, sends_ = 0, answerMs_ = 0, rxMs_ = 0;
+  int reqNo_ = 0;
   int lastRxSeq_ = -1;
-  bool open_ = false;
   innsite::Receiver rx_;
 };
 

@@ -192,11 +192,7 @@ int CInnsite::AccountEntry(payment3_def& payment, CTransaction& tran) {
   Init();
   auto& hooks = brenlo::interfaces::Hooks();
   const hotellink::PromptAtTop promptPlace;
-  if (hooks.removePayGuide) hooks.removePayGuide();
-  if (tran.PaymentCount() > 0) {
-    GlobalMsgBox().MessageOk(kTitle, "%s", "Part payments not allowed for post to account payments");
-    return -1;
-  }
+  if (!hotellink::WholeBillCharge(tran)) return -1;
   innsite::Account a;
   int type = 0;
   a.type = kTypes[0];

@@ -1,8 +1,11 @@
 #include "till/interfaces/hotel/LinkDialog.h"
 
+#include "till/interfaces/InterfacesHooks.h"
+#include "till/interfaces/hotel/HotelStd.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/Touch.h"
+#include "till/transaction/Transaction.h"
 
 namespace hotellink {
 
@@ -13,6 +16,13 @@ PromptAtTop::PromptAtTop() : kept_(PromptBox().Panel().c_str()) {
 }
 
 PromptAtTop::~PromptAtTop() { kept_.Restore(); }
+
+bool WholeBillCharge(const CTransaction& tran) {
+  if (auto remove = brenlo::interfaces::Hooks().removePayGuide) remove();
+  if (tran.PaymentCount() == 0) return true;
+  GlobalMsgBox().MessageOk(hotelstd::kTitle, "%s", "Part payments not allowed for post to account payments");
+  return false;
+}
 
 std::string TakePadEntry(size_t most) {
   CNumPad& pad = NumPad();

@@ -5,6 +5,8 @@
 
 #include "till/screen/CellUtil.h"
 
+class CTransaction;
+
 namespace hotellink {
 
 // Moves "PROMPTBOX" to the top of the screen and puts it back where it was when it goes out of scope.
@@ -18,6 +20,10 @@ class PromptAtTop {
  private:
   CPanelRectKeeper kept_;
 };
+
+// The start of a link's room-charge dialog: the payment guide removed; false, with its box, when the
+// sale already holds a payment (the link charges the whole bill).
+bool WholeBillCharge(const CTransaction& tran);
 
 // The numeric pad's entry, cut to `most` characters, and the pad cleared; empty when nothing was typed.
 std::string TakePadEntry(size_t most);

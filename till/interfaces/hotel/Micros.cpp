@@ -13,7 +13,6 @@
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
-#include "till/devsio/DevSio.h"
 #include "till/interfaces/hotel/HotelStd.h"
 #include "till/interfaces/hotel/LinkFiles.h"
 #include "till/network/CommandTable.h"
@@ -73,24 +72,22 @@ uint16_t MicrosNotifyHandler(uint16_t, const uint8_t* request, uint8_t* reply, u
   return 0;
 }
 
+CMicros::CMicros() : LinkLine(kMicrosPrefix, micros::kTxTimeoutMs, micros::kMaxSends) { timeoutS = 30; }
+
 CMicros& CMicros::Instance() {
   static CMicros link;
   return link;
 }
 
-bool CMicros::OwningTill() const { return owner != 0 && owner == static_cast<int>(g_TillNo); }
-
 void CMicros::Reset() {
   std::lock_guard<std::recursive_mutex> hold(lock_);
-  if (open_) DevSioClose(port);
-  initDone_ = open_ = failed_ = false;
-  enabled = owner = port = groupCheck = tax = log = 0;
+  ResetLine();
+  failed_ = false;
+  groupCheck = tax = log = 0;
   timeoutS = 30;
   otherPayPost = 1;
   newrct = 3;
   id.clear();
-  forwardMs_ = forwardIntervalMs_ = 0;
-  LineIdle();
   rx_.Reset();
   rxLog_.clear();
   std::lock_guard<std::mutex> slot(slotLock_);
@@ -140,36 +137,22 @@ bool CMicros::AnswerReady(int& status) {
 
 void CMicros::Tick(int elapsedMs) {
   Init();
-  if (!enabled || owner == 0) return;
-  forwardMs_ += elapsedMs;
-  if (forwardMs_ > forwardIntervalMs_) {
-    forwardMs_ = 0;
-    forwardIntervalMs_ = 60000;
-    Forward();
-  }
-  if (!OwningTill() || !open_) return;
-  std::lock_guard<std::recursive_mutex> hold(lock_);
-  char buffer[256];
-  for (int n; (n = DevSioReadx(port, buffer, sizeof buffer)) > 0;)
-    for (int i = 0; i < n; ++i) Feed(buffer[i]);
-  if (rx_.State() != 0 && (rxMs_ -= elapsedMs) <= 0) {
-    LogPrintf("%s MFRx timeout %d", kMicrosPrefix, rx_.State());
-    rx_.Reset();
-    LogReceived();
-  }
-  if (lineState_ == 1 && (txMs_ -= elapsedMs) <= 0) Resend();
-  if (lineState_ == 2 && (answerMs_ -= elapsedMs) <= 0) {
-    LogPrintf("%s no response", kMicrosPrefix);
-    const int till = reqTill_;
-    LineIdle();
-    if (till) Notify(till, micros::kNoAnswer);
-  }
+  TickLine(elapsedMs);
 }
 
-void CMicros::Forward() {
-  if (OwningTill()) return;
-  if (hotellink::ForwardOne(kMicrosFolder, owner, &MicrosName)) forwardIntervalMs_ = 1000;
+void CMicros::RxTimedOut() {
+  LogPrintf("%s MFRx timeout %d", kMicrosPrefix, rx_.State());
+  rx_.Reset();
+  LogReceived();
 }
+
+void CMicros::NoAnswer() {
+  const int till = reqTill_;
+  LineIdle();
+  if (till) Notify(till, micros::kNoAnswer);
+}
+
+bool CMicros::Forward() { return hotellink::ForwardOne(kMicrosFolder, owner, &MicrosName); }
 
 void CMicros::Poll() {
   Init();
@@ -183,28 +166,17 @@ void CMicros::Poll() {
   std::vector<uint8_t> bytes;
   reqPath_ = folder + "/" + name;
   if (!brenlo::file::ReadWholeFile(reqPath_, bytes)) return;
-  lineState_ = 1;
   reqTill_ = parsed.kind == '1' ? parsed.till : 0;
-  nameTill_ = parsed.till;
   if (reqTill_) brenlo::file::FileRemove(folder + "/" + MicrosResponseName(reqTill_));
-  Send(std::string(bytes.begin(), bytes.end()));
+  // The frame carries the till of the file name, a posting's too.
+  SendFrame(micros::Frame(micros::Identification(parsed.till, id), std::string(bytes.begin(), bytes.end())));
 }
 
-void CMicros::Send(const std::string& data) {
-  txFrame_ = micros::Frame(micros::Identification(nameTill_, id), data);
-  sends_ = 0;
-  Resend();
-}
+void CMicros::Sent(const std::string& frame) { LogBytes("TX: ", frame); }
 
-void CMicros::Resend() {
-  if (sends_ >= micros::kMaxSends) {
-    TxFailed();
-    return;
-  }
-  ++sends_;
-  DevSioWrite(port, txFrame_.data(), static_cast<int>(txFrame_.size()), static_cast<int>(txFrame_.size()) * 30 / 1000 + 20);
-  LogBytes("TX: ", txFrame_);
-  txMs_ = micros::kTxTimeoutMs;
+void CMicros::Acknowledged() {
+  if (failed_) LogPrintf("%s tx OK", kMicrosPrefix);
+  failed_ = false;
 }
 
 void CMicros::TxFailed() {
@@ -219,46 +191,28 @@ void CMicros::TxFailed() {
   }
 }
 
-void CMicros::LineIdle() {
-  lineState_ = 0;
-  reqTill_ = nameTill_ = 0;
-  reqPath_.clear();
-}
-
 void CMicros::Feed(char byte) {
   if (rx_.State() == 0 && (byte == micros::kAck || byte == micros::kNak)) {
     rxLog_.push_back(byte);
     LogReceived();
-    if (lineState_ != 1) return;
-    if (byte == micros::kNak) {
-      Resend();
-      return;
-    }
-    lineState_ = 2;
-    answerMs_ = timeoutS * 1000;
-    if (failed_) LogPrintf("%s tx OK", kMicrosPrefix);
-    failed_ = false;
+    LineByte(byte);
     return;
   }
   const bool starting = rx_.State() == 0;
   if (!starting || byte == micros::kSoh) rxLog_.push_back(byte);
   switch (rx_.Feed(byte)) {
     case micros::Receiver::kNothing:
-      if (starting && rx_.State() != 0) rxMs_ = micros::kRxTimeoutMs;
+      if (starting && rx_.State() != 0) ReceiveStarted(micros::kRxTimeoutMs);
       return;
     case micros::Receiver::kError: {
       LogReceived();
       LogPrintf("Micros: MFRxProc error %d", rx_.error);
-      if (rx_.error == micros::kErrChecksum) {
-        const char nak = micros::kNak;
-        DevSioWrite(port, &nak, 1, 20);
-      }
+      if (rx_.error == micros::kErrChecksum) WriteByte(micros::kNak);
       return;
     }
     case micros::Receiver::kFrame: {
       LogReceived();
-      const char ack = micros::kAck;
-      DevSioWrite(port, &ack, 1, 20);
+      WriteByte(micros::kAck);
       Received();
       return;
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "till/interfaces/hotel/LinkLine.h"
 #include "till/interfaces/hotel/MicrosFrame.h"
 
 class CTransaction;
@@ -68,9 +69,8 @@ int PostingResult(const std::string& data, std::string& text);
 
 }  // namespace micros
 
-class CMicros {
+class CMicros : public hotellink::LinkLine {
  public:
-  virtual ~CMicros() = default;
   static CMicros& Instance();
 
   // Reads the settings and opens the line on the owning till, once.
@@ -102,40 +102,31 @@ class CMicros {
 
   // Back to the state of program start (tests and tools).
   void Reset();
-  bool OwningTill() const;
-  int LineState() const { return lineState_; }
 
-  // The settings, read by Init.
-  int enabled = 0, owner = 0, port = 0, timeoutS = 30, groupCheck = 0, tax = 0;
+  // The settings, read by Init, beside the line's.
+  int groupCheck = 0, tax = 0;
   int log = 0, otherPayPost = 1, newrct = 3;
   std::string id;
 
  private:
-  void Forward();
-  void Send(const std::string& data);
-  void Resend();
-  void TxFailed();
+  CMicros();
+  bool Forward() override;
+  void Feed(char byte) override;
+  int RxState() const override { return rx_.State(); }
+  void RxTimedOut() override;
+  void TxFailed() override;
+  void NoAnswer() override;
+  void Acknowledged() override;
+  void Sent(const std::string& frame) override;
   void Received();
-  void Feed(char byte);
-  void LineIdle();
   void LogBytes(const char* direction, const std::string& bytes);
   void LogReceived();
   int NextFileNo();
 
-  bool initDone_ = false;
-  std::recursive_mutex lock_;
   std::mutex slotLock_;
   bool ready_ = false;
   int status_ = 0;
-  int forwardMs_ = 0, forwardIntervalMs_ = 0;
-  int lineState_ = 0;         // 0 idle, 1 sent and not acknowledged, 2 acknowledged, waiting
-  int reqTill_ = 0;           // the requesting till of an interactive request; 0 a posting
-  int nameTill_ = 0;          // the till of the file name, in the frame
-  std::string reqPath_;
-  std::string txFrame_;
-  int txMs_ = 0, sends_ = 0, answerMs_ = 0, rxMs_ = 0;
   bool failed_ = false;       // "tx failed" logged, until a message gets through
-  bool open_ = false;
   std::string rxLog_;
   micros::Receiver rx_;
 };

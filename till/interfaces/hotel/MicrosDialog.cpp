@@ -177,11 +177,7 @@ int CMicros::AccountEntry(payment3_def& payment, CTransaction& tran) {
   Init();
   auto& hooks = brenlo::interfaces::Hooks();
   const hotellink::PromptAtTop promptPlace;
-  if (hooks.removePayGuide) hooks.removePayGuide();
-  if (tran.PaymentCount() > 0) {
-    GlobalMsgBox().MessageOk(kTitle, "%s", "Part payments not allowed for post to account payments");
-    return -1;
-  }
+  if (!hotellink::WholeBillCharge(tran)) return -1;
   CKWTouch& t = KWTouch();
   std::string account;
   const auto finish = [](int result) {

@@ -2,8 +2,12 @@
 // test writes its room files into REQ and reads the posting files back from RSP), with the interface's
 // settings read afresh for each test.
 #pragma once
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include "platform/testkit/RawIo.h"
+#include "till/devsio/DevSio.h"
 #include "till/interfaces/InterfacesHooks.h"
 #include "till/interfaces/hotel/HotelStd.h"
 #include "till/transaction/tests/SaleTestSupport.h"
@@ -36,6 +40,27 @@ class HotelTest : public saletest::SaleTest {
   void RoomFile(const std::string& name, const std::string& line) { root_->Write("REQ/" + name, line); }
   std::string Posting(const std::string& name) const { return root_->Read("RSP/" + name); }
   static CHotelStd& Hotel() { return CHotelStd::Instance(); }
+};
+
+// A serial link's test (CInnsite, CMicros): this till owns the line on a pseudo-terminal whose master
+// the test plays as the hotel system.
+template <class LinkClass>
+class LinkTest : public HotelTest {
+ protected:
+  void TearDown() override {
+    Link().Reset();
+    DevSioCloseAll();
+    HotelTest::TearDown();
+  }
+  static LinkClass& Link() { return LinkClass::Instance(); }
+  // Ticks of 0 ms until the bytes sent have reached the link (real time only for the line itself).
+  void Deliver(const std::string& bytes) {
+    pty_.Send(bytes);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Link().Tick(0);
+  }
+  std::string FromLink(size_t count) { return pty_.ReceiveAtLeast(count, 2000); }
+  brenlo::testkit::PtyPair pty_;
 };
 
 }  // namespace hoteltest

@@ -134,7 +134,7 @@ TEST(InnsiteLines, AnswerCodesAndAccounts) {
 }
 
 // Till 3 owns the line on port 1, the slave of a pseudo-terminal the test plays as the hotel system.
-class InnsiteTest : public hoteltest::HotelTest {
+class InnsiteTest : public hoteltest::LinkTest<CInnsite> {
  protected:
   void SetUp() override {
     HotelTest::SetUp();
@@ -152,20 +152,10 @@ class InnsiteTest : public hoteltest::HotelTest {
     ASSERT_EQ(1, Link().port);
   }
   void TearDown() override {
-    CInnsite::Instance().Reset();
     CInnsite::ReqRemove(0);
-    DevSioCloseAll();
-    HotelTest::TearDown();
+    LinkTest::TearDown();
   }
-  static CInnsite& Link() { return CInnsite::Instance(); }
   std::string Folder() const { return root_->Path("DATA/INNSITE"); }
-  // Ticks of 0 ms until the bytes sent have reached the link (real time only for the line itself).
-  void Deliver(const std::string& bytes) {
-    pty_.Send(bytes);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    Link().Tick(0);
-  }
-  std::string FromLink(size_t count) { return pty_.ReceiveAtLeast(count, 2000); }
   // A request put and sent: the frame the hotel system received.
   std::string Sent(const std::string& text, int kind) {
     EXPECT_EQ(0, Link().PutRequest(text, kind, 0));
@@ -190,7 +180,6 @@ class InnsiteTest : public hoteltest::HotelTest {
     }
     return t;
   }
-  brenlo::testkit::PtyPair pty_;
 };
 
 TEST_F(InnsiteTest, AnInteractiveRequestIsSentAnsweredAndCollected) {

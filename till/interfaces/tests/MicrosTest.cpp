@@ -167,7 +167,7 @@ TEST(MicrosLines, PartPaymentScaling) {
 }
 
 // Till 3 owns the line on port 1, the slave of a pseudo-terminal the test plays as the hotel system.
-class MicrosTest : public hoteltest::HotelTest {
+class MicrosTest : public hoteltest::LinkTest<CMicros> {
  protected:
   void SetUp() override {
     HotelTest::SetUp();
@@ -186,19 +186,10 @@ class MicrosTest : public hoteltest::HotelTest {
     ASSERT_EQ(5, Link().timeoutS);
   }
   void TearDown() override {
-    Link().Reset();
     brenlo::network::SetMasterTillOverride(0);
-    DevSioCloseAll();
-    HotelTest::TearDown();
+    LinkTest::TearDown();
   }
-  static CMicros& Link() { return CMicros::Instance(); }
   std::string Folder() const { return root_->Path("DATA/MICROS"); }
-  void Deliver(const std::string& bytes) {
-    pty_.Send(bytes);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    Link().Tick(0);
-  }
-  std::string FromLink(size_t count) { return pty_.ReceiveAtLeast(count, 2000); }
   std::string Sent(const std::string& text, int kind) {
     EXPECT_EQ(0, Link().PutRequest(text, kind));
     Link().Poll();
@@ -211,7 +202,6 @@ class MicrosTest : public hoteltest::HotelTest {
     brenlo::file::FileNames(Folder(), pattern, [&n](const std::string&) { ++n; });
     return n;
   }
-  brenlo::testkit::PtyPair pty_;
 };
 
 TEST_F(MicrosTest, AnInteractiveRequestIsSentAnsweredAndWaitedFor) {
