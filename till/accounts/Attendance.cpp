@@ -10,8 +10,6 @@ void AttendanceNotAvailable() {
 
 }  // namespace
 
-int AttendanceEnabled() { return 0; }
-
 int AttendanceAutoClockIn(int, int) {
   AttendanceNotAvailable();
   return 1;

@@ -1,9 +1,8 @@
-// Time and attendance of servers as trading reaches it. Attendance is not built on this till yet: it
-// says once in the log that it is not available and answers as the feature switched off does.
+// The attendance clock as trading reaches it. The clock is not built on this till yet: it says once in
+// the log that it is not available and answers as the feature switched off does.
 #pragma once
 
-// Nonzero while time and attendance is on (never yet).
-int AttendanceEnabled();
+#include "till/accounts/AttendanceService.h"
 // Clocks the server in when his last attendance event left him out, asking for his password when
 // `askPassword` is set; 1 when there was nothing to do.
 int AttendanceAutoClockIn(int server, int askPassword);

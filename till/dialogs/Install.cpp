@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "till/accounts/AccountsHooks.h"
+#include "till/accounts/AttendanceEvents.h"
 #include "till/base/ShellHooks.h"
 #include "till/dialogs/AccountStatement.h"
 #include "till/dialogs/AlphaKeyboard.h"
@@ -37,6 +38,9 @@ void Install() {
   // The fingerprint administration of the management menu and the session opening's deletions.
   PaymentHooksGet().menu.biometricAdmin = &BioAdminMenu;
   PaymentHooksGet().day.bioApplyDeletions = &BioApplySessionDeletions;
+  // Time and attendance at the session opening (old events) and Clear All Sales (every event).
+  PaymentHooksGet().day.attendancePurge = [] { AttendancePurge(); };
+  PaymentHooksGet().day.attendanceDeleteAll = [] { CAttendanceEvents().DeleteAllEvents(); };
   // The customer screens the lower floors open.
   accounts::AccountsHooks& customers = accounts::AccountsHooksGet();
   customers.customerDialog = [](int mode, int customer) { return CustomerDialog(mode, customer) ? customer : 0; };

@@ -14,6 +14,7 @@
 #include "db/lists/ListDB.h"
 #include "db/records/CatalogueRecords.h"
 #include "till/accounts/AccountEvents.h"
+#include "till/accounts/AttendanceService.h"
 #include "till/accounts/Customer.h"
 #include "till/accounts/Deposits.h"
 #include "db/records/SalesRuleRecords.h"
@@ -346,6 +347,7 @@ int COrvantApp::ConnectDatabase() {
   CustomerModeInit(m_CustomersMode, m_ResDiary != 0);
   DepositsInit();
   AccountEventsInit();
+  AttendanceRegisterHandler();   // command 97, on the data master
   return 1;
 }
 

@@ -16,6 +16,7 @@
 #include "till/network/MasterState.h"
 #include "till/network/Packet.h"
 #include "till/network/YQNet.h"
+#include "till/transaction/TransactionHooks.h"
 #include "till/transaction/LeBytes.h"
 #include "till/transaction/Transaction.h"
 
@@ -405,9 +406,12 @@ int32_t CGlobalStatus::Counter(int till, int offset) {
 // ---- the connection tracker and the server log-on tracking (master only) ----
 
 int CGlobalStatus::SetConnected(int till, int connected) {
-  return MasterChange(till, [&](uint8_t* rec) {
+  const int done = MasterChange(till, [&](uint8_t* rec) {
     brenlo::le::Put<int16_t>(rec + kRecConnected, static_cast<int16_t>(connected));
   });
+  if (done && !connected && brenlo::transaction::TranHooks().attendanceTillDropped)
+    brenlo::transaction::TranHooks().attendanceTillDropped(till);
+  return done;
 }
 
 int CGlobalStatus::GetConnected(int till) {

@@ -87,6 +87,8 @@ struct TransactionHooks {
   int (*cashRspPostDeposits)(const CTransaction&) = nullptr;
   int (*cashRspDepositsMode)() = nullptr;
   int (*cashRspPostAttendance)(const CashRspAttendance&) = nullptr;
+  // A till marked disconnected in the till status table: its T&A manager lock is freed.
+  void (*attendanceTillDropped)(int till) = nullptr;
   bool (*depositRead)(uint32_t id, CashRspDeposit& out) = nullptr;   // false: no such deposit
   void (*poFinal)(CTransaction&) = nullptr;
   void (*tableStatesSet)(int table, int split, int kind, int value) = nullptr;

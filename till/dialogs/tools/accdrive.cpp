@@ -13,6 +13,7 @@
 #include "platform/text/Text.h"
 #include "till/accounts/AccountBills.h"
 #include "till/accounts/AccountEvents.h"
+#include "till/accounts/AttendanceService.h"
 #include "till/accounts/Bookings.h"
 #include "till/accounts/ReportJob.h"
 #include "till/accounts/RoomBill.h"
@@ -20,6 +21,7 @@
 #include "till/dialogs/AccountReceived.h"
 #include "till/dialogs/AccountStatement.h"
 #include "till/dialogs/BookingDeals.h"
+#include "till/dialogs/tools/AccdriveAttendance.h"
 #include "till/dialogs/tools/DialogScript.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/Touch.h"
@@ -79,10 +81,10 @@ const char kHelp[] =
     "  deals plu|mm|promo|package [next|back]...\n"
     "                                a booking's pick list of deals, its first page of 10 then paged on:\n"
     "                                \"ID|Description\" a line, then \"start=0|1 end=0|1\" (nothing before, after)\n"
-    "  serve SECONDS                 answers the other tills (command 104 on the data master) for that long,\n"
+    "  serve SECONDS                 answers the other tills (commands 104 and 97 on the data master) for that long,\n"
     "                                or until Data\\STOP.TXT appears\n"
     "Options: --master M names the master till in the site's system row (the data master unless the system\n"
-    "row's DataMasterTill names another); --now fixes the accounts' clock.\n";
+    "row's DataMasterTill names another); --now fixes the accounts' and attendance's clock.\n";
 
 struct DriveOptions {
   long long now = 0;
@@ -451,11 +453,16 @@ void SeedMaster(int) { ToolSeedMaster(Options().master); }
 
 int main(int argc, char** argv) {
   ToolCommandLine cmd;
-  if (const int rc = ToolParseCommandLine("accdrive", kHelp, argc, argv, cmd, &OwnOption); rc >= 0) return rc;
+  std::string help(kHelp);
+  help.append(accdrive::kAttendanceUsage);
+  if (const int rc = ToolParseCommandLine("accdrive", help.c_str(), argc, argv, cmd, &OwnOption); rc >= 0) return rc;
   const int till = cmd.till ? cmd.till : ToolTillFromFile();
   if (!ToolOpenSite("accdrive", till, &SeedMaster)) return 1;
   SaleTablesLoad();   // the sales' tables, as the till loads them at its start
-  if (Options().now) AccountEventsClockSet([] { return static_cast<std::time_t>(Options().now); });
+  if (Options().now) {
+    AccountEventsClockSet([] { return static_cast<std::time_t>(Options().now); });
+    AttendanceClockSet([] { return static_cast<std::time_t>(Options().now); });
+  }
   brenlo::network::Install();
   brenlo::printing::Install();
   brenlo::registry::Install();
@@ -466,6 +473,7 @@ int main(int argc, char** argv) {
     if (!net.Start()) std::fprintf(stderr, "accdrive: cannot bind till %d's address (error %d)\n", till, net.GetThreadError());
   }
   AccountEventsInit();
+  AttendanceRegisterHandler();
   Screen();
   int rc = 2;
   const std::string& op = cmd.op;
@@ -494,9 +502,10 @@ int main(int argc, char** argv) {
     rc = StatementWord(cmd.rest);
   else if (op == "deals")
     rc = Deals(cmd.rest);
-  else if (op == "serve")
+  else if (op == "serve" || op == "att-serve")   // both commands are answered either way
     rc = Serve(cmd.rest);
-  else
+  else if (accdrive::AttendanceWord(op, cmd.rest, rc)) {
+  } else
     rc = Usage(("unknown operation " + op).c_str());
   PrintBoxes();
   std::fflush(stdout);

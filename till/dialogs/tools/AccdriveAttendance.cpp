@@ -1,0 +1,179 @@
+#include "till/dialogs/tools/AccdriveAttendance.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "till/accounts/AttendanceService.h"
+#include "till/base/Globals.h"
+#include "till/base/ToolArgs.h"
+#include "till/opdb/LocalTime.h"
+
+namespace accdrive {
+
+const char kAttendanceUsage[] =
+    "Time and attendance (times YYYY-MM-DDTHH:MM:SS in the till's local time, as the events print too):\n"
+    "  att-post SRV OP [TIME]        an action of server SRV (OP 1 in, 2 out, 3 break start, 4 break end)\n"
+    "                                at TIME (now): \"id=N\" or \"failed\"\n"
+    "  att-postnow SRV OP            the same now\n"
+    "  att-events SRV N [TIME ID]    the newest N events (older than the event at TIME with ID), one a line:\n"
+    "                                ID|SrvNo|OpType|TillNo|EventTime|ManagedCount|ManagedBy|EventTimeOriginal\n"
+    "  att-range SRV FROM TO         the events with FROM <= EventTime < TO, newest first\n"
+    "  att-next SRV TIME             the first event after TIME (\"none\" without)\n"
+    "  att-prev SRV TIME             the last event before TIME\n"
+    "  att-modify ID TIME            the event's time changed by the manager 99: \"done\" or \"failed\"\n"
+    "  att-delete ID                 \"done\" or \"failed\"\n"
+    "  att-lock take|release         the T&A manager lock for this till: its answer (0 granted or released,\n"
+    "                                else the till that holds it; -1 the data master not reached)\n"
+    "  att-day SRV DATE              the events of a local day (YYYY-MM-DD) in time order, then \"before ...\"\n"
+    "                                the last event before it\n"
+    "  att-purge                     the purge of the session opening: \"purged\" or \"kept\" (AttendanceKeepFor)\n"
+    "  att-serve SECONDS             answers the other tills (command 97 on the data master) for that long,\n"
+    "                                or until Data\\STOP.TXT appears\n";
+
+namespace {
+
+int AttUsage(const char* why) { return ToolUsage("accdrive", why); }
+
+bool AttNumber(const std::string& text, int32_t& out) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end) return false;
+  out = static_cast<int32_t>(v);
+  return true;
+}
+
+// A local time as typed; false when it is not one.
+bool AttLocal(const std::string& text, SYSTEMTIME& out) {
+  long long seconds = 0;
+  if (!ToolParseNow(text, seconds)) return false;
+  out = brenlo::opdb::LocalSystemTime(static_cast<std::time_t>(seconds));
+  return true;
+}
+
+std::string AttText(const SYSTEMTIME& t) {
+  char out[64];
+  std::snprintf(out, sizeof out, "%04d-%02d-%02dT%02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+  return out;
+}
+
+// One record a line; EventTime already local when `local`, else UTC turned local.
+void AttPrint(const attendanceEvent_def& e, bool local) {
+  const SYSTEMTIME at = local ? e.EventTime : AttendanceToLocal(e.EventTime);
+  const SYSTEMTIME original = local ? e.EventTimeOriginal : AttendanceToLocal(e.EventTimeOriginal);
+  std::printf("%d|%d|%d|%d|%s|%d|%d|%s\n", e.ID, e.SrvNo, e.OpType, e.TillNo, AttText(at).c_str(), e.ManagedCount,
+              e.ManagedCount ? e.ManagedBy : 0, AttText(original).c_str());
+}
+
+int AttPost(const std::string& op, const std::vector<std::string>& a) {
+  int32_t server = 0, action = 0;
+  SYSTEMTIME when = AttendanceNow();
+  const bool timed = op == "att-post" && a.size() == 3;
+  if (a.size() < 2 || !AttNumber(a[0], server) || !AttNumber(a[1], action) || (a.size() > 2 && !timed))
+    return AttUsage((op + " SRV OP" + (op == "att-post" ? " [TIME]" : "")).c_str());
+  if (timed) {
+    SYSTEMTIME local{};
+    if (!AttLocal(a[2], local)) return AttUsage("att-post SRV OP [TIME]");
+    when = AttendanceToUtc(local);
+  }
+  int32_t id = 0;
+  const bool done = CAttendance::Post(server, g_TillNo, action, &id, when);
+  if (done) std::printf("id=%d\n", id);
+  else std::printf("failed\n");
+  return done ? 0 : 1;
+}
+
+int AttEvents(const std::vector<std::string>& a) {
+  int32_t server = 0, n = 0;
+  if ((a.size() != 2 && a.size() != 4) || !AttNumber(a[0], server) || !AttNumber(a[1], n) || n < 1 || n > 1000)
+    return AttUsage("att-events SRV N [TIME ID]");
+  attendanceEvent_def cursor{};
+  if (a.size() == 4) {
+    SYSTEMTIME local{};
+    if (!AttLocal(a[2], local) || !AttNumber(a[3], cursor.ID)) return AttUsage("att-events SRV N [TIME ID]");
+    cursor.EventTime = AttendanceToUtc(local);
+  }
+  std::vector<attendanceEvent_def> rows(static_cast<size_t>(n));
+  const int got = CAttendance::GetEvents(server, rows.data(), n, a.size() == 4 ? &cursor : nullptr);
+  for (int i = 0; i < got; ++i) AttPrint(rows[static_cast<size_t>(i)], false);
+  return 0;
+}
+
+int AttRange(const std::vector<std::string>& a) {
+  int32_t server = 0;
+  SYSTEMTIME from{}, to{};
+  if (a.size() != 3 || !AttNumber(a[0], server) || !AttLocal(a[1], from) || !AttLocal(a[2], to))
+    return AttUsage("att-range SRV FROM TO");
+  std::vector<attendanceEvent_def> rows(1000);
+  const int got = CAttendance::GetEventsRange(server, rows.data(), 1000, AttendanceToUtc(from), AttendanceToUtc(to));
+  for (int i = 0; i < got; ++i) AttPrint(rows[static_cast<size_t>(i)], false);
+  return 0;
+}
+
+int AttNeighbour(const std::string& op, const std::vector<std::string>& a) {
+  int32_t server = 0;
+  SYSTEMTIME at{};
+  if (a.size() != 2 || !AttNumber(a[0], server) || !AttLocal(a[1], at)) return AttUsage((op + " SRV TIME").c_str());
+  attendanceEvent_def e{};
+  const bool found = op == "att-next" ? CAttendance::GetNextEvent(server, at, e) : CAttendance::GetPreviousEvent(server, at, e);
+  if (!found) {
+    std::printf("none\n");
+    return 0;
+  }
+  e.EventTimeOriginal = e.ManagedCount ? AttendanceToLocal(e.EventTimeOriginal) : e.EventTime;
+  AttPrint(e, true);
+  return 0;
+}
+
+int AttChange(const std::string& op, const std::vector<std::string>& a) {
+  int32_t id = 0;
+  SYSTEMTIME at{};
+  bool done = false;
+  if (op == "att-delete") {
+    if (a.size() != 1 || !AttNumber(a[0], id)) return AttUsage("att-delete ID");
+    done = CAttendance::Delete(id);
+  } else {
+    if (a.size() != 2 || !AttNumber(a[0], id) || !AttLocal(a[1], at)) return AttUsage("att-modify ID TIME");
+    done = CAttendance::Modify(id, AttendanceToUtc(at), 99);
+  }
+  std::printf("%s\n", done ? "done" : "failed");
+  return done ? 0 : 1;
+}
+
+int AttLockWord(const std::vector<std::string>& a) {
+  if (a.size() != 1 || (a[0] != "take" && a[0] != "release")) return AttUsage("att-lock take|release");
+  std::printf("%d\n", CAttendance::AttLock(g_TillNo, a[0] == "take" ? 1 : 0));
+  return 0;
+}
+
+int AttDay(const std::vector<std::string>& a) {
+  int32_t server = 0;
+  SYSTEMTIME day{};
+  if (a.size() != 2 || !AttNumber(a[0], server) || !AttLocal(a[1] + "T12:00:00", day)) return AttUsage("att-day SRV DATE");
+  std::vector<attendanceEvent_def> rows;
+  attendanceEvent_def before{};
+  AttendanceEventsOfDay(server, day, rows, &before);
+  for (const attendanceEvent_def& e : rows) AttPrint(e, true);
+  if (before.ID) {
+    std::printf("before ");
+    AttPrint(before, false);
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool AttendanceWord(const std::string& op, const std::vector<std::string>& a, int& rc) {
+  if (op.rfind("att-", 0) != 0) return false;
+  if (op == "att-post" || op == "att-postnow") rc = AttPost(op, a);
+  else if (op == "att-events") rc = AttEvents(a);
+  else if (op == "att-range") rc = AttRange(a);
+  else if (op == "att-next" || op == "att-prev") rc = AttNeighbour(op, a);
+  else if (op == "att-modify" || op == "att-delete") rc = AttChange(op, a);
+  else if (op == "att-lock") rc = AttLockWord(a);
+  else if (op == "att-day") rc = AttDay(a);
+  else if (op == "att-purge") rc = (std::printf("%s\n", AttendancePurge() ? "purged" : "kept"), 0);
+  else return false;
+  return true;
+}
+
+}  // namespace accdrive

@@ -1,0 +1,13 @@
+// accdrive's words for time and attendance (att-...), on the data master or from another till.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace accdrive {
+
+extern const char kAttendanceUsage[];
+
+// Runs an "att-" word with its arguments, rc its exit status; false when op is not one.
+bool AttendanceWord(const std::string& op, const std::vector<std::string>& args, int& rc);
+
+}  // namespace accdrive
