@@ -1034,5 +1034,12 @@
 --->GO
  UPDATE [CfgTills] SET [LoySchemeUse2]=2 WHERE [TillNo] IN (1, 2)
 --->GO
+-- The staff's cards 100 to 199: at most 20.00 a day each, and with the day's staff credit (the credit
+-- file the master takes in each morning) paid from by the Account key when the site's LoyType is 0.
+ IF NOT EXISTS (SELECT * FROM [Loyalty5] WHERE [SchemeNo]=4)
+ INSERT [Loyalty5] ([SchemeNo],[Name],[Format],[LowerID],[UpperID],[StaffCard],[StaffCreditEnable],[LimitDay]) VALUES (4, 'Brenlo Staff', '', '100', '199', 1, 1, 20.00)
+--->GO
+ UPDATE [CfgTills] SET [LoySchemeUse3]=4 WHERE [TillNo] IN (1, 2)
+--->GO
  UPDATE [CfgTills] SET [LoyaltySwipeEnable]=1 WHERE [TillNo]=1
 --->GO

@@ -9,6 +9,7 @@
 #include "till/trading/sale/BookingUse.h"
 #include "till/base/BackgroundTick.h"
 #include "till/base/Config.h"
+#include "till/interfaces/LoyaltyStaff.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/payments/Payments.h"
@@ -105,7 +106,8 @@ bool PaymentTakenToLose(CTransaction& t) {
   for (int i = 0; i < t.PaymentCount(); ++i) {
     const payment3_def& p = *t.GetPayment(i);
     if (p.pymtype == kPayTypeDeposit && p.DepositID) continue;
-    if (p.pymtype == kPayTypePoints && CfgSysInt("LoyType") == 3) continue;
+    // Points of the card server and staff credit are not lost: the undo gives the credit back.
+    if (p.pymtype == kPayTypePoints && (CfgSysInt("LoyType") == 3 || TranLoyaltyFlagsSet(t))) continue;
     return true;
   }
   return false;

@@ -220,6 +220,7 @@
 #include "till/trading/sale/SaleItem.h"
 #include "till/opdb/TillVars.h"
 #include "till/trading/TradingOptions.h"
+#include "till/trading/sale/PaymentCopy.h"
 #include "till/trading/sale/CurrentTran.h"
 #include "till/trading/sale/ErrorCorrect.h"
 #include "till/trading/sale/LoyaltyEntry.h"
@@ -328,7 +329,8 @@ void Usage() {
                "  swipe TEXT (a card's text in the reader, then the swipe as \"post 2400\" gives it) |\n"
                "  smartcard HEX... (a card's identifier on the smart-card reader, then \"post 15616\") |\n"
                "  reader [SECONDS] (the contactless reader's library and thread set going; waits for a card) |\n"
-               "  scan CODE | subtotal | tender N | items | paypan | tran | modes | drawer open|close D | drawers |\n"
+               "  scan CODE | subtotal | tender N | paykey CODE [VALUE] (a key of the payment screen) | items |\n"
+               "  paypan | tran | modes | drawer open|close D | drawers |\n"
                "  fingerprints (the fingerprint library bound as the till's start binds it) | fingerscan S IDENTITY [Q]\n"
                "  (a finger laid on simulated scanner S; with --screen it waits its turn as touches do) |\n"
                "  line N (a touched item line; while a post or tender waits, following line, drawer and answer\n"
@@ -917,6 +919,8 @@ bool RunLine(const std::string& line) {
   } else if (word == "subtotal") {
     BoundedWait bounded;
     TradingState = SubtotalToPayment();
+    // The payment screen keeps the sale as it was at its start, for the payments its cancel undoes.
+    if (TradingState == 3) LoadPaymentCopy();
     std::cout << "subtotal state " << TradingState << "\n";
   } else if (word == "tender") {
     int method = 0;
@@ -928,6 +932,18 @@ bool RunLine(const std::string& line) {
     KWTouch().closing = false;
     TradingPayDisplay().Update(CurrentTran());
     std::cout << "tender " << method << " state " << TradingState << "\n";
+  } else if (word == "paykey") {
+    // A key touched on the payment screen (its cancel 1546 among them), as the screen hands it on.
+    int code = 0, value = 0;
+    in >> code >> value;
+    if (TradingState != 3) {
+      std::cout << "paykey: the payment screen is not shown\n";
+      return false;
+    }
+    g_ReadAhead = true;
+    PaymentScreenCommand(InputEvent{static_cast<uint16_t>(code), value, 0, 0});
+    g_ReadAhead = false;
+    std::cout << "paykey " << code << " state " << TradingState << "\n";
   } else if (word == "items") {
     PrintRows("ITEMLIST1", 1000);
   } else if (word == "paypan") {
