@@ -5,8 +5,8 @@
 #include "till/base/MoneyFormat.h"
 #include "till/canteen/CanteenControl.h"
 #include "till/canteen/CanteenRun.h"
+#include "till/canteen/CanteenTrading.h"
 #include "till/canteen/CanteenTradingNew.h"
-#include "till/peripherals/DevBuzzer.h"
 #include "till/screen/MsgBox.h"
 
 namespace {
@@ -19,10 +19,7 @@ int32_t Refuse(const char* text) {
 
 }  // namespace
 
-void CCanteenTradingNew::WarningBeep() {
-  const int ms = CanteenSetting("WARNINGBEEP", 0);
-  if (ms > 0) DevBeep(ms);
-}
+void CCanteenTradingNew::WarningBeep() { CCanteenTrading::WarningBeep(); }
 
 bool CCanteenTradingNew::SpendExceeded(const CCanteenUserRec& user, int32_t saleTotal, bool purseMode) {
   if (!user.Valid || user.ExcessAccepted) return false;

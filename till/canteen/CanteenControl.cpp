@@ -1,5 +1,6 @@
 #include "till/canteen/CanteenControl.h"
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 
@@ -32,7 +33,8 @@ using brenlo::text::Format;
 constexpr int kOfflineSlot = 6;
 
 struct Link {
-  bool offline = false;
+  // Written by the trading thread, read by the off-line indicator on the timer thread.
+  std::atomic<bool> offline{false};
   bool offer = true;
   void (*waitPass)() = nullptr;
 };
@@ -344,7 +346,10 @@ void CanteenIdentifyReset();
 void CCanteenControl::ResetAll() {
   CanteenIdentifyReset();
   for (int i = 0; i < 6; ++i) Record(i) = CCanteenUserRec();
-  L() = Link{};
+  Link& link = L();
+  link.offline = false;
+  link.offer = true;
+  link.waitPass = nullptr;
   CanteenModes() = CanteenModeFlags{};
 }
 

@@ -473,7 +473,8 @@ void CCanteenTradingNew::PaymentScreen() {
 }
 
 int CanteenAccountTender(CTransaction& tran, payment3_def& payment, int type) {
-  if (CanteenModes().kind == 2) return 1;
+  // Both canteen generations pay type 6 from the canteen account.
+  if (CanteenModes().kind == 1 || CanteenModes().kind == 2) return 1;
   // A till that is not a canteen pays type 6 with the loyalty card's points.
   if (CanteenModes().kind == 0 && PaymentHooksGet().loyaltyPointsTender)
     return PaymentHooksGet().loyaltyPointsTender(tran, payment, type);

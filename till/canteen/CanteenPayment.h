@@ -22,7 +22,7 @@ void CanteenPaymentStamp(payment3_def& payment);
 int32_t CanteenRevaluationTotal(const CTransaction& sale);
 // The sale's items as the department totals take them.
 std::vector<CanteenSaleLine> CanteenSaleLines(const CTransaction& sale);
-// The payment entry of payment type 6: the canteen account on a second-generation canteen till, the
+// The payment entry of payment type 6: the canteen account on a canteen till of either generation, the
 // loyalty points payment on a till that is not a canteen, else refused as a type the till does not take.
 int CanteenAccountTender(CTransaction& sale, payment3_def& payment, int type);
 // The sale's member record of a canteen user: "%06u" of Id, CardId, AvailSpend, four name lines and

@@ -10,6 +10,7 @@
 #include "till/canteen/CanteenControl.h"
 #include "till/canteen/CanteenPayment.h"
 #include "till/canteen/CanteenReceipt.h"
+#include "till/canteen/CanteenTrading.h"
 #include "till/canteen/CanteenTradingNew.h"
 #include "till/canteen/CanteenUser.h"
 #include "till/dialogs/DialogHooks.h"
@@ -71,10 +72,13 @@ void Install() {
   PaymentHooksGet().canteenPaymentStamp = &CanteenPaymentStamp;
   TradingHooksGet().canteenAllergenCheck = &CanteenCheckAllergiesPLU;
   TradingHooksGet().canteenPriceEntry = &CanteenPriceEntry;
+  TradingHooksGet().canteenTrading = &CCanteenTrading::Run;
   TradingHooksGet().canteenTradingNew = [] { CCanteenTradingNew::DoTrading(); };
+  Hooks().canteenTick = &CCanteenTrading::OfflineIndicator;
   Hooks().canteenNewTick = &CCanteenTradingNew::TimerTick;
   brenlo::exchange::ExchHooks().biometricsChanged = &CCanteenTradingNew::FingerprintsChanged;
   PaymentHooksGet().typeTender[6] = &CanteenAccountTender;
+  brenlo::printing::ReceiptMakerSet(1, &CanteenFirstReceiptMake);
   brenlo::printing::ReceiptMakerSet(2, &CanteenReceiptMake);
 }
 

@@ -84,6 +84,7 @@ enum : uint16_t {
   kCodeMacroTextPad = 1606,
   kCodeMacroTextTyped = 1607,
   kCodeMixMatch = 1616,
+  kCodeCanteenPanel = 1626,    // a cell of the canteen user panel; its tag says which
   kCodeCardSwipe = 2400,
   kCodeKeyLock = 7680,
   kCodeTimeout = 7936,

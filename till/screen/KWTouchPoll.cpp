@@ -9,6 +9,7 @@
 #include "till/base/AppServices.h"
 #include "till/base/BackgroundTick.h"
 #include "till/base/ConfigCache.h"
+#include "till/base/InitialValues.h"
 #include "till/base/RecentEvents.h"
 #include "till/base/ShellState.h"
 #include "till/base/SysLock.h"
@@ -320,6 +321,11 @@ bool CKWTouch::TouchToEvent(InputEvent& e) {
       e.code = kCodeSeatStep;
       return true;
     }
+  }
+  if (panel == tillinit::kCanteenTradePanels[0]) {
+    e.code = kCodeCanteenPanel;
+    e.extra = cell;
+    return true;
   }
   if (name_ == "FUNCBOT.K") {
     e.code = static_cast<uint16_t>(kCodeFuncBot + cell);

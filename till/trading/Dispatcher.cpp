@@ -172,7 +172,7 @@ void TableSwitchCommand(const InputEvent& e) {
 void ListLinkCommand(const InputEvent& e) {
   CYQList2* list = CYQList2::Get(e.value, nullptr, 1);
   if (!list) return;
-  if (list->IsFunctionList() || list->BasePanel().rfind("FUNC", 0) == 0) {
+  if (list->IsFunctionList()) {
     list->Display(-1);
     SetFunctionKeyList(list->ListNo());
     return;
@@ -662,7 +662,11 @@ void ModifierSelect(int modifier) {
 }
 
 int ModifierSelected() { return g_Modifier; }
-bool MixMatchReloadPending() { return false; }
+bool MixMatchReloadPending() {
+  if (!g_RecomputeOffers.exchange(0)) return false;
+  CMixMatchControl offers(CurrentTran());
+  return offers.LoadEntries(true);
+}
 void BackToTop() { MenuLists().BackToTop(); }
 
 const DispatchOptions& DispatchOptionsGet() { return g_Options; }
@@ -769,9 +773,8 @@ void RunHandler(InputEvent& e) {
 
 void OffersReloadStep() {
   // Offers or promotions changed: loaded again, and the open sale's deals made anew.
-  if (!g_RecomputeOffers.exchange(0)) return;
-  CMixMatchControl offers(CurrentTran());
-  offers.LoadEntries(true);
+  if (!g_RecomputeOffers.load()) return;
+  MixMatchReloadPending();
   if (TranIsOpen()) {
     RunMixMatch(CurrentTran(), 1);
     TradingItemDisplay().RefreshAll();

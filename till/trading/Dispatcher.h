@@ -16,7 +16,9 @@ void ModifierSelect(int modifier);
 int ModifierSelected();
 // The quantity for the next product (1 unless one was entered).
 extern double g_TradingQuantity;
-// The helpers the canteen screens call on the standard dispatcher.
+// The helpers the canteen screens call on the standard dispatcher. The mix-and-match entries loaded
+// again when the data monitor asked for it (the request then taken): the load's result, false when
+// nothing was asked.
 bool MixMatchReloadPending();
 void BackToTop();
 // The screen mode's trading list at its first page on an empty stack, and its function keys.

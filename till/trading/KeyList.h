@@ -135,7 +135,8 @@ class CYQList2 {
   std::vector<int> StockCells() const;
   bool IsShown() const { return shown_; }
 
-  bool IsFunctionList() const { return functionBar_; }
+  // The list's panel name begins with "F": the function bar ("F3") and the function lists ("FUNC...").
+  bool IsFunctionList() const { return !basePanel_.empty() && basePanel_[0] == 'F'; }
   int ListNo() const { return listNo_; }
   int Page() const { return page_; }
   int Pages() const { return pages_; }

@@ -10,12 +10,12 @@
 
 int g_SelectionStartList = 0;
 
-namespace {
-
-CKWOwnerLock& StackLock() {
+CKWOwnerLock& KeyListLock() {
   static CKWOwnerLock* lock = new CKWOwnerLock(42);
   return *lock;
 }
+
+namespace {
 
 int g_ListMode = 0;
 
@@ -36,7 +36,7 @@ int GetListMode(int reread) {
 }
 
 void RefreshListStock() {
-  CKWOwnerLocker hold(StackLock(), 1);
+  CKWOwnerLocker hold(KeyListLock(), 1);
   CYQList2* top = MenuLists().GetCurrent();
   CYQList2* functions = CYQList2::Cached(ScreenSet().TradingFunctionList());
   for (CYQList2* list : {top, functions == top ? nullptr : functions}) {
@@ -47,17 +47,17 @@ void RefreshListStock() {
 }
 
 CYQList2* CMenuLists::GetCurrent() {
-  CKWOwnerLocker hold(StackLock(), 1);
+  CKWOwnerLocker hold(KeyListLock(), 1);
   return count_ > 0 ? slots_[count_ - 1] : nullptr;
 }
 
 int CMenuLists::Count() {
-  CKWOwnerLocker hold(StackLock(), 1);
+  CKWOwnerLocker hold(KeyListLock(), 1);
   return count_;
 }
 
 CYQList2* CMenuLists::At(int index) {
-  CKWOwnerLocker hold(StackLock(), 1);
+  CKWOwnerLocker hold(KeyListLock(), 1);
   return index >= 0 && index < count_ ? slots_[index] : nullptr;
 }
 
@@ -82,12 +82,12 @@ int CMenuLists::PushLocked(CYQList2* list, bool drawFirst) {
 
 int CMenuLists::Select(CYQList2* list) {
   if (!list) return 0;
-  CKWOwnerLocker hold(StackLock(), 1);
+  CKWOwnerLocker hold(KeyListLock(), 1);
   return PushLocked(list, false);
 }
 
 int CMenuLists::SelectByNo(int listNo) {
-  CKWOwnerLocker hold(StackLock(), 1);
+  CKWOwnerLocker hold(KeyListLock(), 1);
   if (g_ListMode) {
     for (int i = 0; i < count_; ++i)
       if (slots_[i]->ListNo() == listNo) {
@@ -118,16 +118,16 @@ void CMenuLists::PopLocked(int showNewTop) {
 }
 
 void CMenuLists::Back(int showNewTop) {
-  CKWOwnerLocker hold(StackLock(), 1);
+  CKWOwnerLocker hold(KeyListLock(), 1);
   PopLocked(showNewTop);
 }
 
 void CMenuLists::BackToTop() {
-  CKWOwnerLocker hold(StackLock(), 1);
+  CKWOwnerLocker hold(KeyListLock(), 1);
   while (count_ > 0) PopLocked(0);
 }
 
 void CMenuLists::FlipAll(int side) {
-  CKWOwnerLocker hold(StackLock(), 1);
+  CKWOwnerLocker hold(KeyListLock(), 1);
   for (int i = 0; i < count_; ++i) TouchApi().KWTPanFlip(slots_[i]->BasePanel().c_str(), side);
 }

@@ -28,6 +28,9 @@ class CMenuLists {
 };
 
 CMenuLists& MenuLists();
+// The owner-tracked lock that guards the trading screen's key lists: the list stack's operations take
+// it, and so does whatever changes a key of the trading screen from another thread.
+CKWOwnerLock& KeyListLock();
 // 0, 2 with "LISTMODE2BETA", or a nonzero "LISTMODE"; reread 0 gives the mode read last.
 int GetListMode(int reread);
 // The list that started a chain of selections (product selection clears it with the stack).

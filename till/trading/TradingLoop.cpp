@@ -146,15 +146,8 @@ namespace {
 void RunTradingOfKind(int kind) {
   TradingHooks& hooks = TradingHooksGet();
   void (*canteen)() = kind == 1 ? hooks.canteenTrading : kind == 2 ? hooks.canteenTradingNew : nullptr;
-  if (canteen) {
-    canteen();
-    return;
-  }
-  if (kind == 1 || kind == 2) {
-    if (LogOnce("DoTrading: canteen"))
-      LogPrintf("DoTrading: canteen trading (kind %d) not available; trading as an ordinary till", kind);
-  }
-  TradingLoop();
+  if (canteen) canteen();
+  else TradingLoop();
 }
 
 }  // namespace

@@ -180,10 +180,10 @@ TEST_F(CanteenTradingTest, OpenOrdersAreUnpaidSalesNotBookedToAnAccount) {
   }
 }
 
-// A type-6 payment is the canteen account only on a second-generation canteen till; a till that is not
-// a canteen hands it to the loyalty points payment (when one is installed); a first-generation canteen
-// refuses it as a type the till does not take.
-TEST_F(CanteenTradingTest, PaymentTypeSixIsTheAccountOfTheSecondGenerationElseTheLoyaltyPoints) {
+// A type-6 payment is the canteen account on a canteen till of either generation; a till that is not a
+// canteen hands it to the loyalty points payment (when one is installed); another canteen kind refuses
+// it as a type the till does not take.
+TEST_F(CanteenTradingTest, PaymentTypeSixIsTheCanteenAccountElseTheLoyaltyPoints) {
   static int pointsCalls = 0;
   PaymentHooks& hooks = PaymentHooksGet();
   const auto saved = hooks.loyaltyPointsTender;
@@ -193,7 +193,8 @@ TEST_F(CanteenTradingTest, PaymentTypeSixIsTheAccountOfTheSecondGenerationElseTh
     int result, calls;
     bool refused;
   } cases[] = {
-      {0, true, 7, 1, false}, {0, false, 0, 0, true}, {1, true, 0, 0, true}, {2, true, 1, 0, false},
+      {0, true, 7, 1, false}, {0, false, 0, 0, true}, {1, true, 1, 0, false}, {2, true, 1, 0, false},
+      {3, true, 0, 0, true},
   };
   CTransaction sale(0);
   payment3_def payment;

@@ -27,6 +27,7 @@
 #include "till/canteen/testing/CanteenPanels.h"
 #include "till/opdb/TillVars.h"
 #include "till/dialogs/tools/DialogEngine.h"
+#include "till/canteen/CanteenTrading.h"
 #include "till/canteen/CanteenTradingNew.h"
 #include "till/peripherals/BioFP.h"
 #include "till/peripherals/SCControl.h"
@@ -38,6 +39,7 @@
 #include "till/screen/InputEvent.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenHooks.h"
+#include "till/screen/Touch.h"
 #include "till/screen/testing/FakeTouch.h"
 #include "till/spooler/SpoolerHooks.h"
 #include "till/trading/sale/StatusManager.h"
@@ -62,6 +64,10 @@ const char kHelp[] =
     "  canteen deptpay DEPT PAYER   whether the payer may pay for the department (1 or 0)\n"
     "  canteen goonline | offlineuser ID | dummy | account | identify | manual TITLE\n"
     "  canteen trading              DoTrading as \"trading\" runs it, on the real engine with --screen\n"
+    "  canteen offtick MS           one pass of the status key's off-line blinking after MS milliseconds\n"
+    "  canteen status key           the status key of the function bar: its cell, colour and caption\n"
+    "  canteen bar                  the function bar's nine cells as the canteen laid them out (tag and\n"
+    "                               caption), with the keys pushed or disabled now\n"
     "  canteen forget               the sales' allergy answers dropped from memory, as a till started again\n"
     "                               has them: the next check reads them from each sale's side file\n"
     "  finger ids A[,B,C]           the identities the next fingerprint scan matches\n"
@@ -117,6 +123,13 @@ int ScanRemoveId(uint32_t id, uint16_t bioClass, int) {
 }
 int ScanRegisterCheckId(uint32_t, uint16_t) { return 0; }
 int ScanToFlatFile(const char*) { return 1; }
+// The scanned finger's picture: an empty file where the till asks for it.
+int ScanImageToFile(const char* path) {
+  const std::string disk = brenlo::paths::Map(path ? path : "");
+  const size_t slash = disk.find_last_of('/');
+  if (slash != std::string::npos) brenlo::paths::MakeDirs(disk.substr(0, slash));
+  return brenlo::file::WriteFileAtomic(disk, "", 0) ? 1 : 0;
+}
 int ScanDiag(uint32_t, uint32_t) {
   std::cout << "finger diag\n";
   return 1;
@@ -130,6 +143,7 @@ const CDevBioFP::Entries kScanLibrary = [] {
   e.Diag = &ScanDiag;
   e.RegisterCheckId = &ScanRegisterCheckId;
   e.RegisterToFlatFile = &ScanToFlatFile;
+  e.ImageToFile = &ScanImageToFile;
   return e;
 }();
 
@@ -311,6 +325,33 @@ bool Canteen(std::istream& in) {
     const int result = DoTrading();
     KWTouch().closing = false;
     std::cout << "canteen trading " << result << " state " << TradingState << "\n";
+  } else if (what == "offtick") {
+    int ms = 0;
+    in >> ms;
+    CCanteenTrading::OfflineIndicator(ms);
+    const CanteenOfflineBlink blink = CCanteenTrading::OfflineBlinkState();
+    std::cout << "offtick " << ms << " phase " << blink.phase << " count " << blink.ms << "\n";
+  } else if (what == "status") {
+    // The bar as the canteen lays it out, when no trading run has yet.
+    if (CCanteenTrading::Keys().status < 0) CCanteenTrading::FunctionKeys();
+    const int key = CCanteenTrading::Keys().status;
+    if (key < 0) {
+      std::cout << "status key none\n";
+    } else {
+      int params[3] = {};
+      TouchApi().KWTCellGetCPams("FUNCBOT.K", key, params);
+      std::cout << "status key " << key << " colour " << params[0] << " caption "
+                << Escaped(TouchApi().CellGetText("FUNCBOT.K", key, 0)) << "\n";
+    }
+  } else if (what == "bar") {
+    // The function bar as the canteen laid it out last, and each key's state now.
+    const CanteenFunctionCells& keys = CCanteenTrading::Keys();
+    for (int i = 0; i < 9; ++i) {
+      const brenlo::screen::testing::FakeCell* cell = Fake().Cell("FUNCBOT.K", i);
+      std::cout << "bar " << i << " tag " << keys.tags[static_cast<size_t>(i)] << " caption "
+                << Escaped(keys.captions[static_cast<size_t>(i)]) << (cell && cell->pushed ? " pushed" : "")
+                << (cell && !cell->enabled ? " disabled" : "") << "\n";
+    }
   } else if (what == "forget") {
     // What a till started again holds of the allergy answers: nothing in memory, only the side files.
     CanteenForgetAllergyStates(0);
@@ -353,10 +394,12 @@ void QueueInput(const InputEvent& e) {
 
 void PrintPayments() {
   CTransaction& live = CurrentTran();
-  CTransaction last(CCanteenTradingNew::LastClosedSale());
+  const uint32_t closed =
+      CanteenModes().kind == 1 ? CCanteenTrading::LastClosedSale() : CCanteenTradingNew::LastClosedSale();
+  CTransaction last(closed);
   CTransaction* sale = &live;
   if (!live.Started()) {
-    if (CCanteenTradingNew::LastClosedSale() == 0 || !last.Load()) {
+    if (closed == 0 || !last.Load()) {
       std::cout << "payments none\n";
       return;
     }

@@ -252,6 +252,10 @@ void FCellEnable(const char* a, int cell, int flag) {
   LOCKED;
   if (FakeCell* c = At(a, cell)) c->enabled = flag != 0;
 }
+void FCellPush(const char* a, int cell, int flag) {
+  LOCKED;
+  if (FakeCell* c = At(a, cell)) c->pushed = flag != 0;
+}
 void FSetTag(const char* a, int cell, const char* text) {
   LOCKED;
   if (FakeCell* c = At(a, cell)) c->tag = text ? text : "";
@@ -482,6 +486,7 @@ void FakeTouch::Install() {
   t.KWTCellMode = FCellMode;
   t.KWTSetCellVisible = FSetCellVisible;
   t.KWTCellEnable = FCellEnable;
+  t.KWTCellPush = FCellPush;
   t.KWTSetTag = FSetTag;
   t.KWTGetTagN = FGetTagN;
   t.KWTCellSizeBig = FCellSizeBig;

@@ -23,6 +23,7 @@ struct FakeCell {
   std::string tag;
   bool visible = true;
   bool enabled = true;
+  bool pushed = false;   // as KWTCellPush left it
   int fore = 0, back = 0;
   int mode = 0;
   float fontSize = 0;

@@ -206,6 +206,8 @@ void CItemDisplay::RefreshAll() {
   Refresh();
 }
 
+void CItemDisplay::SetSelectionMode(int mode) { TouchApi().KWTIListSetSelectionMode(panel_.c_str(), mode); }
+
 void CItemDisplay::ClearList() {
   TouchApi().KWTIListClear(panel_.c_str());
   if (billboard_) CBB13::ClearItemLines();

@@ -26,6 +26,8 @@ class CItemDisplay {
   void RefreshAll();
   void ClearList();
   void SelectLine(int index, bool on);
+  // The list control's selection mode (0 none, 1 one line).
+  void SetSelectionMode(int mode);
   // Redraws one line and the total row.
   void RefreshLine(int index);
   const std::string& Panel() const { return panel_; }

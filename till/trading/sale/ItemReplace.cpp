@@ -121,7 +121,7 @@ void ModifierFollowEnd() {
   if (!g_State.followLine) return;
   g_State.followLine = g_State.followPosted = 0;
   ItemReplaceShowSelection();
-  TouchApi().KWTIListSetSelectionMode(TradingItemDisplay().Panel().c_str(), 1);
+  TradingItemDisplay().SetSelectionMode(1);
 }
 
 void ItemReplaceShowSelection() {
@@ -130,7 +130,7 @@ void ItemReplaceShowSelection() {
   CItemDisplay& display = TradingItemDisplay();
   if (g_ShownLine && g_ShownLine != line) display.SelectLine(g_ShownLine - 1, false);
   // The item list selects nothing in selection mode 0, in which it may have been left.
-  if (line && line != g_ShownLine) TouchApi().KWTIListSetSelectionMode(display.Panel().c_str(), 1);
+  if (line && line != g_ShownLine) display.SetSelectionMode(1);
   if (line) display.SelectLine(line - 1, true);
   g_ShownLine = line;
 }

@@ -68,7 +68,7 @@ void KeyHighlight(const MarkedKey& key, int on) {
 // marked until no mode is on.
 void SelectionModeFollows(bool fromKey = false) {
   const bool on = ItemTouchModeOn() || Modes().productInfo;
-  TouchApi().KWTIListSetSelectionMode(TradingItemDisplay().Panel().c_str(), on ? 0 : 1);
+  TradingItemDisplay().SetSelectionMode(on ? 0 : 1);
   if (fromKey || !on) ModeKeyMark(on);
 }
 

@@ -313,7 +313,7 @@ bool VoidMode(int code) {
   CTransaction& t = CurrentTran();
   if (!TranIsOpen()) return true;
   const bool depositHeld = TranFindDepositItem(t);
-  TouchApi().KWTIListSetSelectionMode(TradingItemDisplay().Panel().c_str(), 0);
+  TradingItemDisplay().SetSelectionMode(0);
   ModeKeyMark(true);   // the void key touched stays marked while the mode runs
   g_VoidKind = code == 267 ? 1 : 2;
   ShowStatusPrompt(" Touch item to void", 15);
@@ -420,7 +420,7 @@ bool VoidMode(int code) {
   t.RecalcTotals();
   LineEditSave();
   if (redrawAll) TradingItemDisplay().RefreshAll();
-  TouchApi().KWTIListSetSelectionMode(TradingItemDisplay().Panel().c_str(), 1);
+  TradingItemDisplay().SetSelectionMode(1);
   ModeKeyMark(false);
   return true;
 }

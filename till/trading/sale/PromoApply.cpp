@@ -291,8 +291,7 @@ int ItemPromotionSelect(const std::string& entry, int& line) {
   PromoCurrentSet(p);
   if (PromoCheckActive(p) || PromoCheck(kItem, -1, 1)) return 0;
   CTransaction& t = CurrentTran();
-  const std::string panel = TradingItemDisplay().Panel();
-  TouchApi().KWTIListSetSelectionMode(panel.c_str(), 0);
+  TradingItemDisplay().SetSelectionMode(0);
   PromptBox().Set(kPromoTradingTitle, nullptr, "Cancel", nullptr, "%s", "Touch line for promotion");
   int chosen = 0;
   for (;;) {
@@ -320,7 +319,7 @@ int ItemPromotionSelect(const std::string& entry, int& line) {
     break;
   }
   PromptBox().Close();
-  TouchApi().KWTIListSetSelectionMode(panel.c_str(), 1);
+  TradingItemDisplay().SetSelectionMode(1);
   return chosen;
 }
 
