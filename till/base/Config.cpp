@@ -22,6 +22,16 @@ int TillLow = 1;
 int TillHigh = 0;
 const char* PeriodName = "Weekly";
 
+uint64_t CfgChangeStamp() {
+  CDBConn* conn = KWDBApp().GetConnection(0);
+  if (!conn) return 0;
+  try {
+    return conn->Connection().ChangeStamp();
+  } catch (const brenlo::sql::SqlError&) {
+    return 0;
+  }
+}
+
 namespace {
 
 constexpr int kSystemRowNumb = 1;
@@ -38,18 +48,6 @@ int CfgSysRead(const char* name, T& out) {
   if (!rec.GetField(name, value)) return 0;
   out = value;
   return 1;
-}
-
-// The change stamp (see Connection::ChangeStamp) of the connection the calling thread reads the row
-// through; 0 when it has none yet (the read opens it, and reports a failure to open, as before).
-uint64_t CfgChangeStamp() {
-  CDBConn* conn = KWDBApp().GetConnection(0);
-  if (!conn) return 0;
-  try {
-    return conn->Connection().ChangeStamp();
-  } catch (const brenlo::sql::SqlError&) {
-    return 0;
-  }
 }
 
 // A column of the system row as read last on this thread (or that it could not be read: no row, no

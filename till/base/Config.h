@@ -63,5 +63,10 @@ int CfgSysVatRatesCheck();
 int PeriodNameLoad();
 int CfgTillCacheLoad(int till);    // 0 when found and copied, 1 when not
 
+// The change stamp (see Connection::ChangeStamp) of the connection through which the calling thread
+// reads the configuration: a value kept from a read under the same non-zero stamp still stands. 0 when
+// the thread has no connection yet (the next read opens it).
+uint64_t CfgChangeStamp();
+
 // Whether this till's cached row is valid, and its log size in KB (for the log's limit).
 int CfgTillLogSizeKB();

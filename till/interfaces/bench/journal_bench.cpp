@@ -1,7 +1,7 @@
 // The journal's record of a 1000-line sale closing (its builder listing every line, the total and
 // the payment, then printing the record) against pugixml printing the same document built directly;
-// and CJournal::Add in records a second against a plain append of the same text. The ratio is the
-// counter "vs_plain".
+// CJournal::Add in records a second against a plain append of the same text; and DoSignon, which names
+// the server, against Add of the same record. The ratio is the counter "vs_plain".
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -125,6 +125,39 @@ void BM_AddThousand(benchmark::State& state) {
   CJournal::Reset();
 }
 BENCHMARK(BM_AddThousand)->Unit(benchmark::kMillisecond);
+
+// 1000 log-on records through DoSignon (the server's name looked up, the record built and added)
+// against 1000 adds of the same record with the name given.
+void BM_SignonThousand(benchmark::State& state) {
+  static const bool server = [] {
+    brenlo::opdb::BenchSite();
+    return DBExec("INSERT INTO Servers (SrvNo, Name) VALUES (7, 'Anna')") >= 0;
+  }();
+  benchmark::DoNotOptimize(server);
+  double ours = 0, plain = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CJournal::Reset();
+    CJournal::StartInline();
+    state.ResumeTiming();
+    const auto t0 = Clock::now();
+    for (int i = 0; i < 1000; ++i) CJournal::DoSignon(1, 7);
+    const auto t1 = Clock::now();
+    for (int i = 0; i < 1000; ++i) {
+      CJournalRecord r("Signon");
+      r.Int("on", 1);
+      r.Int("srvno", 7);
+      r.Text("name", "Anna");
+      CJournal::Add(r);
+    }
+    const auto t2 = Clock::now();
+    ours += std::chrono::duration<double>(t1 - t0).count();
+    plain += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
+  CJournal::Reset();
+}
+BENCHMARK(BM_SignonThousand)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

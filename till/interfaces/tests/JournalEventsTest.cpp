@@ -68,6 +68,31 @@ TEST_F(JournalEventsTest, InputEvents) {
             Last());
 }
 
+// The names of the servers are kept between records only while the configuration stays as it was:
+// a renamed, added or removed server is named as it now is in the next record.
+TEST_F(JournalEventsTest, ServerNamesFollowTheirRows) {
+  struct Step {
+    const char* sql;   // run before the record; nullptr: nothing
+    int srvno;
+    const char* name;
+  } steps[] = {
+      {nullptr, 12, "Anna"},
+      {nullptr, 12, "Anna"},
+      {"UPDATE Servers SET Name='Anne' WHERE SrvNo=12", 12, "Anne"},
+      {nullptr, 13, "unknown server"},
+      {"INSERT INTO Servers (SrvNo, Name) VALUES (13, 'Bo')", 13, "Bo"},
+      {"DELETE FROM Servers WHERE SrvNo=12", 12, "unknown server"},
+      {nullptr, 13, "Bo"},
+  };
+  for (const Step& step : steps) {
+    if (step.sql) Sql(step.sql);
+    CJournal::DoSignon(1, step.srvno);
+    EXPECT_EQ("\t<on>1</on>\n\t<srvno>" + std::to_string(step.srvno) + "</srvno>\n\t<name>" + step.name + "</name>\n",
+              Last())
+        << (step.sql ? step.sql : "") << " " << step.srvno;
+  }
+}
+
 TEST_F(JournalEventsTest, ServerRecords) {
   CJournal::DoSignon(0, 12);
   EXPECT_EQ("\t<on>0</on>\n\t<srvno>12</srvno>\n\t<name>Anna</name>\n", Last());
