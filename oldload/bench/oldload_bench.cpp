@@ -26,6 +26,7 @@
 #include "oldload/recfile/OldTables.h"
 #include "platform/file/File.h"
 #include "platform/paths/TempRoot.h"
+#include "platform/testkit/BenchRatio.h"
 
 namespace bt = brenlo::oldload::bt;
 namespace ol = brenlo::oldload;
@@ -98,6 +99,8 @@ void BM_ProductWalk(benchmark::State& state) {
   }
   state.counters["records"] = double(read);
   state.counters["vs_plain"] = ours > 0 ? plain / ours : 0;
+  state.counters["ours_s"] = ours / double(state.iterations());
+  state.counters["plain_s"] = plain / double(state.iterations());
 }
 BENCHMARK(BM_ProductWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -199,9 +202,17 @@ void BM_CardTableOpenAndFind(benchmark::State& state) {
     plain += Seconds(t1, t2);
   }
   state.counters["vs_plain"] = ours > 0 ? plain / ours : 0;
+  state.counters["ours_s"] = ours / double(state.iterations());
+  state.counters["plain_s"] = plain / double(state.iterations());
 }
 BENCHMARK(BM_CardTableOpenAndFind)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using brenlo::bench::InOneRun;
+  return brenlo::bench::RatioMain(
+      argc, argv,
+      {InOneRun("old products: 100,000 walked by DLprod_first/next", "BM_ProductWalk", "ours_s", "plain_s", 0.5),
+       InOneRun("card table: 60,000 cards opened, 10,000 finds", "BM_CardTableOpenAndFind", "ours_s", "plain_s", 0.8)});
+}

@@ -20,6 +20,7 @@
 #include "till/canteen/CanteenControl.h"
 #include "till/canteen/CanteenTradingNew.h"
 #include "till/canteen/CanteenUser.h"
+#include "platform/testkit/BenchRatio.h"
 #include "till/opdb/bench/BenchSite.h"
 #include "till/transaction/Transaction.h"
 
@@ -95,6 +96,8 @@ void BM_IdentifyRoundTrip(benchmark::State& state) {
     plain += std::chrono::duration<double>(t2 - t1).count();
   }
   state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
+  state.counters["ours_s"] = ours / double(state.iterations());
+  state.counters["plain_s"] = plain / double(state.iterations());
 }
 BENCHMARK(BM_IdentifyRoundTrip)->Unit(benchmark::kMicrosecond);
 
@@ -116,6 +119,8 @@ void BM_RecordCopy(benchmark::State& state) {
     plain += std::chrono::duration<double>(t2 - t1).count();
   }
   state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
+  state.counters["ours_s"] = ours / double(state.iterations());
+  state.counters["plain_s"] = plain / double(state.iterations());
   state.counters["bytes"] = static_cast<double>(sizeof(CCanteenUserRec));
 }
 BENCHMARK(BM_RecordCopy);
@@ -146,6 +151,8 @@ void BM_PurseSplit(benchmark::State& state) {
     plain += std::chrono::duration<double>(t2 - t1).count();
   }
   state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
+  state.counters["ours_s"] = ours / double(state.iterations());
+  state.counters["plain_s"] = plain / double(state.iterations());
 }
 BENCHMARK(BM_PurseSplit)->Unit(benchmark::kMicrosecond);
 
@@ -205,9 +212,17 @@ void BM_SaleAllergens(benchmark::State& state) {
   sqlite3_close(db);
   user = CCanteenUserRec();
   state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
+  state.counters["ours_s"] = ours / double(state.iterations());
+  state.counters["plain_s"] = plain / double(state.iterations());
 }
 BENCHMARK(BM_SaleAllergens)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using brenlo::bench::InOneRun;
+  return brenlo::bench::RatioMain(
+      argc, argv,
+      {InOneRun("canteen purse split: 1,000 lines over 1,000 departments", "BM_PurseSplit", "ours_s", "plain_s", 0.8),
+       InOneRun("canteen allergy check of a 100-line sale", "BM_SaleAllergens", "ours_s", "plain_s", 0.8)});
+}
