@@ -98,6 +98,8 @@ void CBB13::PostItemLine(int item) {
   if (BillboardHooksGet().postItemLine) BillboardHooksGet().postItemLine(item);
 }
 
+std::string CBB13::Describe() { return BillboardHooksGet().describe ? BillboardHooksGet().describe() : std::string(); }
+
 void CBB13::ClearItemLines() {
   if (BillboardHooksGet().clearItemLines) BillboardHooksGet().clearItemLines();
 }

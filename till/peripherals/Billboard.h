@@ -5,6 +5,7 @@
 // through BillboardHooks. Unfilled (a till built without its windows), each answers as the billboard
 // switched off does: 0 and nothing shown.
 #pragma once
+#include <string>
 
 class CTransaction;
 
@@ -23,6 +24,8 @@ struct BillboardHooks {
   int (*mirrorCreate)(const char* picture) = nullptr;
   int (*mirrorShow)(int mode, int left, int top, int right, int bottom) = nullptr;
   void (*mirrorPost)(int code, int value) = nullptr;   // 2 close, 3 hide, 4 repaint, 5 hold value
+  // The state of both as the till holds it, a line each (the drivers print it).
+  std::string (*describe)() = nullptr;
 };
 BillboardHooks& BillboardHooksGet();
 
@@ -65,4 +68,7 @@ class CBB13 {
   static void CopyTransaction(const CTransaction& tran);
   static void PostItemLine(int item);
   static void ClearItemLines();
+  // The billboard's layout, its areas (kind and place), the two customer lines and the mirror window's
+  // mode, place and hold, a line each; empty on a till without these windows.
+  static std::string Describe();
 };

@@ -229,12 +229,19 @@ void TradingLoop() {
   RemoteDisplay().ReadSettings();
   if (g_Platform == 11 || g_Platform == 13) LogPrintf("Posted message 1810 with 2 (nothing to do on this platform)");
   DrawerSeqNext(g_TillNo);
+  // The billboard's layout follows the state when it changes: a new layout resets its areas (a slide
+  // show, a video and the receipt start again).
+  int billboardState = 0;
+  auto billboardShow = [&billboardState](int state) {
+    if (state != billboardState) CBB13::ShowLayout(state);
+    billboardState = state;
+  };
   while (TradingState != 4 && MasterConnectionState == 0 && !KWTouch().closing) {
     KWTouch().lastList = 0;
     ScreenSet().ResetNumPad();
     switch (TradingState.load()) {
       case 0:
-        CBB13::ShowLayout(1);
+        billboardShow(1);
         BillboardOverlaySet(0, 0, 0, 0, 0);
         if (CfgSysOr("NoticeBoardAutoShow", 0)) NoticeBoardShow();
         MyBrowser().Show(1, 1);
@@ -245,12 +252,12 @@ void TradingLoop() {
         break;
       case 1:
       case 2:
-        CBB13::ShowLayout(2);
+        billboardShow(2);
         CBillBoard::ClearOverlay();   // a hold a box left open lets the mirror follow again
         TradingKeyDispatch();
         break;
       case 3:
-        CBB13::ShowLayout(3);
+        billboardShow(3);
         CBillBoard::ClearOverlay();
         PaymentScreen();
         break;

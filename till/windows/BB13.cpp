@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -17,6 +19,9 @@
 #include "touch/KWTouchPlusBind.h"
 #include "till/windows/BB13Wnd.h"
 #include "till/windows/BBReceipt.h"
+#include "till/windows/MirrorWnd.h"
+#include "till/peripherals/Billboard.h"
+#include "platform/text/Text.h"
 
 namespace brenlo::windows {
 
@@ -123,8 +128,9 @@ void CreateWindows() {
   s.windows = made;
 }
 
-// The left edge of the till's touch screen and its right edge (the monitor to the right of it).
-bool TouchScreenEdges(int& left, int& right) {
+// The left edge of the till's touch screen and its right edge (the monitor to the right of it), read
+// on the windows' thread, where the touch screen's window lives.
+bool TouchScreenEdgesHere(int& left, int& right) {
   const auto& engine = touch::KWTouchPlusBind();
   KWTWindow handle = nullptr;
   if (engine.KWTGetScreenHandle && engine.KWTGetScreenHandle(&handle) && handle) {
@@ -141,6 +147,37 @@ bool TouchScreenEdges(int& left, int& right) {
     }
   }
   return false;
+}
+
+// From another thread the edges are asked of the windows' thread, waiting at most 2 s.
+bool TouchScreenEdges(int& left, int& right) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || OnWindowThread()) return TouchScreenEdgesHere(left, right);
+  struct Edges {
+    std::mutex lock;
+    std::condition_variable done;
+    bool ready = false, found = false;
+    int left = 0, right = 0;
+  };
+  auto edges = std::make_shared<Edges>();
+  QMetaObject::invokeMethod(
+      app,
+      [edges] {
+        int l = 0, r = 0;
+        const bool found = TouchScreenEdgesHere(l, r);
+        std::lock_guard<std::mutex> hold(edges->lock);
+        edges->found = found;
+        edges->left = l;
+        edges->right = r;
+        edges->ready = true;
+        edges->done.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock<std::mutex> hold(edges->lock);
+  if (!edges->done.wait_for(hold, std::chrono::seconds(2), [&] { return edges->ready; }) || !edges->found) return false;
+  left = edges->left;
+  right = edges->right;
+  return true;
 }
 
 void ApplyLayout(BB13State& s, int layout) {
@@ -449,6 +486,28 @@ BB13View BB13Snapshot() {
   std::lock_guard<std::mutex> hold(s.linesLock);
   v.lines = s.lines;
   return v;
+}
+
+std::string BB13Describe() {
+  const BB13View v = BB13Snapshot();
+  std::string out = text::Format("layout %d\n", v.layout);
+  for (int i = 1; i < 4; ++i) {
+    const BBRect& r = v.areas.rect[static_cast<size_t>(i)];
+    out += text::Format("area %d kind=%d rect=%d,%d,%d,%d\n", i, v.kinds[static_cast<size_t>(i)], r.left, r.top,
+                        r.right, r.bottom);
+  }
+  out += "line1 \"" + v.lines.one + "\"\nline2 \"" + v.lines.two + "\"\n";
+  int mode = -1;
+  QRect g;
+  if (OnWindowThread()) {
+    if (const CBillBoardWnd* mirror = MirrorWindow()) {
+      mode = mirror->Mode();
+      g = mirror->geometry();
+    }
+  }
+  out += text::Format("mirror mode=%d rect=%d,%d,%d,%d hold=%d\n", mode, g.left(), g.top(), g.left() + g.width(),
+                      g.top() + g.height(), CBillBoard::OverlayDepth());
+  return out;
 }
 
 }  // namespace brenlo::windows

@@ -50,6 +50,9 @@ struct BB13View {
   BBLines lines;
 };
 BB13View BB13Snapshot();
+// The snapshot and the mirror window as lines: "layout N", "area K kind=<k> rect=l,t,r,b" for areas 1
+// to 3, 'line1 "..."', 'line2 "..."' and "mirror mode=<m> rect=l,t,r,b hold=<h>" (mode -1: no mirror).
+std::string BB13Describe();
 // The windows (index 0 the frame), null when there is none; only on the windows' thread.
 CBB13_Wnd* BB13Window(int index);
 // Tests: the idle countdown in milliseconds, set, and one tick of the idle timer run now on the

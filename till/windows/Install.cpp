@@ -32,6 +32,11 @@ void Install() {
   Hooks().viewerMessage = &ViewerMessage;
   ScreenHooksGet().noticeBoardHideTemp = &NoticeBoardHideTemp;
   ScreenHooksGet().noticeBoardRestore = &NoticeBoardRestore;
+  InstallBillboard();
+  printing::SetImageDecoder(&DecodePicture);   // pictures on tickets in every format the library reads
+}
+
+void InstallBillboard() {
   // The billboard on the second screen and its two customer lines.
   BillboardHooks& bb = BillboardHooksGet();
   bb.startUpFromIni = &BB13StartUpFromIni;
@@ -46,9 +51,9 @@ void Install() {
   bb.mirrorCreate = &MirrorCreate;
   bb.mirrorShow = &MirrorShow;
   bb.mirrorPost = &MirrorPost;
+  bb.describe = &BB13Describe;
   PaymentHooksGet().billboardRepaint = [] { CBillBoard::Repaint(); };
   PaymentHooksGet().billboardDisplayLine = [](int line, const char* text) { CBB13::SetDisplayLine(line, text); };
-  printing::SetImageDecoder(&DecodePicture);   // pictures on tickets in every format the library reads
 }
 
 }  // namespace brenlo::windows

@@ -4,4 +4,6 @@
 
 namespace brenlo::windows {
 void Install();
+// Only the billboard on the second screen and the mirror window (the trading driver's windows).
+void InstallBillboard();
 }  // namespace brenlo::windows

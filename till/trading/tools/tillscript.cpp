@@ -101,6 +101,11 @@
 //   viewer                      the message viewer of the Messages key (with --screen on the real touch
 //                               engine, the touches queued before it played there): prints whether a
 //                               message was shown
+//   billboard                   with --screen (where the billboard starts as the till's main starts it,
+//                               and "logon" shows its layout): the billboard on the second screen and the
+//                               mirror window as the till holds them ("layout N", "area K
+//                               kind=<k> rect=l,t,r,b", the two customer lines in quotes, "mirror
+//                               mode=<m> rect=l,t,r,b hold=<h>"); "billboard none" without the windows
 //   group TABLE LEAD            puts the open bill of TABLE into the group of lead table LEAD (0 none)
 //   prepay DEPOSIT AMOUNT       adds a deposit prepayment of AMOUNT (pence) to the open sale
 //   tradingpay                  the payment screen's prepayment step: prints its result and what is left
@@ -176,6 +181,7 @@
 #include "till/payments/ManagementMenu.h"
 #include "till/payments/Payments.h"
 #include "till/tables/Install.h"
+#include "till/peripherals/Billboard.h"
 #include "till/screen/InputEvent.h"
 #include "till/transaction/GlobalStatus.h"
 #include "till/tables/TableStates.h"
@@ -354,6 +360,7 @@ void Usage() {
                "  seat N (the order-by-seat key on that entry; 0 ends seat ordering) |\n"
                "  msgpoll (on the master: the user messages' inbox poll and expiry, as the worker timer runs them) |\n"
                "  viewer (the message viewer, with --screen on the real engine: whether a message was shown) |\n"
+               "  billboard (with --screen: the billboard's layout, areas and customer lines and the mirror window) |\n"
                "  gate N (gate N open in the open sale's and in the till's gates) |\n"
                "  rates (the VAT shift mode, the one kept, and each open line's VAT rate letter, \"*\" shifted) |\n"
                "  loyalty (the open sale's loyalty card record, else the pending one: card, points, value, flags,\n"
@@ -870,6 +877,8 @@ bool RunLine(const std::string& line) {
     // logged-off display, as the logon screen does.
     if (TradingState) RemoteDisplay().Update(CRemoteDisplay::kServer, n);
     else if (n == 0) RemoteDisplay().Update(CRemoteDisplay::kLoggedOff, 0);
+    // The billboard's layout of the new state, as the trading loop shows it.
+    CBB13::ShowLayout(TradingState ? 2 : 1);
     std::cout << "logon " << n << " state " << TradingState << "\n";
   } else if (word == "entry") {
     std::string text;
@@ -1208,6 +1217,9 @@ bool RunLine(const std::string& line) {
     KWTouch().closing = false;
     std::cout << "viewer " << (shown ? "shown" : "nothing waiting") << "\n";
     if (!played) return false;
+  } else if (word == "billboard") {
+    const std::string state = CBB13::Describe();
+    std::cout << (state.empty() ? std::string("billboard none\n") : state);
   } else if (word == "usermessages") {
     Fake().Cell("MSGBOX.MSG", 0)->text[0].clear();
     UserMessagesBeforeInput();
@@ -1411,6 +1423,8 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
   // The card driver's sockets and messages are served as the till's work thread serves them.
   brenlo::eft::testing::DriverWorkThread cardWork;
   if (!screen.empty() && !DialogScriptUseScreen(screen, std::cout)) return 1;
+  // On the real engine the billboard starts with its logged-off layout, as the till's main starts it.
+  if (!screen.empty() && CBB13::StartUpFromIni()) CBB13::ShowLayout(1);
   if (g_Words && g_Words->start) g_Words->start();
   std::ifstream file;
   if (!script.empty()) {
@@ -1438,6 +1452,7 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
   OposShutdown();
   TableStatesStop();
   BRLinkStop();
+  CBB13::ShutDown();   // its windows close before the engine's application ends
   DialogScriptCloseScreen();
   LogClose();
   DBConnMapClear();

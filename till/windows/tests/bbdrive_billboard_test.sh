@@ -123,6 +123,17 @@ ts "sql UPDATE CfgTills SET BBTradingLayout=3, BBTradingContentArea2=0, BBTradin
 bb show 2 --sale 25 --seconds 0.5 > "$dir/show2sale.txt"
 expect "$dir/show2sale.txt" 'area 3 kind=6 rect=400,72,800,600 text='
 expect "$dir/show2sale.txt" 'receipt 3 lines=25 first=11 inview=14'
+# tillscript on the real touch engine: the billboard starts with the logged-off layout and takes the
+# trading layout at a logon, with the server on the customer lines.
+screen="$(cd "$(dirname "$0")/../../.." && pwd)/scripts/demo-site/KWGUI2005.KWF"
+printf '%s\n' billboard 'logon 2' billboard | "$tillscript" --root "$site" --till 1 --screen "$screen" /dev/stdin > "$dir/tillscript.txt" 2>/dev/null
+expect "$dir/tillscript.txt" 'layout 1'
+expect "$dir/tillscript.txt" 'area 1 kind=1 rect=0,0,800,420'
+expect "$dir/tillscript.txt" 'logon 2 state 2'
+expect "$dir/tillscript.txt" 'layout 3'
+expect "$dir/tillscript.txt" 'area 3 kind=6 rect=400,72,800,600'
+expect "$dir/tillscript.txt" 'line1 "YOU ARE BEING SERVED BY Anna"'
+expect "$dir/tillscript.txt" 'mirror mode=-1 rect=0,0,0,0 hold=0'
 
 # The viewer: a text page with Print and no switch; a web address comes first (the recording browser's
 # navigation); a product's information pages as the item list's information mode sends them.
