@@ -12,6 +12,8 @@
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
 #include "till/dialogs/AccountStatement.h"
+#include "till/base/ToolHousekeeping.h"
+#include "till/interfaces/Install.h"
 #include "till/interfaces/hotel/HotelStd.h"
 #include "till/dialogs/AlphaKeyboard.h"
 #include "till/dialogs/BookingsManager.h"
@@ -29,6 +31,8 @@
 #include "till/dialogs/tools/DialogEngine.h"
 #include "till/dialogs/tools/DialogScriptSite.h"
 #include "till/payments/PaymentHooks.h"
+#include "till/payments/Payments.h"
+#include "till/transaction/Transaction.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/Touch.h"
 #include "till/screen/testing/FakeTouch.h"
@@ -268,7 +272,10 @@ const char* DialogScriptHelp() {
           "                               pay, 2 transfer): closed or refused, the event chosen\n"
           "  dialog bookings [CHOICE]     the bookings manager, from its menu or a choice of it (1 to 7)\n"
           "  dialog hotelshow ROOM        a room's hotel account chosen and its details (HOTELSHOW) until one\n"
-          "                               input: 0 for Done, else -1; the occupant and booking reference\n") +
+          "                               input: 0 for Done, else -1; the occupant and booking reference\n"
+          "  dialog roomcharge T METHOD   sale T (decimal, or hexadecimal after 0x) paid with room method METHOD\n"
+          "                               through the hotel interface in use (the Innsite or Micros link's\n"
+          "                               HOTELACC and HOTELPICK; the housekeeping runs the link): its result\n") +
       DialogScriptSiteHelp() +
       "  With --screen the dialogs run on the real touch engine; these lines then wait their turn:\n"
       "  touch PANEL.GROUP CELL | keys TEXT (\\r Enter, \\b Backspace, \\e Escape) | answer CAPTION (a box\n"
@@ -403,6 +410,31 @@ bool DialogScriptRun(const std::string& command, std::ostream& out) {
         },
         out);
     out << "hotelshow " << result << " " << CellText("HOTELSHOW.COL2", 2) << " " << CellText("HOTELSHOW.COL2", 4) << "\n";
+  } else if (function == "roomcharge") {
+    std::string number;
+    int method = 0;
+    in >> number >> method;
+    const bool hex = number.rfind("0x", 0) == 0 || number.rfind("0X", 0) == 0;
+    char* end = nullptr;
+    const unsigned long trn = std::strtoul(number.c_str() + (hex ? 2 : 0), &end, hex ? 16 : 10);
+    CTransaction sale(static_cast<uint32_t>(trn));
+    if (number.empty() || *end != '\0' || method < 1 || !sale.Load()) {
+      out << "roomcharge no sale " << number << "\n";
+    } else {
+      payment3_def payment{};
+      payment.PayMeth = method - 1;
+      payment.pymtype = 4;
+      payment.Tender = payment.Amount = sale.GetBalanceDue();
+      int result = -1;
+      brenlo::interfaces::Install();   // the hotel links' housekeeping slots, as the till's start fills them
+      played = RunDialog(
+          [&] {
+            ToolHousekeeping work;   // the link's line and files, as the till's work thread runs them
+            result = RoomTender(sale, payment);
+          },
+          out);
+      out << "roomcharge " << result << "\n";
+    }
   } else if (function == "depositlist") {
     played = RunDialog([] { brenlo::dialogs::DepositList(-1); }, out);
     out << "depositlist closed\n";

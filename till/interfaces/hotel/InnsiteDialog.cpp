@@ -111,11 +111,6 @@ bool InnsiteAddPairs(std::string& message, const std::vector<hotelsplit::Departm
   return true;
 }
 
-bool InnsiteTouched(const char* panel, const char* group) {
-  CKWTouch& t = KWTouch();
-  return t.source == kSrcCell && t.GetTouchedPanel() == panel && t.GetTouchedCell() == group;
-}
-
 int32_t Deductions(const payment3_def& p) { return p.Gratuity + p.Cashback; }
 
 bool IsRoomPayment(const payment3_def& p) { return p.pymtype == 4 || p.pymtype == 5; }
@@ -207,12 +202,13 @@ int CInnsite::AccountEntry(payment3_def& payment, CTransaction& tran) {
     CellPrintf("HOTELACC.COL2", 0, "%s", a.type.c_str());
     CellPrintf("HOTELACC.COL2", 1, "%s", a.code.c_str());
     CellPrintf("HOTELACC.COL2", 2, "%s", a.name.c_str());
+    // The prompt in the prompt box at the top, the dialog over it.
+    PromptText("Enter data or swipe card");
     ShowPanel(kAcc);
-    StatusMessageText("Enter data or swipe card");
     const InputEvent e = GetInputEvent();
     if (t.closing && e.code == 0) break;
-    if (InnsiteTouched(kAcc, "CANCEL")) break;
-    if (InnsiteTouched(kAcc, "COL1")) {
+    if (KWTouch().TouchedOn(kAcc, "CANCEL")) break;
+    if (KWTouch().TouchedOn(kAcc, "COL1")) {
       const int row = t.TouchedCellNo();
       std::string typed;
       if (row == 0) {
@@ -228,7 +224,7 @@ int CInnsite::AccountEntry(payment3_def& payment, CTransaction& tran) {
       continue;
     }
     const bool swiped = e.code == kCodeCardSwipe;
-    if (!swiped && !InnsiteTouched(kAcc, "CLOSE")) continue;
+    if (!swiped && !KWTouch().TouchedOn(kAcc, "CLOSE")) continue;
     if (swiped) {
       a.code.clear();
       a.name.clear();
@@ -269,13 +265,14 @@ int CInnsite::AccountEntry(payment3_def& payment, CTransaction& tran) {
       else
         CellPrintf("HOTELPICK.COL1", r, "%s", "");
     }
+    StatusMessageText("");
+    PromptText("Select account or Cancel");
     ShowPanel(kPick);
-    StatusMessageText("Select account or Cancel");
     int chosen = -1;
     for (;;) {
       const InputEvent pe = GetInputEvent();
-      if ((t.closing && pe.code == 0) || InnsiteTouched(kPick, "CANCEL")) break;
-      if (!InnsiteTouched(kPick, "COL1")) continue;
+      if ((t.closing && pe.code == 0) || KWTouch().TouchedOn(kPick, "CANCEL")) break;
+      if (!KWTouch().TouchedOn(kPick, "COL1")) continue;
       const int row = t.TouchedCellNo();
       if (row < 0 || row >= static_cast<int>(answer.accounts.size())) continue;
       const innsite::Account& c = answer.accounts[row];
@@ -285,7 +282,7 @@ int CInnsite::AccountEntry(payment3_def& payment, CTransaction& tran) {
       }
     }
     RemovePanel(kPick);
-    StatusMessageText("");
+    PromptText("");
     if (chosen < 0) continue;
     a.code = answer.accounts[chosen].code;
     a.name = answer.accounts[chosen].name;
@@ -326,5 +323,6 @@ int CInnsite::AccountEntry(payment3_def& payment, CTransaction& tran) {
   }
   RemovePanel(kAcc);
   StatusMessageText("");
+  PromptText("");
   return result;
 }

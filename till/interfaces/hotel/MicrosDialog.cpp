@@ -39,11 +39,6 @@ namespace {
 constexpr const char* kMicrosAcc = "HOTELACC";
 constexpr const char* kMicrosPick = "HOTELPICK";
 
-bool MicrosTouched(const char* panel, const char* group) {
-  CKWTouch& t = KWTouch();
-  return t.source == kSrcCell && t.GetTouchedPanel() == panel && t.GetTouchedCell() == group;
-}
-
 double Money(int64_t pence) { return static_cast<double>(pence) / 100.0; }
 
 std::string MicrosPrinter(const char* setting) {
@@ -183,6 +178,7 @@ int CMicros::AccountEntry(payment3_def& payment, CTransaction& tran) {
   const auto finish = [](int result) {
     RemovePanel(kMicrosAcc);
     StatusMessageText("");
+    PromptText("");
     return result;
   };
   for (;;) {
@@ -193,11 +189,12 @@ int CMicros::AccountEntry(payment3_def& payment, CTransaction& tran) {
     CellPrintf("HOTELACC.CLOSE", 0, "%s", "Accept");
     CellPrintf("HOTELACC.CANCEL", 0, "%s", "Cancel");
     CellPrintf("HOTELACC.COL2", 1, "%s", account.c_str());
+    // The prompt in the prompt box at the top, the dialog over it.
+    PromptText("Enter data");
     ShowPanel(kMicrosAcc);
-    StatusMessageText("Enter data");
     const InputEvent e = GetInputEvent();
-    if ((t.closing && e.code == 0) || MicrosTouched(kMicrosAcc, "CANCEL")) return finish(-1);
-    if (MicrosTouched(kMicrosAcc, "COL1") && t.TouchedCellNo() == 1) {
+    if ((t.closing && e.code == 0) || KWTouch().TouchedOn(kMicrosAcc, "CANCEL")) return finish(-1);
+    if (KWTouch().TouchedOn(kMicrosAcc, "COL1") && t.TouchedCellNo() == 1) {
       const std::string typed = hotellink::TakePadEntry(16);
       if (!typed.empty()) {
         account = typed;
@@ -208,7 +205,7 @@ int CMicros::AccountEntry(payment3_def& payment, CTransaction& tran) {
       }
       continue;
     }
-    if (!MicrosTouched(kMicrosAcc, "CLOSE")) continue;
+    if (!KWTouch().TouchedOn(kMicrosAcc, "CLOSE")) continue;
     account = brenlo::text::TrimBlanks(account);
     if (account.empty()) {
       GlobalMsgBox().MessageOk(kTitle, "%s", "No account entered");
@@ -236,13 +233,14 @@ int CMicros::AccountEntry(payment3_def& payment, CTransaction& tran) {
     CellPrintf("HOTELPICK.TITLE", 0, "%s", "Select account");
     for (int r = 0; r < micros::kMaxLines; ++r)
       CellPrintf("HOTELPICK.COL1", r, "%-16.16s", r < static_cast<int>(lines.size()) ? lines[r].c_str() : "");
+    StatusMessageText("");
+    PromptText("Select account or Cancel");
     ShowPanel(kMicrosPick);
-    StatusMessageText("Select account or Cancel");
     int chosen = 0;
     for (;;) {
       const InputEvent pe = GetInputEvent();
-      if ((t.closing && pe.code == 0) || MicrosTouched(kMicrosPick, "CANCEL")) break;
-      if (!MicrosTouched(kMicrosPick, "COL1")) continue;
+      if ((t.closing && pe.code == 0) || KWTouch().TouchedOn(kMicrosPick, "CANCEL")) break;
+      if (!KWTouch().TouchedOn(kMicrosPick, "COL1")) continue;
       const int row = t.TouchedCellNo();
       if (row < 0 || row >= static_cast<int>(lines.size())) continue;
       if (GlobalMsgBox().AskYesNo(kTitle, "Charge to Account\n%s?", std::string(brenlo::text::TrimBlanks(lines[row])).c_str())) {
@@ -251,6 +249,7 @@ int CMicros::AccountEntry(payment3_def& payment, CTransaction& tran) {
       }
     }
     RemovePanel(kMicrosPick);
+    PromptText("");
     if (chosen == 0) continue;
     const std::string line = lines[chosen - 1];
     // The signature, then the charge.

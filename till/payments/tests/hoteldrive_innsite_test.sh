@@ -56,7 +56,7 @@ sale=$("$H" --root S2 --till 2 sale 100:12.34 | sed -n 's/^sale //p')
 printf '%s\n' 'row 1' 'text 101' done 'pick 0' 0 0 > ans.txt
 "$H" --root S2 --till 2 --answers ans.txt charge "$sale" 4 > charge.txt 2>&1
 for _ in $(seq 100); do [ "$(grep -c '^tx 01' pms.out)" -ge 2 ] && break; sleep 0.1; done
-for line in 'box: Select account or Cancel' 'box: Charge to account 101 ? Name SMITH' \
+for line in 'box: Charge to account 101 ? Name SMITH' \
     'box: Posting transaction to PMS...awaiting response' 'result 0'; do
   grep -qxF -- "$line" charge.txt || bad "charge: missing $line"
 done

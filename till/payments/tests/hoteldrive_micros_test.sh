@@ -49,7 +49,7 @@ pids="$pids $!"
 waitfor serve.out "serving till 1: Micros link on" || bad "till 1 does not serve: $(cat serve.out)"
 
 charge 'row 1' 'text 101' done 'pick 0' 0 0
-for line in 'box: Select account or Cancel' 'box: Charge to Account 101 SMITH J?' \
+for line in 'box: Charge to Account 101 SMITH J?' \
     'box: Posting transaction to PMS...awaiting response' 'result 0'; do
   grep -qxF -- "$line" charge.out || bad "charge: missing $line"
 done

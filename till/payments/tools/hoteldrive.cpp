@@ -30,7 +30,7 @@
 #include "till/network/YQNet.h"
 #include "till/opdb/TillVars.h"
 #include "till/printing/Install.h"
-#include "till/base/BackgroundTick.h"
+#include "till/base/ToolHousekeeping.h"
 #include "till/opdb/ToolSite.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/payments/Payments.h"
@@ -398,7 +398,6 @@ void KeysFirst(const std::string& keys) {
 }
 
 bool StartNetwork();
-class Housekeeping;
 
 CTransaction*& Live() {
   static CTransaction* live = nullptr;
@@ -427,12 +426,12 @@ int Charge(const std::vector<std::string>& a) {
   PaymentHooksGet().liveTransaction = [] { return Live(); };
   // The Innsite link's requests go to the owning till and its answer comes by command 78 (or, on the
   // owning till, over the line that its housekeeping drives).
-  std::unique_ptr<Housekeeping> work;
+  std::unique_ptr<ToolHousekeeping> work;
   if (RoomTenderKind() == kRoomKindInnsite || RoomTenderKind() == kRoomKindMicros) {
     if (!StartNetwork()) return 1;
     if (RoomTenderKind() == kRoomKindInnsite) CInnsite::Instance().Init();
     else CMicros::Instance().Init();
-    work = std::make_unique<Housekeeping>();
+    work = std::make_unique<ToolHousekeeping>();
   }
   doPayment0(static_cast<int>(method) - 1, 0, nullptr, 0, 0);
   work.reset();
@@ -459,27 +458,6 @@ bool StartNetwork() {
   std::printf("inter-till network not started: %d %s\n", net.GetThreadError(), net.StartRefusal().c_str());
   return false;
 }
-
-// The till's housekeeping (the hotel link's tick and poll) on a thread of its own, as the work thread
-// runs it, while the operation runs.
-class Housekeeping {
- public:
-  Housekeeping()
-      : thread_([this] {
-          while (!stop_) {
-            WorkHousekeeping(20);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-          }
-        }) {}
-  ~Housekeeping() {
-    stop_ = true;
-    thread_.join();
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
 
 int Pms(const std::vector<std::string>& a) {
   if (a.size() < 2 || (a[1] != "innsite" && a[1] != "micros") || (a.size() != 2 && (a.size() != 4 || a[2] != "--script")))
@@ -520,7 +498,7 @@ int Serve(const std::vector<std::string>& a) {
   std::fflush(stdout);
   const std::string stop = brenlo::paths::Map("Data\\STOP.TXT");
   {
-    Housekeeping work;
+    ToolHousekeeping work;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < until && !brenlo::paths::FileExists(stop))
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
