@@ -49,7 +49,6 @@ struct ShellHooks {
   void (*messageControlExpire)() = nullptr;      // user messages, every 30 s on the master
   void (*canteenTick)(int ms) = nullptr;         // first canteen generation
   void (*canteenNewTick)(int ms) = nullptr;      // newer canteen, on the data master
-  void (*canteenNewIdleTick)(int ms) = nullptr;
   void (*tillStatusTick)(int ms) = nullptr;      // every second
   void (*globalStatusSave)() = nullptr;          // master, every second
   void (*xmlFlush)() = nullptr;                  // every second

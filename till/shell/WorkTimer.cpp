@@ -20,10 +20,7 @@ void WorkTimerProc(WorkTimerState& w, int64_t now, const std::function<bool()>& 
   if (h.messageControlTick) h.messageControlTick(ms);
   int canteenMode = (g_TillMode >> 1) & 3;
   if (canteenMode == 1 && h.canteenTick) h.canteenTick(ms);
-  if (canteenMode == 2 && g_IsDataMaster) {
-    if (h.canteenNewTick) h.canteenNewTick(ms);
-    if (h.canteenNewIdleTick) h.canteenNewIdleTick(ms);
-  }
+  if (canteenMode == 2 && g_IsDataMaster && h.canteenNewTick) h.canteenNewTick(ms);
   w.acc1s += ms;
   bool stop = false;
   if (w.acc1s >= 1000) {

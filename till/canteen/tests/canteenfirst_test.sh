@@ -87,6 +87,22 @@ printf '%s\n' "$OUT" | grep -qx 'text CANTEENTRADE.TEXT2\[0\] #0.00 ' || fail "r
 # Sale 1 still owes: Exit is refused.
 printf '%s\n' "$OUT" | grep -q '^MSG "Pexon POS" "You must first complete\\nor void Open Orders"$' || fail "exit refused: $OUT"
 
+# A finger on the reader identifies the user before the sale; with sale 1 owing, a scan is refused.
+OUT=$(T "mode bio
+finger ids 42
+finger ids 42
+input 273 2
+input 15361
+sell 1044
+input 15361
+answer OK
+trading
+text CANTEENTRADE.NAMES 0
+log ProcessScan")
+printf '%s\n' "$OUT" | grep -qx 'text CANTEENTRADE.NAMES\[0\] Smith, Ann' || fail "finger: $OUT"
+printf '%s\n' "$OUT" | grep -q '^MSG "Pexon POS" "Scan not accepted\\nYou must first complete\\nor void Open Orders"$' ||
+  fail "second scan: $OUT"
+
 # Sale 2 (the Table key with 2) is paid in cash only.
 OUT=$(T "$LOGON
 input 258 2
