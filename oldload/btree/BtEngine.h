@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace brenlo::oldload::bt {
 
@@ -63,6 +64,10 @@ struct FileSlot {
   std::string diskPath;
   int32_t fileRecords = 0; // records the file holds or that were handed out
   int dataSlot = -1;       // index file: the slot of its table's data file, for record-number checks
+  // Data file: its bytes read whole at the first record read (a walk in key order reads its records
+  // in any order), kept equal to the file by every record write; empty when too big or not readable.
+  std::vector<unsigned char> image;
+  bool imageRead = false;
   // Cursor.
   int16_t depth = 0;
   int32_t path[kPathDepth] = {};

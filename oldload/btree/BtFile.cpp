@@ -278,10 +278,32 @@ int filClose(int slot) {
   return 0;
 }
 
+namespace {
+
+constexpr long kImageMax = 64L << 20;   // a data file read whole only up to this size
+
+// The data file's bytes, read once; a file that cannot be read whole is read record by record.
+void ReadImage(FileSlot& s) {
+  s.imageRead = true;
+  struct stat st {};
+  if (::fstat(fileno(s.fd), &st) != 0 || st.st_size <= kHeaderSize || st.st_size > kImageMax) return;
+  s.image.resize(size_t(st.st_size));
+  if (!ReadAt(s.fd, 0, s.image.data(), s.image.size())) s.image.clear();
+}
+
+}  // namespace
+
 int recRead(int slot, int32_t n, void* buffer) {
   if (!Valid(slot) || n < 1) return 0;
   FileSlot& s = g_Slots[slot];
   const long at = kHeaderSize + long(n - 1) * s.recSize;
+  if (s.kind == kKindData) {
+    if (!s.imageRead) ReadImage(s);
+    if (at + s.recSize <= long(s.image.size())) {
+      std::memcpy(buffer, s.image.data() + at, size_t(s.recSize));
+      return s.recSize;
+    }
+  }
   return ReadAt(s.fd, at, buffer, size_t(s.recSize)) ? s.recSize : 0;
 }
 
@@ -291,7 +313,15 @@ int recWrite(int slot, int32_t n, const void* buffer) {
   FileSlot& s = g_Slots[slot];
   if (!MarkBusy(s)) return 0;
   const long at = kHeaderSize + long(n - 1) * s.recSize;
-  if (!WriteAt(s.fd, at, buffer, size_t(s.recSize))) return 0;
+  const bool written = WriteAt(s.fd, at, buffer, size_t(s.recSize));
+  if (written && at + s.recSize <= long(s.image.size())) {
+    std::memcpy(s.image.data() + at, buffer, size_t(s.recSize));
+  } else if (!s.image.empty()) {
+    // past the bytes read, or the file's bytes are not known: read from the file from here on
+    s.image.clear();
+    s.image.shrink_to_fit();
+  }
+  if (!written) return 0;
   if (n > s.fileRecords) s.fileRecords = n;
   return s.recSize;
 }

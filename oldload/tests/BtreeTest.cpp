@@ -229,6 +229,51 @@ TEST_F(BtreeTest, ASelectBeforeEachStepGoesOnFromTheCurrentRecord) {
   }
 }
 
+// The data file is read whole at its first record read: records rewritten, freed and taken again from
+// the free list, or added past the end afterwards, read as they now are on the file.
+TEST_F(BtreeTest, RecordsReadAfterWritesAreTheWrittenOnes) {
+  const int made = Table();
+  ASSERT_GT(made, 0);
+  for (const char* k : {"a1", "a2", "a3", "a4"}) ASSERT_EQ(bt::btAdd(made, Rec(k, "old").data()), 1);
+  ASSERT_EQ(bt::btClose(made), 1);
+  const int h = bt::btOpen(base_);   // opened again over the records on file, as a loader opens a table
+  ASSERT_GT(h, 0);
+  std::vector<unsigned char> r = Rec("a2");
+  ASSERT_EQ(bt::btFind(h, r.data()), 1);   // the first read: the file's bytes are read whole
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(r.data()) + 8, 3), "old");
+  struct Step {
+    const char* what;
+    void (*change)(int h);
+    const char* key;
+    const char* second;   // the record's bytes 8 to 11 read back
+  } steps[] = {
+      {"rewritten",
+       [](int h) {
+         std::vector<unsigned char> w = Rec("a2");
+         ASSERT_EQ(bt::btFind(h, w.data()), 1);
+         ASSERT_EQ(bt::btWrite(h, Rec("a2", "new").data()), 1);
+       },
+       "a2", "new"},
+      {"freed and taken again",
+       [](int h) {
+         std::vector<unsigned char> d = Rec("a3");
+         ASSERT_EQ(bt::btFind(h, d.data()), 1);
+         ASSERT_EQ(bt::btDelete(h), 1);
+         ASSERT_EQ(bt::btAdd(h, Rec("a5", "re").data()), 1);   // the freed record's number again
+       },
+       "a5", "re"},
+      {"added past the end", [](int h) { ASSERT_EQ(bt::btAdd(h, Rec("a6", "end").data()), 1); }, "a6", "end"},
+  };
+  for (const Step& step : steps) {
+    step.change(h);
+    std::vector<unsigned char> got = Rec(step.key);
+    ASSERT_EQ(bt::btFind(h, got.data()), 1) << step.what;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(got.data()) + 8, std::strlen(step.second)), step.second) << step.what;
+  }
+  EXPECT_EQ(Walk(h), (std::vector<std::string>{"a1", "a2", "a4", "a5", "a6"}));
+  EXPECT_EQ(bt::btCount(h), 5);
+}
+
 TEST_F(BtreeTest, AShortLeafBorrowsFromASiblingOfNine) {
   const int h = Table();
   ASSERT_GT(h, 0);
