@@ -87,7 +87,8 @@ void RecordingBrowser::Navigate2(const std::string& url, int flags) {
 
 void RecordingBrowser::Navigate(const std::string& url, const std::string& target) {
   Calls().push_back("Navigate " + url + " " + target);
-  label_->setText(Qt8(url));
+  if (LogOnce("RecordingBrowser::Navigate")) LogPrintf("Web page %s not shown: no web view on this till", url.c_str());
+  label_->setText(Qt8(url) + QStringLiteral("\n\n(this till has no web view to show the page)"));
 }
 
 void RecordingBrowser::ExecWB(int command, int option) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -74,6 +75,18 @@ TEST_F(ViewerTest, TheTextsChooseTheView) {
   const std::vector<std::string> web = {"Silent 1", "Navigate http://x/ _top"};
   EXPECT_NE(std::search(RecordingBrowser::Calls().begin(), RecordingBrowser::Calls().end(), web.begin(), web.end()),
             RecordingBrowser::Calls().end());
+}
+
+// A till without a web view shows the page's address and says why the page is not there.
+TEST_F(ViewerTest, AWebPageWithoutAWebViewSaysWhy) {
+  CBrenloScope* v = Open({{1, "http://menu.example/"}});
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->ViewShown(), CBrenloScope::kWeb);
+  const auto* shown = qobject_cast<QLabel*>(v->Browser()->Widget());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->text().contains(QStringLiteral("http://menu.example/")));
+  EXPECT_TRUE(shown->text().contains(QStringLiteral("no web view")));
+  EXPECT_FALSE(shown->isHidden());
 }
 
 TEST_F(ViewerTest, APictureSmallerThanTheAreaCanBeFitted) {
