@@ -23,6 +23,7 @@
 #include "till/base/NetSettings.h"
 #include "till/base/YQUtil.h"
 #include "till/base/ToolArgs.h"
+#include "till/interfaces/LoyaltyCheckIn.h"
 #include "till/interfaces/LoyaltyHost.h"
 #include "till/interfaces/Loyalty.h"
 #include "till/interfaces/LoyaltyLists.h"
@@ -90,6 +91,11 @@ const char kHelp[] =
     "  usagepurge            the period rows past their age (7, 28, 366 days) deleted\n"
     "  serve SECONDS         the till's inter-till service for that long, so that a master answers the\n"
     "                        other tills' command 103 (ends early at Data\\STOP.TXT)\n"
+    "Membership check-in (\"LoyType\" 4, the host's \"LOY%03d%05d\" files in \"LoyReq\"):\n"
+    "  checkin fetch ID | checkin search [--name N] [--postcode P]   the account asked for, or the accounts\n"
+    "                        matching: \"result R\", the record as \"points P before B value V spent S awarded\n"
+    "                        A promo F card C name N\", \"line N: TEXT\", \"member N: FIRST LAST AGE GENDER\",\n"
+    "                        \"match N: ID|F2|F3|F4|F5\" and \"error: TEXT\"\n"
     "Operations joined by \"+\" run one after the other in one run, as one till keeps its state between them.\n"
     "--master N names till N the site's master (the system row made when missing).\n"
     "--share NAME=DIR maps the share \\\\NAME\\Tpro to DIR. T is the nine-digit number trntool prints.\n"
@@ -533,6 +539,43 @@ void NetStart() {
     std::fprintf(stderr, "loydrive: cannot bind till %d's address (error %d)\n", g_TillNo, net.GetThreadError());
 }
 
+// The membership check-in's exchange, and what it read.
+int CheckIn(const std::vector<std::string>& a) {
+  CSL_Control& c = CSL_Control::Instance();
+  int rc = 0;
+  if (a.size() == 2 && a[0] == "fetch") {
+    rc = c.Fetch(&a[1]);
+  } else if (!a.empty() && a[0] == "search") {
+    std::string name, postcode;
+    for (size_t i = 1; i + 1 < a.size(); i += 2) {
+      if (a[i] == "--name") name = a[i + 1];
+      else if (a[i] == "--postcode") postcode = a[i + 1];
+      else return Usage("checkin search [--name N] [--postcode P]");
+    }
+    if (a.size() % 2 == 0) return Usage("checkin search [--name N] [--postcode P]");
+    rc = c.Search(name, postcode);
+  } else {
+    return Usage("checkin fetch ID | checkin search [--name N] [--postcode P]");
+  }
+  std::printf("result %d\n", rc);
+  const memberblk_def& w = c.working;
+  std::printf("points %d before %d value %d spent %d awarded %d promo %d card %s name %s\n", w.Points, w.PointsBefore,
+              w.Value, w.Spent, w.Awarded, c.promotion, FixedGet(w.Card).c_str(), FixedGet(w.CardName).c_str());
+  for (size_t i = 0; i < w.Lines.size(); ++i)
+    if (!FixedGet(w.Lines[i]).empty()) std::printf("line %zu: %s\n", i + 1, FixedGet(w.Lines[i]).c_str());
+  for (int i = 0; i < c.familyCount && i < CSL_Control::kMaxFamily; ++i) {
+    const SL_FamilyMember& m = c.family[static_cast<size_t>(i)];
+    std::printf("member %d: %s %s %d %c\n", i + 1, m.firstName.c_str(), m.lastName.c_str(), m.age, m.gender);
+  }
+  for (int i = 0; i < c.matchCount; ++i) {
+    const SL_Match& m = c.matches[static_cast<size_t>(i)];
+    std::printf("match %d: %s|%s|%s|%s|%s\n", i + 1, m.id.c_str(), m.fields[0].c_str(), m.fields[1].c_str(),
+                m.fields[2].c_str(), m.fields[3].c_str());
+  }
+  if (!c.error.empty()) std::printf("error: %s\n", c.error.c_str());
+  return rc == 0 ? 0 : 1;
+}
+
 int Run(const std::string& op, const std::vector<std::string>& a) {
   if (op == "enquire") return Enquire(a);
   if (op == "scheme") return Scheme(a);
@@ -553,6 +596,7 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
   if (op == "credit") return CreditWord(a);
   if (op == "usagepurge") return CYQLoyaltyUsage().Purge() ? 0 : 1;
   if (op == "serve") return Serve(a);
+  if (op == "checkin") return CheckIn(a);
   return Usage(("unknown operation " + op).c_str());
 }
 
@@ -595,7 +639,7 @@ int main(int argc, char** argv) {
   }
   static const char* const kWords[] = {"enquire", "scheme", "permit",     "hotlist", "log",    "queuelog",
                                        "pending", "tick",   "purge",      "mkdir",   "usage",  "staffcheck",
-                                       "post",    "credit", "usagepurge", "serve"};
+                                       "post",    "credit", "usagepurge", "serve",   "checkin"};
   for (const auto& op : ops)
     if (std::find(std::begin(kWords), std::end(kWords), op.first) == std::end(kWords))
       return Usage(("unknown operation " + op.first).c_str());
