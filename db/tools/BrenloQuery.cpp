@@ -1,6 +1,6 @@
 // BrenloQuery: one SQL statement through the system's SQL layer on a database of an installation root,
-// its rows printed as "a|b|c" lines (MONEY with four decimals, DECIMAL with its scale, texts without
-// trailing blanks, NULL as an empty field). "BrenloQuery --help" says how.
+// its rows printed as "a|b|c" lines (MONEY with four decimals, DECIMAL with its scale, a bit as 1 or 0,
+// texts without trailing blanks, NULL as an empty field). "BrenloQuery --help" says how.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -63,7 +63,10 @@ int main(int argc, char** argv) {
       std::string line;
       for (int c = 0; c < rs.FieldCount(); ++c) {
         if (c) line += '|';
-        line += brenlo::sql::DisplayText(rs.GetValue(c));
+        // A bit as the database holds it and SQL Server's clients print it, 1 or 0 (the SQL layer gives a
+        // set bit as a true, -1).
+        const brenlo::sql::Variant v = rs.GetValue(c);
+        line += v.Type() == brenlo::sql::VarType::Bool ? std::string(v.RawInt() ? "1" : "0") : brenlo::sql::DisplayText(v);
       }
       std::printf("%s\n", line.c_str());
     }

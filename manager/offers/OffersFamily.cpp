@@ -1,11 +1,8 @@
 // The offer editors' family.
 #include "manager/offers/OffersFamily.h"
 
-#include <set>
-
 #include "manager/offers/clsLoyalty5.h"
 #include "manager/offers/clsMMPlus.h"
-#include "manager/shell/core/Services.h"
 
 namespace brenlo::manager {
 
@@ -19,12 +16,6 @@ const CatalogueMember* FindOffersMember(const std::string& className) {
   for (const CatalogueMember& m : kOffersFamily)
     if (className == m.className) return &m;
   return nullptr;
-}
-
-void clsFormlessAdapter::DetailShow(ado::Recordset&) {
-  Prompt().PromptHide();
-  static std::set<std::string> logged;
-  if (logged.insert(formName_).second) LogPrintf("%s: this form is not available in this build", formName_);
 }
 
 std::unique_ptr<clsDBTable> CreateOffersAdapter(const std::string& className) {

@@ -5,7 +5,7 @@
 
 namespace brenlo::manager {
 
-clsLoyalty5::clsLoyalty5() : clsFormlessAdapter(*FindOffersMember("clsLoyalty5"), "frmLoyalty5") {}
+clsLoyalty5::clsLoyalty5() : clsCatalogueAdapter(*FindOffersMember("clsLoyalty5")) {}
 
 void clsLoyalty5::ListLoad(const brenlo::sql::Variant&) {
   EnsureFirstRow("SELECT * FROM Loyalty5 ORDER BY SchemeNo", 1);

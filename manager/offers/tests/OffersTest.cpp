@@ -322,7 +322,7 @@ TEST(OfferTree, GroupNumbersOfDraggedKeys) {
 
 // -- loyalty schemes
 
-TEST_F(OffersTest, LoyaltySchemesListInOrderAndOpenNoForm) {
+TEST_F(OffersTest, LoyaltySchemesListInOrderAndOpenTheirEditor) {
   Exec("DELETE FROM Loyalty5");
   clsLoyalty5& a = Open<clsLoyalty5>("ID_Loyalty", "");
   EXPECT_EQ(a.PermitCategory(), "Loyalty");
@@ -335,12 +335,8 @@ TEST_F(OffersTest, LoyaltySchemesListInOrderAndOpenNoForm) {
   for (auto rs = grid.list->Clone(); !rs->IsEOF(); rs->MoveNext()) order += rs->Get("SchemeNo").AsText();
   EXPECT_EQ(order, "123");
   EXPECT_EQ(frame->Grid().DataFilter(), nullptr);
-  Open<clsLoyalty5>("ID_Loyalty", "2");
-  Open<clsLoyalty5>("ID_Loyalty", "3");
-  const std::string log = Log();
-  const size_t first = log.find("frmLoyalty5: this form is not available");
-  EXPECT_NE(first, std::string::npos) << log;
-  EXPECT_EQ(log.find("frmLoyalty5: this form is not available", first + 1), std::string::npos) << "logged once";
+  EXPECT_EQ(Open<clsLoyalty5>("ID_Loyalty", "2").Scheme().txtName.text, "Silver");
+  EXPECT_EQ(Open<clsLoyalty5>("ID_Loyalty", "3").Scheme().txtName.text, "Gold");
 }
 
 }  // namespace

@@ -135,5 +135,26 @@ TEST_F(OffersWindows, ASelectionOfSeveralNodesIsDraggedAtOnce) {
   EXPECT_TRUE(Has("3:2002 4:2001 4:2003 4:2004")) << out;
 }
 
+// A loyalty scheme from the menu: "new" numbered 3 and updated stores the padded card limits, every
+// method allowed and the scheme active; two methods unticked on "Payments" are stored as refused; then
+// "Configure interface..." opens the external interface settings on their loyalty page.
+TEST_F(OffersWindows, ALoyaltySchemeMadeInItsWindowOpensItsInterface) {
+  root.Write("UPDSQL/NOW/.keep", "");
+  std::vector<std::string> words = {"frame", "connect", "login ko", "sql DELETE FROM PayMeths"};
+  for (int n = 1; n <= 6; ++n)
+    words.push_back("sql INSERT INTO PayMeths (PymNo, Name) VALUES (" + std::to_string(n) + ", 'Method " + std::to_string(n) + "')");
+  out = RunDriver(root.Root(), Then(words, {
+      "tool ID_Loyalty", "enter 3", "click frmLoyalty5 cmdCommands[0]", "click frmLoyalty5 cmdCommands[1]",
+      "sql SELECT LowerID || '|' || UpperID || '|' || PaymentPermissions || '|' || Active FROM Loyalty5 WHERE SchemeNo=3",
+      "select 3", "tab frmLoyalty5 Payments", "check frmLoyalty5 lvPayPermissions P2 0", "check frmLoyalty5 lvPayPermissions P5 0",
+      "click frmLoyalty5 cmdCommands[1]", "sql SELECT PaymentPermissions FROM Loyalty5 WHERE SchemeNo=3",
+      "click frmLoyalty5 cmdLoyInterface", "controls frmXInterface2015"}));
+  EXPECT_TRUE(Has("0000099999999999999|0000099999999999999|D,|1")) << out;
+  EXPECT_TRUE(Has("D,2,5,")) << out;
+  EXPECT_TRUE(Has("OpenTable clsXInterface \"Loyalty\"")) << out;
+  EXPECT_TRUE(Has("sstab1 SSTab \"Loyalty\"")) << out;
+  EXPECT_NE(root.Read("UPDSQL/NOW/QuilLoyalty5.SQL").find(" WHERE SchemeNo=3\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace brenlo::manager::test

@@ -135,6 +135,7 @@ bool OfferGroupsFromScanner(QWidget* form, const std::string& code) {
 }
 
 void InstallOffersWindows(QWidget*) {
+  SetDetailWindowMaker("frmLoyalty5", DetailWindowMakerOf([](DetailForm& f) { return new DetailWindow(f); }));
   SetDetailWindowMaker("frmMMPlus", DetailWindowMakerOf([](DetailForm& f) -> DetailWindow* {
                          return new frmMMPlus(static_cast<frmMMPlusForm&>(f));
                        }));
