@@ -451,7 +451,7 @@ void CCanteenTradingNew::PaymentScreen() {
       SetFingerLamp(e.value != 0);
     } else if (e.code == kCodeFingerScan) {
       if (CanteenMayIdentify()) ProcessScan();
-    } else if (e.code != kCodeSmartCardUnknown && e.code != 256 + 51) {
+    } else if (e.code != kCodeSmartCardUnknown && e.code != 256 + 51 && e.code != kCodeCanteenPanel) {
       PaymentScreenCommand(e);
     }
   }

@@ -191,6 +191,8 @@ bool CanteenKey(InputEvent& e) {
     case kCodeFingerState:
       CCanteenTradingNew::SetFingerLamp(e.value != 0);
       return true;
+    case kCodeCanteenPanel:   // the user panel's cells are the first generation's keys
+      return true;
     case kCodeFingerScan:
       if (CanteenMayIdentify()) CCanteenTradingNew::ProcessScan();
       return true;

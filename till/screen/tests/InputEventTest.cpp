@@ -49,6 +49,19 @@ TEST_F(InputEventTest, TouchedCellsBecomeTheirCodes) {
   EXPECT_EQ(rows[0].extra, 5);
 }
 
+// A cell of the canteen user panel is one event; its tag (the picture's "CANTEENMANUALENTRY") says which.
+TEST_F(InputEventTest, TheCanteenPanelsCellsGiveOneCodeWithTheirTag) {
+  fake().AddPanel("CANTEENTRADE", KWTRect{0, 372, 296, 498}, {{"PIC", 1}, {"NAMES", 1}});
+  fake().Cell("CANTEENTRADE.PIC", 0)->tag = "CANTEENMANUALENTRY";
+  fake().Touch("CANTEENTRADE.PIC", 0);
+  EXPECT_EQ(WaitInputEvent().code, kCodeCanteenPanel);
+  EXPECT_EQ(KWTouch().TouchedTag(), "CANTEENMANUALENTRY");
+  fake().Touch("CANTEENTRADE.NAMES", 0);
+  EXPECT_EQ(WaitInputEvent().code, kCodeCanteenPanel);
+  EXPECT_EQ(KWTouch().TouchedTag(), "");
+  EXPECT_TRUE(PollAll().empty());
+}
+
 TEST_F(InputEventTest, PostedBeforeQueuedBeforeDevice) {
   fake().Keys("5");
   KWTouch().Queue(InputEvent{kCodeCancel, 7, 0, 0});
