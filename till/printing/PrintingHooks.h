@@ -3,6 +3,10 @@
 
 class CTransaction;
 
+namespace brenlo::spooler {
+struct SpoolJob;
+}
+
 namespace brenlo::printing {
 
 struct PrintingHooks {
@@ -10,6 +14,9 @@ struct PrintingHooks {
   int (*eftBillReference)(CTransaction& tran) = nullptr;
   // Whether payments carry VAT credits on this till (trading's payment screen decides); null: never.
   bool (*payVatCreditsEnabled)() = nullptr;
+  // The pre-order lines of a printout: step 0 at the start of its item list, 1 before item `item`, 2
+  // after its totals; the number of lines printed. Null: no pre-ordering on this till.
+  int (*preOrderPrintSection)(CTransaction& tran, int step, spooler::SpoolJob* job, int item) = nullptr;
 };
 
 PrintingHooks& PrintingHooksGet();

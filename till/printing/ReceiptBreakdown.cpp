@@ -300,12 +300,6 @@ void CTransaction::CReceipt::PrintVatAndFooter(SpoolJob* job, int w) {
     SpoolWrite(job, afterVatText);
     afterVatText.clear();
   }
-  // The pre-order lines belong to an area this till lacks and are left out.
-  for (int i = 0; i < trn->ItemCount(); ++i)
-    if (trn->GetItem(i)->ItemFlags & kPreOrder) {
-      brenlo::printing::ReceiptSectionNotAvailable("pre-order section");
-      break;
-    }
   if (trn->PaymentCount() > 0 && trn->GetPayment(0)->pymtype == payflags::kTypeRoom) PrintHotelVat(job, vatByCode);
   std::string vatNumber;
   CfgSysGetString("Vatr", vatNumber);

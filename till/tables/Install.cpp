@@ -5,6 +5,8 @@
 #include "till/exchange/ExchangeHooks.h"
 #include "till/payments/PaymentHooks.h"
 #include "till/registry/RegistryHooks.h"
+#include "till/printing/PrintingHooks.h"
+#include "till/tables/PreOrder.h"
 #include "till/tables/TableAuto.h"
 #include "till/tables/TableGrouping.h"
 #include "till/tables/TableStates.h"
@@ -28,6 +30,9 @@ void Install() {
   transaction::TranHooks().tableStatesSet = [](int table, int split, int operation, int value) {
     TableStatesSet(table, split, operation, value);
   };
+  transaction::TranHooks().poFinal = [](CTransaction& tran) { POFinal(tran); };
+  PaymentHooksGet().day.preOrderReset = &PreOrderReset;
+  printing::PrintingHooksGet().preOrderPrintSection = &PreOrderPrintSection;
   Hooks().tableStatesPollTimeOuts = [] { TableStatesPollTimeOuts(); };
   Hooks().tableGroupingStopMonitor = &TableGroupMonitorStop;
   PaymentHooksGet().day.tableStatesReset = [] { TableStatesReset(); };

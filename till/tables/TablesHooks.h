@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+class CTransaction;
+
 namespace brenlo::tables {
 
 struct TablesHooks {
@@ -22,6 +24,14 @@ struct TablesHooks {
   void (*curTranSave)() = nullptr;
   // A customer's name as the setting shows it; false when there is no such customer.
   bool (*customerDisplayName)(int customer, std::string& name) = nullptr;
+  // The trading screen's pre-order mode: whether it is on, and the current floor (0 none).
+  void (*preOrderGet)(bool& on, int& floor) = nullptr;
+  // Switches the mode on for a floor, or off; the open transaction's header follows and is saved.
+  void (*preOrderSet)(bool on, int floor) = nullptr;
+  // What keeps the mode from starting now: 1 refund mode, 2 reverse mode, 3 a split transaction; 0 none.
+  int (*preOrderRefusal)() = nullptr;
+  // The transaction open at this till, null when none.
+  CTransaction* (*openTran)() = nullptr;
 };
 
 TablesHooks& TabHooks();

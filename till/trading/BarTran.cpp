@@ -138,6 +138,7 @@ void EntryStateReset() {
   p.vipSingle = false;
   p.preOrder = false;
   p.preOrderSlot = 0;
+  SaleValuesGet().preOrderMode = false;
   p.kitchenSuspended = CfgTillOr("KPSuspendMode", 0) == 1;
   p.customerName.clear();
   p.customer = 0;

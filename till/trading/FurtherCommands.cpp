@@ -18,6 +18,7 @@
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
+#include "till/tables/PreOrder.h"
 #include "till/tables/handheld/ExtExport.h"
 #include "till/trading/BarTran.h"
 #include "till/trading/CurrentTran.h"
@@ -117,11 +118,13 @@ void HandHeldExport(const std::string& text) {
 
 void ExtendedFunction() {
   CNumPad& pad = NumPad();
-  const int n = std::atoi(pad.text.c_str());
+  const std::string entry = pad.text;
+  const int n = std::atoi(entry.c_str());
   pad.Clear();
   switch (n) {
     case 1: case 2: case 3: case 4: case 5:
-      NotOnThisTill(n, "the pre-orders");
+      brenlo::tables::PreOrderFunction(entry);
+      TradingItemDisplay().Refresh();
       return;
     case 10:
       ExtendedTablePick();

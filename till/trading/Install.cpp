@@ -3,6 +3,7 @@
 #include "till/trading/Cheque.h"
 #include "till/trading/TradingClock.h"
 #include "till/trading/VatShift.h"
+#include "till/trading/PreOrderMode.h"
 #include "till/trading/TableScreens.h"
 
 #include "db/records/CatalogueRecords.h"
@@ -147,6 +148,7 @@ int PackageAuthorisation(uint16_t code) { return CheckAuthorisation(InputEvent{c
 
 void Install() {
   TableScreensInstall();
+  PreOrderModeInstall();
   ReservationsInstall();
   ::Hooks().refreshListStock = &::RefreshListStock;   // the master poll, once a second
   ::Hooks().messageControlTick = [](int ms) { registry::MessageControl().Indicator(ms); };

@@ -43,6 +43,7 @@
 #include "till/screen/ScreenSaver.h"
 #include "till/screen/ScreenState.h"
 #include "till/screen/Touch.h"
+#include "till/tables/PreOrder.h"
 #include "till/trading/Authorise.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/KeyListCache.h"
@@ -103,6 +104,7 @@ int StartTillSystem() {
   CScheduler::ForTill(0).Update();
   LoadVatShiftSetting();
   CfgSysVatRatesCheck();
+  brenlo::tables::PreOrderInit();
   return 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "till/trading/CurrentTran.h"
+#include "till/trading/sale/SaleValues.h"
 #include "till/transaction/TrnRecords.h"
 
 namespace {
@@ -14,6 +16,12 @@ void TradingStateFromLiveTran(uint16_t modeFlags, uint16_t preOrderFloor, uint16
   g_tradingState.tillWideFlag = (modeFlags & trnflags::kTillWideFlag) != 0;
   g_tradingState.preOrderFloor = preOrderFloor;
   g_tradingState.tillWideMode3 = (extraFlags & trnflags::kTillWideMode3) != 0;
+  // A transaction made in pre-order mode brings the mode and its floor back with it.
+  if (modeFlags & trnflags::kTillWideFlag) {
+    SaleValuesGet().preOrderMode = true;
+    PendingTran().preOrder = true;
+    PendingTran().preOrderSlot = preOrderFloor;
+  }
 }
 
 TradingLiveState TradingStateGet() {

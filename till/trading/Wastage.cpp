@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kTitle = "${N} Wastage";
+constexpr const char* kWastageTitle = "${N} Wastage";
 constexpr const char* kBar = "FUNCBOT.K";
 constexpr int kEndCell = 5;
 constexpr int kEndColour = 8;
@@ -66,7 +66,7 @@ void WastageAccept() {
   t.PrintReceiptByMode(1);
   auto& hooks = brenlo::transaction::TranHooks();
   if (!hooks.cashRspPostTransaction) brenlo::transaction::TranServiceMissing("CashRspPostTransaction");
-  else if (!hooks.cashRspPostTransaction(t)) GlobalMsgBox().MessageOk(kTitle, "%s", "Unable to post transaction details");
+  else if (!hooks.cashRspPostTransaction(t)) GlobalMsgBox().MessageOk(kWastageTitle, "%s", "Unable to post transaction details");
   LogPrintf("Tran %s wastage ended Srvno=%d", CTransaction::FormatTrnNo(t.head.TrnNo).c_str(), t.head.SrvNo);
   SaleDone(t);
   WastageStop(true);
@@ -74,7 +74,7 @@ void WastageAccept() {
 
 // The cancel question: Yes cancels the open wastage sale and ends wastage.
 void WastageCancel() {
-  if (!GlobalMsgBox().AskYesNo(kTitle, "%s", "Confirm cancel Wastage Operation")) return;
+  if (!GlobalMsgBox().AskYesNo(kWastageTitle, "%s", "Confirm cancel Wastage Operation")) return;
   const bool open = TranIsOpen();
   if (open) {
     CTransaction& t = CurrentTran();
@@ -104,8 +104,8 @@ void WastageCommand(int code) {
   }
   if (code != kCodeWastage) return;
   if (!Modes().wastage) {
-    if (TranIsOpen()) GlobalMsgBox().MessageOk(kTitle, "%s", "Select wastage before any items");
-    else if (CurrentTable().number) GlobalMsgBox().MessageOk(kTitle, "%s", "Select wastage BEFORE choosing a table");
+    if (TranIsOpen()) GlobalMsgBox().MessageOk(kWastageTitle, "%s", "Select wastage before any items");
+    else if (CurrentTable().number) GlobalMsgBox().MessageOk(kWastageTitle, "%s", "Select wastage BEFORE choosing a table");
     else WastageStart();
     return;
   }
@@ -113,7 +113,7 @@ void WastageCommand(int code) {
     WastageStop(false);
     return;
   }
-  switch (GlobalMsgBox().AskChoice(kTitle, "Accept", "Continue", "Cancel", "%s", "End Wastage Operation")) {
+  switch (GlobalMsgBox().AskChoice(kWastageTitle, "Accept", "Continue", "Cancel", "%s", "End Wastage Operation")) {
     case 0:
       WastageAccept();
       return;

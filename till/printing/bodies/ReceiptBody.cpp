@@ -12,6 +12,7 @@
 #include "till/printing/MoneyFormat.h"
 #include "till/printing/CustomerLines.h"
 #include "till/printing/PrintTexts.h"
+#include "till/printing/PrintingHooks.h"
 #include "till/printing/Receipt.h"
 #include "till/printing/RoomBillReceipt.h"
 #include "till/printing/SlipBill.h"
@@ -35,12 +36,15 @@ const std::string kRule = "  " + std::string(37, '-') + "\n";
 void CTransaction::CReceipt::PrintItemLines(SpoolJob* job) {
   SortLines(false, false);
   std::fill(std::begin(groupTotal), std::end(groupTotal), 0);
+  auto preOrderSection = brenlo::printing::PrintingHooksGet().preOrderPrintSection;
+  if (preOrderSection) preOrderSection(*trn, 0, job, 0);
   for (size_t position = 0; position < lines.size(); ++position) {
     const LineEntry& entry = lines[position];
     if (entry.item < 0) break;
     const item5_def& it = *trn->GetItem(entry.item);
     // Promotion lines print in the promotion section below.
     if (DifferKind(it)) continue;
+    if (preOrderSection) preOrderSection(*trn, 1, job, entry.item);
     groupTotal[entry.group - 1] += it.Amount;
     std::string text = ItemName(it);
     std::string ownLine;
@@ -95,6 +99,8 @@ int CTransaction::CReceipt::PrintReceiptTo(SpoolJob* job, int w, bool fullHead) 
   if (g_AltCurrencyEnable) SpoolPrintf(job, "%20s%19s\n", "", FormatMoneyStr(itemsTotal, 1, 1).c_str());
   SpoolAttr(job, "notbold");
   SpoolWrite(job, kRule);
+  if (auto preOrderSection = brenlo::printing::PrintingHooksGet().preOrderPrintSection)
+    preOrderSection(*trn, 2, job, 0);
   PrintPromoSavings(job, 1);
   PrintPromoSavings(job, 2);
   if (trn->PaymentCount() > 0) {
@@ -162,6 +168,8 @@ int CTransaction::CReceipt::PrintBillTo(SpoolJob* job, int options) {
   SpoolPrintf(job, "%18sTOTAL DUE %4s%s\n", "", "", FormatMoneyStr(itemsTotal, 1, 0).c_str());
   SpoolAttr(job, "notbold");
   SpoolWrite(job, kRule);
+  if (auto preOrderSection = brenlo::printing::PrintingHooksGet().preOrderPrintSection)
+    preOrderSection(*trn, 2, job, 0);
   int subTotals = 0;
   if (tillFound && tillCfg.GetField("SubTotBill", subTotals) && subTotals) PrintGroupTotals(job);
   if (trn->PaymentCount() > 0) {

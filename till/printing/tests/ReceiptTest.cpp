@@ -471,21 +471,29 @@ TEST_F(ReceiptTest, DepositVatAndVatCreditsAreTakenOffTheVatTotal) {
   NoConfiguredVatRates();
 }
 
-TEST_F(ReceiptTest, SectionsOfMissingAreasAreLeftOutAndLoggedOnce) {
+TEST_F(ReceiptTest, ThePreOrderLinesComeFromTheirHookAtEachStep) {
   auto t = Begun();
   ASSERT_TRUE(t->AddProductItem(2002, 1, 0, 0, 1, 0, 0, 0));
-  t->head.CustomerID = 77;
+  ASSERT_TRUE(t->AddProductItem(2002, 2, 0, 0, 1, 0, 0, 0));
   t->GetItem(0)->ItemFlags |= itemflags::kPreOrder;
-  const std::string first = Rendered(*t), second = Rendered(*t);
-  EXPECT_EQ(first, second);
-  EXPECT_NE(std::string::npos, first.find("  1 Ale")) << first;
-  const std::string log = root_->Read("DATA/LOG/CURRENT.TXT");
-  for (const char* section : {"pre-order section"}) {
-    const std::string line = std::string("CTransaction::CReceipt: ") + section + " not available";
-    const size_t at = log.find(line);
-    EXPECT_NE(std::string::npos, at) << log;
-    EXPECT_EQ(std::string::npos, log.find(line, at + 1)) << "logged once: " << section;
-  }
+  // Without pre-ordering the receipt has no such lines.
+  const std::string plain = Rendered(*t);
+  EXPECT_NE(std::string::npos, plain.find("  1 Ale")) << plain;
+  static std::string steps;
+  steps.clear();
+  brenlo::printing::PrintingHooksGet().preOrderPrintSection = [](CTransaction&, int step, brenlo::spooler::SpoolJob* job, int item) {
+    steps += brenlo::text::Format("%d.%d ", step, item);
+    brenlo::spooler::SpoolPrintf(job, "<pre-order %d>\n", step);
+    return 1;
+  };
+  const std::string text = Rendered(*t);
+  brenlo::printing::PrintingHooksGet().preOrderPrintSection = nullptr;
+  EXPECT_EQ("0.0 1.0 1.1 2.0 ", steps);
+  const size_t start = text.find("<pre-order 0>"), ale = text.find("  1 Ale"), total = text.find("TOTAL DUE"),
+               end = text.find("<pre-order 2>");
+  ASSERT_NE(std::string::npos, end) << text;
+  EXPECT_LT(start, ale) << text;
+  EXPECT_LT(total, end) << text;
 }
 
 }  // namespace

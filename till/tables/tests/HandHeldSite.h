@@ -67,23 +67,30 @@ struct Result {
   std::vector<uint8_t> payload;
 };
 
+// The demo site's databases on the root in use, opened as till 1, the master, with the registry and the
+// print bodies installed (fatal failures stop the caller's set-up).
+inline void OpenDemoSiteAsMaster(const char* program) {
+  brenlo::registry::Install();
+  brenlo::printing::Install();
+  brenlo::registry::TrnnoResetRun();
+  brenlo::registry::DaySeqNoForget();
+  ASSERT_TRUE(ToolOpenSite(program, 1));
+  ASSERT_EQ(DBExecSQLFile(BRENLO_SOURCE_DIR "/scripts/demo-site/DEMO.SQL"), 1);
+  brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
+  CfgSysCacheLoad();
+  CfgTillCacheLoad(1);
+  g_TillNo = 1;
+  g_IsMaster = 1;
+  brenlo::network::SetMasterTillOverride(1);
+}
+
 // The demo site as till 1, the master, its session open.
 class HandHeldSite : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = std::make_unique<brenlo::paths::TempRoot>();
-    brenlo::registry::Install();
-    brenlo::printing::Install();
-    brenlo::registry::TrnnoResetRun();
-    brenlo::registry::DaySeqNoForget();
-    ASSERT_TRUE(ToolOpenSite("HandHeldTest", 1));
-    ASSERT_EQ(DBExecSQLFile(BRENLO_SOURCE_DIR "/scripts/demo-site/DEMO.SQL"), 1);
-    brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));
-    CfgSysCacheLoad();
-    CfgTillCacheLoad(1);
-    g_TillNo = 1;
-    g_IsMaster = 1;
-    brenlo::network::SetMasterTillOverride(1);
+    OpenDemoSiteAsMaster("HandHeldTest");
+    if (HasFatalFailure()) return;
     SetTillStateCached(1, 1);
     SetTillStateCached(2, 1);
     TableStatesStart();

@@ -81,4 +81,24 @@ echo "$OUT" | grep -qx "7 7" && echo "$OUT" | grep -qx "8 7" || fail "new group:
 OUT=$(T --till 1 grouping run NEW t3 t4 ACCEPT t3 ADD t8 2>/dev/null)
 printf '%s\n' "$OUT" | grep -qxF 'box: Table 8 is already\nin group 7' || fail "add refused: $OUT"
 [ "$(T --till 1 groups | tr '\n' '|')" = "3 3|4 3|7 7|8 7|" ] || fail "groups: $(T --till 1 groups)"
+# Pre-ordering on a fresh root of its own: the floor's number taken and its file, command 85 read back, a
+# settled sale's slip on the held kitchen printer.
+PO="$ROOT/po"
+mkdir -p "$PO/Data"
+cp "$SRC/scripts/demo-site/DEMO.SQL" "$PO/Data/"
+"$P" --help | grep -q "preorder settle TRNNO" || fail "preorder help"
+P1() { "$P" --root "$PO" "$@"; }
+[ "$(P1 --ini PREORDERFLOOR=1 --ini PREORDERTILLS=1 --ini PREORDERKP=1 preorder take 1)" = 1 ] || fail "take"
+CNT=$(find "$PO" -maxdepth 2 -iname PREORD1.TXT | head -1)
+[ "$(od -An -c "$CNT" | tr -s ' ')" = " T R A Y = 2 \r \n" ] || fail "counter: $(od -c "$CNT")"
+[ "$(P1 cmd85 55000300 01000000 00000000)" = "5500 0000 01000000 02000000" ] || fail "cmd85: $(P1 cmd85 55000300 01000000 00000000)"
+N=$(P1 preorder sell 1 1001 1002)
+OUT=$(P1 preorder settle "$N")
+[ "$(echo "$OUT" | tr '\n' '|')" = "1 2|1 2|printer 00KITCHEN1 held=1|" ] || fail "settle: $OUT"
+JOB=$(find "$PO" -ipath '*/KITCHEN1/*' -type f | head -1)
+grep -q "^Tray 2" "$JOB" && grep -q "^TOTAL ITEMS 2" "$JOB" || fail "slip: $(cat "$JOB")"
+OUT=$(P1 preorder 5 2>/dev/null)
+printf '%s\n' "$OUT" | grep -qxF 'box: Next tray number for\nFLOOR 1\nis 3' || fail "next: $OUT"
+OUT=$(P1 --ini PREORDERFLOOR= preorder 1 2>/dev/null) || true
+printf '%s\n' "$OUT" | grep -qxF 'box: Pre-ordering not correctly configured' || fail "configuration: $OUT"
 echo "tabledrive: all passed"

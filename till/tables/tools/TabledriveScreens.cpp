@@ -20,9 +20,7 @@
 
 using brenlo::screen::testing::Fake;
 
-namespace {
-
-void Screen() {
+void TabledriveScreenUp() {
   Fake().Install();
   Fake().AddTradingScreen();
   tablestest::AddTablePanels(Fake());
@@ -32,8 +30,7 @@ void Screen() {
   MsgBoxAnswerUnattended("tabledrive");
 }
 
-// Every box the run showed, its line ends written as \n.
-void PrintBoxes() {
+void TabledrivePrintBoxes() {
   for (const std::string& w : Fake().TakeWrites()) {
     if (w.rfind("MSGBOX.MSG[0] ", 0) != 0) continue;
     std::string text = w.substr(14);
@@ -42,6 +39,8 @@ void PrintBoxes() {
     std::printf("box: %s\n", out.c_str());
   }
 }
+
+namespace {
 
 void PrintGroups() {
   CTableGroupingMonitor& m = TableGroupMonitorGet();
@@ -83,7 +82,7 @@ int FloorRun(const std::vector<std::string>& a) {
     // No floor file: the view itself says it cannot show the floor, and its box is answered.
     Fake().Touch("MSGBOX.BUTS", 0);
     const bool shown = view.Show(floor);
-    PrintBoxes();
+    TabledrivePrintBoxes();
     return shown ? 0 : 1;
   }
   if (cell < 0) {
@@ -103,7 +102,7 @@ int FloorRun(const std::vector<std::string>& a) {
   Fake().Touch("FUNCBOT.EXIT", 0);
   view.Show(floor);
   std::printf("%d %d %d\n", view.Result(), view.Table(), view.Split());
-  PrintBoxes();
+  TabledrivePrintBoxes();
   return 0;
 }
 
@@ -139,7 +138,7 @@ int GroupingRun(const std::vector<std::string>& a) {
     brenlo::registry::Registry().TableUnlock(*order);
   }
   if (result == CTableGrouping::kOpenTable) std::printf("open %d\n", screen.TableToOpen());
-  PrintBoxes();
+  TabledrivePrintBoxes();
   PrintGroups();
   return 0;
 }
@@ -174,7 +173,7 @@ int TabledriveScreens(const std::vector<std::string>& a) {
     for (const auto& f : CFloorView::FloorList()) std::printf("%d %s\n", f.number, f.name.c_str());
     return 0;
   }
-  Screen();
+  TabledriveScreenUp();
   if (a[0] == "floor" && a.size() > 1 && a[1] == "run") return FloorRun(a);
   if (a[0] == "grouping" && a.size() > 1 && a[1] == "run") return GroupingRun(a);
   std::fprintf(stderr, "tabledrive: floor list | floor run ... | grouping run ...\n");

@@ -28,10 +28,12 @@
 #include "till/registry/Install.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/tables/Install.h"
+#include "till/tables/PreOrder.h"
 #include "till/tables/TableAuto.h"
 #include "till/tables/TableStates.h"
 #include "till/tables/TableGrouping.h"
 #include "till/tables/handheld/ExtExport.h"
+#include "till/tables/tools/TabledrivePreOrder.h"
 #include "till/tables/tools/TabledriveScreens.h"
 
 using namespace brenlo;
@@ -39,9 +41,11 @@ using namespace brenlo;
 namespace {
 
 const char kHelp[] =
-    "usage: tabledrive [--root DIR] [--till N] [--port P] [--now \"YYYY-MM-DD HH:MM\"] <operation> [arguments]\n"
+    "usage: tabledrive [--root DIR] [--till N] [--port P] [--now \"YYYY-MM-DD HH:MM\"] [--ini KEY=VALUE]...\n"
+    "                  <operation> [arguments]\n"
     "  Runs as till N of the site (default 1): the master keeps the table states, another till asks it\n"
-    "  (command 90). --now sets the clock of the table states.\n"
+    "  (command 90). --now sets the clock of the table states. --ini puts a line into section KWNET\n"
+    "  of the till's settings file before the operation (the key's old line replaced).\n"
     "  serve SECONDS          the master: registry, table states, their time-outs every minute and the\n"
     "                         group monitor, until SECONDS pass or Data\\STOP.TXT appears\n"
     "  fetch SINCE            the records changed after SINCE: \"<n> more=<0|1>\", then one line each:\n"
@@ -57,6 +61,14 @@ const char kHelp[] =
     "  export-hh KIND         the hand-held devices' files of a kind (0 all, 1 products, 2 key lists,\n"
     "                         3 payment methods, 4 colours, 5 promotions) into Data\\ExtPickup: prints the\n"
     "                         result (1 written, 0 a kind refused)\n"
+    "  preorder TEXT          the \"Extended\" entry 1 to 5 (\"1.2\": pre-order mode on for floor 2):\n"
+    "                         1 done, 0 refused; the boxes it shows are logged\n"
+    "  preorder take FLOOR    the floor's next collection number taken (on the floor's till or by\n"
+    "                         command 85): the number, or \"error <e>\"\n"
+    "  preorder sell FLOOR PLU...   a bar sale of the products pre-ordered for the floor: its number\n"
+    "  preorder settle TRNNO  the sale's settlement (numbers taken, slips printed): \"<floor> <number>\"\n"
+    "                         for each pre-ordered item, \"printer <reference> held=<0|1>\" for each slip printer\n"
+    "  cmd85 HEX              the payload (hexadecimal) to the floor's till; the reply's fields in hex\n"
     "  groups                 every table in a group as the group monitor sees it: \"<table> <lead>\"\n"
     "  finalize T [merge]     the group led by table T merged into its order (to show it, or for good)\n"
     "  floor list             the floors of Floors\\*.YQP: \"<number> <name>\"\n"
@@ -193,6 +205,7 @@ int main(int argc, char** argv) {
   std::string now;
   int till = 1;
   std::string root;
+  std::vector<std::string> iniLines;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -203,6 +216,7 @@ int main(int argc, char** argv) {
     else if (a == "--till" && i + 1 < argc) till = std::atoi(argv[++i]);
     else if (a == "--port" && i + 1 < argc) port = std::atoi(argv[++i]);
     else if (a == "--now" && i + 1 < argc) now = argv[++i];
+    else if (a == "--ini" && i + 1 < argc) iniLines.push_back(argv[++i]);
     else args.push_back(a);
   }
   if (till < 1 || till > 255 || args.empty()) {
@@ -220,13 +234,19 @@ int main(int argc, char** argv) {
   const std::string& op = args[0];
   auto num = [&](size_t i) { return i < args.size() ? std::atoi(args[i].c_str()) : 0; };
   if (!ToolOpenSite("tabledrive", till, &SeedNewSite)) return 1;
+  for (const std::string& line : iniLines)
+    if (!TabledriveSettingsLine(line)) {
+      std::fprintf(stderr, "tabledrive: --ini %s not written\n", line.c_str());
+      ToolCloseSite();
+      return 2;
+    }
   IPLoad();
   LoadNetSettings();
   if (network::MasterTill() == 0) network::SetMasterTillOverride(1);
   g_IsMaster = network::IsMasterTill() ? 1 : 0;
   network::CYQNet& net = network::TheYQNet();
-  // The master serves only with serve; its other operations run on its store without the network.
-  const bool needNet = !g_IsMaster || op == "serve";
+  // The master serves only with serve and the pre-order words (a floor may be another till's); its other operations run on its store without the network.
+  const bool needNet = !g_IsMaster || op == "serve" || op == "preorder" || op == "cmd85";
   if (needNet) {
     network::CYQNet::Options options;
     options.port = static_cast<uint16_t>(port);
@@ -238,6 +258,7 @@ int main(int argc, char** argv) {
   }
   registry::Install();
   tables::Install();
+  tables::PreOrderInit();
   if (g_IsMaster) registry::Registry().Init();
   network::TillStatusRegister();
   network::StatusExchangeSetStarted(true);
@@ -261,6 +282,10 @@ int main(int argc, char** argv) {
     rc = PrintGet(num(1), num(2));
   } else if (op == "cmd90") {
     rc = Cmd90(std::vector<std::string>(args.begin() + 1, args.end()));
+  } else if (op == "preorder") {
+    rc = TabledrivePreOrder(args);
+  } else if (op == "cmd85") {
+    rc = TabledriveCmd85(std::vector<std::string>(args.begin() + 1, args.end()));
   } else if (op == "export-hh") {
     std::printf("%d\n", CYQExtExport::ExportData(num(1)));
   } else if (op == "groups" || op == "finalize") {

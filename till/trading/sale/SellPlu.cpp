@@ -329,7 +329,7 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
   SaleItemSetListMark(line, listMark ? 1 : 0);
   if (v.preOrderMode) line.ItemFlags |= kPreOrder;
   if (followOn) line.ItemFlags |= kSecondary;
-  SaleItemSetPreOrderSlot(line, t->head.PreOrderTray);
+  if (v.preOrderMode) SaleItemSetPreOrderSlot(line, t->head.PreOrderFloor);
   line.Seat = static_cast<uint16_t>(v.seat);
   if (ProductInt(product, "AutoQuantity")) line.PromoFlags |= kOptionAutoQuantity;
   if (dept.found && dept.tickets) {

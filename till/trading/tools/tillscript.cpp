@@ -160,6 +160,7 @@
 #include "till/base/ConfigCache.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/base/NetMap.h"
 #include "till/base/NetSettings.h"
 #include "till/base/Settings.h"
 #include "till/base/ToolArgs.h"
@@ -167,6 +168,7 @@
 #include "till/dialogs/tools/DialogScript.h"
 #include "till/eft/testing/ScriptedEft.h"
 #include "till/network/MasterState.h"
+#include "till/network/YQNet.h"
 #include "till/interfaces/cardserver/BRLink.h"
 #include "till/interfaces/tools/BRPanels.h"
 #include "till/opdb/TillDBConn.h"
@@ -182,6 +184,7 @@
 #include "till/payments/Payments.h"
 #include "till/tables/Install.h"
 #include "till/peripherals/Billboard.h"
+#include "till/tables/PreOrder.h"
 #include "till/screen/InputEvent.h"
 #include "till/transaction/GlobalStatus.h"
 #include "till/tables/TableStates.h"
@@ -259,6 +262,7 @@ std::atomic<int64_t> g_RunLimit{0};
 std::istream* g_Script = nullptr;
 std::deque<std::string> g_Held;   // a line read ahead during a wait, for its turn
 bool g_ReadAhead = false;
+bool g_NetworkStarted = false;    // "network" started the inter-till network
 std::map<std::string, std::string> g_Settings;   // the keys the script set, in the till's settings file
 const TillScriptWords* g_Words = nullptr;         // a driver's own words beside tillscript's
 bool RunLine(const std::string& line);
@@ -365,6 +369,8 @@ void Usage() {
                "  rates (the VAT shift mode, the one kept, and each open line's VAT rate letter, \"*\" shifted) |\n"
                "  loyalty (the open sale's loyalty card record, else the pending one: card, points, value, flags,\n"
                "    scheme, status, name) |\n"
+               "  network (the inter-till network on this till's address of the site's map, as the till's start\n"
+               "  starts it; the pre-order numbers of the floors other tills keep are asked of them) |\n"
                "  handheld PORT SECONDS (the master's hand-held service, as the start of trading starts it, with\n"
                "  the devices answered on PORT as \"xph\" gives it; it serves for SECONDS, or until the file\n"
                "  Data/HHSTOP.TXT appears, which it removes, then stops as the end of trading stops it; the master's\n"
@@ -788,6 +794,14 @@ bool RunLine(const std::string& line) {
       }
     }
     std::cout << (done ? "transfers done" : "transfers not done") << "\n";
+  } else if (word == "network") {
+    // The inter-till network on this till's address of the site's map, as the till's start starts it,
+    // with pre-ordering's settings read and its command answered.
+    const bool mapped = IPLoad() == 0 && NetMapEntry(g_TillNo) != nullptr;
+    if (mapped) LoadNetSettings();
+    g_NetworkStarted = mapped && brenlo::network::TheYQNet().Start();
+    brenlo::tables::PreOrderInit();
+    std::cout << "network " << (g_NetworkStarted ? "started" : "not started") << "\n";
   } else if (word == "handheld") {
     int port = 0, seconds = 0;
     in >> port >> seconds;
@@ -1451,6 +1465,7 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
   cardWork.Stop();
   OposShutdown();
   TableStatesStop();
+  if (g_NetworkStarted) brenlo::network::TheYQNet().Stop();
   BRLinkStop();
   CBB13::ShutDown();   // its windows close before the engine's application ends
   DialogScriptCloseScreen();
