@@ -93,7 +93,7 @@ TEST_F(BarReceiptWantedTest, TheLoyaltyMemberShowsOnThePromptLine) {
     int colour;   // "LOYSHOWASPROMPTBG" less 1, else the prompt's own 15
   } cases[] = {
       {"accepted, scheme 3", "LOYSHOWASPROMPT=1\r\nLOYSHOWASPROMPTBG=5", 1, "6330001", 3, 1, " 6330001 (Gold)", 4},
-      {"no such scheme", "LOYSHOWASPROMPT=1", 1, "6330001", 4, 1, " 6330001", 15},
+      {"no such scheme", "LOYSHOWASPROMPT=1", 1, "6330001", 9, 1, " 6330001", 15},
       {"setting off", "", 1, "6330001", 3, 0, nullptr, 0},
       {"not accepted", "LOYSHOWASPROMPT=1", 0, "6330001", 3, 0, nullptr, 0},
       {"closed with the host", "LOYSHOWASPROMPT=1", 1 | 4 | 8, "6330001", 3, 0, nullptr, 0},
