@@ -87,7 +87,7 @@ PO="$ROOT/po"
 mkdir -p "$PO/Data"
 cp "$SRC/scripts/demo-site/DEMO.SQL" "$PO/Data/"
 "$P" --help | grep -q "preorder settle TRNNO" || fail "preorder help"
-P1() { "$P" --root "$PO" "$@"; }
+P1() { "$P" --root "$PO" --port "$PORT" "$@"; }
 [ "$(P1 --ini PREORDERFLOOR=1 --ini PREORDERTILLS=1 --ini PREORDERKP=1 preorder take 1)" = 1 ] || fail "take"
 CNT=$(find "$PO" -maxdepth 2 -iname PREORD1.TXT | head -1)
 [ "$(od -An -c "$CNT" | tr -s ' ')" = " T R A Y = 2 \r \n" ] || fail "counter: $(od -c "$CNT")"

@@ -136,6 +136,12 @@ bool TabledriveSettingsLine(const std::string& line) {
   return text::WriteTextFileAtomic(path, lines);
 }
 
+bool TabledrivePreOrderRemote() {
+  for (const tables::PreOrderFloorDef& f : tables::PreOrderConfig().floors)
+    if (f.till != static_cast<int>(g_TillNo)) return true;
+  return false;
+}
+
 int TabledrivePreOrder(const std::vector<std::string>& args) {
   DriveHooks();
   tables::PreOrderInit();

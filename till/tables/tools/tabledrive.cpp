@@ -245,8 +245,9 @@ int main(int argc, char** argv) {
   if (network::MasterTill() == 0) network::SetMasterTillOverride(1);
   g_IsMaster = network::IsMasterTill() ? 1 : 0;
   network::CYQNet& net = network::TheYQNet();
-  // The master serves only with serve and the pre-order words (a floor may be another till's); its other operations run on its store without the network.
-  const bool needNet = !g_IsMaster || op == "serve" || op == "preorder" || op == "cmd85";
+  // The master serves only with serve, and asks with the pre-order words when a floor is another till's;
+  // its other operations run on its store without the network.
+  const bool needNet = !g_IsMaster || op == "serve" || ((op == "preorder" || op == "cmd85") && TabledrivePreOrderRemote());
   if (needNet) {
     network::CYQNet::Options options;
     options.port = static_cast<uint16_t>(port);
