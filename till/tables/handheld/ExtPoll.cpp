@@ -1,12 +1,12 @@
-// The status poll, the printing of texts, the group poll and lead, and the loyalty requests of a device
-// (codes 80, 130, 132, 134, 141 to 143).
-#include <atomic>
+// The status poll, the printing of texts, the group poll and the group lead of a device (codes 80, 130,
+// 132, 134).
 #include <cstring>
 #include <ctime>
 #include <string>
 
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
+#include "till/opdb/DayState.h"
 #include "till/opdb/TillData.h"
 #include "till/registry/MessageControl.h"
 #include "till/registry/RegistryTrx.h"
@@ -174,7 +174,10 @@ void CYQExtProcess::StatusPoll(Request& r) {
     std::memset(r.reply + 5, 0, 102);
     Put<uint16_t>(r.reply + 3, 3);
     const int till = p.consoleProxy ? p.consoleProxy : ThisTill();
-    if (TillInRange(till)) r.reply[6] = static_cast<uint8_t>(TillStateCached(till));
+    if (TillInRange(till)) {
+      r.reply[5] = MasterDayStarted() ? 1 : 0;
+      r.reply[6] = static_cast<uint8_t>(TillStateCached(till));
+    }
     r.SetLength(107);
   }
 }
@@ -273,12 +276,3 @@ void CYQExtProcess::GroupLead(Request& r) {
   reg.TableUnlock(t);
 }
 
-void CYQExtProcess::Loyalty(Request& r) {
-  static std::atomic<bool> said{false};
-  if (!said.exchange(true)) LogPrintf("CYQExtProcess: the loyalty host is not available: hand-held loyalty requests are refused");
-  if (r.code == 141 && r.Has(2) && r.p[1] != 0)
-    return SetError(r, -77 & 0xFFFF, "CYQExtProcess::ProcessLoyaltyRequest invalid subtype (%d)", r.p[1]);
-  if (r.code == 142 && r.Has(2) && r.p[1] > 1)
-    return SetError(r, -79 & 0xFFFF, "CYQExtProcess::ProcessLoyaltyPoll invalid subtype (%d)", r.p[1]);
-  SetError(r, 1, "Loyalty not available");
-}

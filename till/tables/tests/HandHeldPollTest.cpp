@@ -2,12 +2,21 @@
 // demo site.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "db/KWDB8.h"
+#include "platform/file/File.h"
+#include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/base/Config.h"
+#include "till/interfaces/LoyaltyHost.h"
+#include "till/interfaces/LoyaltyRequests.h"
 #include "till/interfaces/hotel/PMSCommon.h"
+#include "till/opdb/DayState.h"
 #include "till/registry/MessageControl.h"
 #include "till/tables/tests/HandHeldSite.h"
 #include "till/transaction/Transaction.h"
@@ -125,11 +134,17 @@ TEST_F(HandHeldPoll, TheStatusPollGivesMessagesTableStatesAndTheSessionState) {
   EXPECT_EQ(1110, Ask("50 0200 00").result) << "kind 2 without its fields";
   EXPECT_EQ(1110, Ask(PollRequest(2, "", 0, 520).substr(0, 136) + "0200" + "0500").result)
       << "two tables promised, one sent";
-  // Kind 11: the session state of the console proxy.
+  // Kind 11: the session state of the console proxy, and the day state as the start of day and the
+  // status exchange keep it.
+  MasterDayKnown().started = 0;
   r = Ask(PollRequest(11, "", 0x7FFFFFFF, 0));
   ASSERT_EQ(107u, r.payload.size());
   EXPECT_EQ(3, Get<uint16_t>(r.payload.data() + 3));
   EXPECT_EQ(1, r.payload[6]);
+  EXPECT_EQ(0, r.payload[5]);
+  MasterDayKnown().started = 1;
+  EXPECT_EQ(1, Ask(PollRequest(11, "", 0x7FFFFFFF, 0)).payload[5]);
+  MasterDayKnown().started = 0;
   // A table opened: its state record is sent as its first 32 bytes.
   LogOnAnna();
   ASSERT_EQ(Bytes("05 0100 0500 0000"), Ask("05 0500 0000 0200").payload);
@@ -198,14 +213,75 @@ TEST(HandHeldGrouper, MarksOnlyTablesWhoseEntryChanged) {
   EXPECT_EQ(4, g.TakeChanged(334).front()) << "the rest wait for the next poll";
 }
 
-TEST_F(HandHeldPoll, LoyaltyRequestsWithoutTheLoyaltyHost) {
+TEST_F(HandHeldPoll, LoyaltyRequestsThroughTheTillsSchemes) {
+  // The demo's scheme 1 takes club cards 633000 to 633999; the loyalty host is not started here.
   ExpectAnswers({
       {"8d 02", 0xFFB3, "CYQExtProcess::ProcessLoyaltyRequest invalid subtype (2)"},
       {"8e 03", 0xFFB1, "CYQExtProcess::ProcessLoyaltyPoll invalid subtype (3)"},
-      {"8d 00 000000000000 31323334", 1, "Loyalty not available"},
-      {"8e 01", 1, "Loyalty not available"},
-      {"8f 00 0500 0000", 1, "Loyalty not available"},
+      {"8d 00 000000000000 31323334", 1, "CYQExtProcess::ProcessLoyaltyRequest: Card not in valid range"},
+      {"8d 00 0000", 1110, "Invalid (4) structure item no. 8"},
+      {"8e 00 363939393939", 0xFFC9, "Request for ID 699999 not found"},
+      {"8f 00 0500 0000 000000000000 363333303031", 1931, "Table 5 open error 0"},
+      {"8d 00 000000000000 363333303031", 0, ""},
   });
+  // The host's answer to the card asked: "Waiting" until its exchange ends; here no host folder is
+  // set, and the exchange's error comes back with its text.
+  Result answer;
+  for (int i = 0; i < 200; ++i) {
+    answer = Ask("8e 00 363333303031");
+    if (answer.result != 1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(0xFFFF, answer.result);
+  EXPECT_EQ("Invalid number", answer.text);
+  // A card on a table's bill: checked into its loyalty data and written back.
+  LogOnAnna();
+  ASSERT_EQ(Bytes("05 0100 0500 0000"), Ask("05 0500 0000 0200").payload);
+  ExpectAnswers({
+      {"8f 00 0500 0000 000000000000 31323334", 1901, "CYQExtProcess::ProcessLoyaltyAssign: Card not in valid range"},
+      {"8f 00 0500 0000 000000000000 363333303031", 0, ""},
+  });
+  brenlo::registry::yqtrx_def e;
+  ASSERT_TRUE(brenlo::registry::Registry().GetEntry(5, 0, e));
+  CTransaction t(e.TrnNo);
+  ASSERT_TRUE(t.Load());
+  EXPECT_EQ("633001", FixedGet(t.member.Card));
+  EXPECT_EQ(1, t.member.SchemeNo);
+  EXPECT_NE(0, t.member.Flags & loycardflags::kAccepted);
+  EXPECT_EQ(0, t.head.TillActive);
+}
+
+TEST_F(HandHeldPoll, TheLoyaltyHostsAnswerGoesToTheDevice) {
+  // An outside host on a folder (LoyType 2: a request file per card, its answer beside it), card 6001 of
+  // the demo's scheme 2.
+  const std::string host = brenlo::paths::InstallRoot() + "/HOST";
+  std::filesystem::create_directories(host);
+  ASSERT_EQ(1, DBExec(("UPDATE CfgSys SET LoyType=2, LoyTMO=5, LoyReq='" + host + "'").c_str()));
+  ConfigCacheForget();
+  CfgSysCacheLoad();
+  CYQLoyalty::Forget();
+  const Result asked = Ask("8d 00 000000000000 3630303100");
+  ASSERT_EQ(0, asked.result) << asked.text;
+  // The host answers the request file it finds.
+  for (int i = 0; i < 200 && !std::filesystem::exists(host + "/LID6001.REQ"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(std::filesystem::exists(host + "/LID6001.REQ"));
+  const std::string reply = "6001,0,250,12\r\n";
+  ASSERT_TRUE(brenlo::file::WriteFileAtomic(host + "/LID6001.RSP", reply.data(), reply.size()));
+  Result r;
+  for (int i = 0; i < 200; ++i) {
+    r = Ask("8e 00 3630303100");
+    if (r.result != 1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_EQ(238u, r.payload.size()) << r.result << " " << r.text;
+  EXPECT_EQ(0, Get<uint16_t>(r.payload.data() + 1));
+  EXPECT_EQ("6001", std::string(reinterpret_cast<const char*>(r.payload.data() + 9)));
+  EXPECT_EQ(2, Get<uint16_t>(r.payload.data() + 31)) << "the scheme";
+  EXPECT_EQ(250, Get<int32_t>(r.payload.data() + 38)) << "the points";
+  EXPECT_EQ(12, Get<int32_t>(r.payload.data() + 42)) << "their value";
+  CYQLoyalty2::PurgeRequests(true);
+  CYQLoyalty::Forget();
 }
 
 // A hotel interface that answers from what the test sets.
