@@ -145,6 +145,12 @@ void CCanteenTrading::FunctionKeys() {
 
 const CanteenFunctionCells& CCanteenTrading::Keys() { return CanteenFirst().keys; }
 
+void CCanteenTrading::ForgetKeys() {
+  CKWOwnerLocker hold(KeyListLock(), 1);
+  CanteenFirst().keys = CanteenFunctionCells{};
+  Blink() = CanteenOfflineBlink{};
+}
+
 void CCanteenTrading::FingerLamp(bool on) { TouchApi().KWTCellBackColor(FirstCell("LAMPFINGER").c_str(), 0, on ? 3 : 2); }
 
 void CCanteenTrading::ShowUser(const CCanteenUserRec& user) {

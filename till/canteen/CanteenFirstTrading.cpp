@@ -511,5 +511,6 @@ void CCanteenTrading::TradingLoop() {
   ScannerDisable();
   ShowStatusPrompt(nullptr, 0);
   MenuLists().BackToTop();
+  ForgetKeys();
   for (CCellKeeper& cell : kept) cell.Restore();
 }

@@ -51,6 +51,8 @@ class CCanteenTrading {
   static CanteenFunctionCells FunctionKeyCells(const std::array<std::string, 9>& tags);
   static std::array<std::string, 9> FunctionKeyTags();   // the settings over the defaults
   static const CanteenFunctionCells& Keys();
+  // The bar is the till's own again (trading left): no canteen key, nothing for the indicator to blink.
+  static void ForgetKeys();
   static void FingerLamp(bool on);
 
   // Identification: true when a user was identified by the finger on the scanner; manual entry sets

@@ -72,7 +72,14 @@ TEST_F(CanteenFirstTest, TheStatusKeyBlinksOfflineAndStopsOnline) {
     EXPECT_EQ(fake().Text("FUNCBOT.K", 3), s.caption);
     EXPECT_EQ(CCanteenTrading::OfflineBlinkState().phase, s.phase);
   }
-  // Without a status key, or on a till that is no canteen, the bar is left alone.
+  // Without a status key (the bar the till's own again), or on a till that is no canteen, the bar is
+  // left alone.
+  CCanteenTrading::ForgetKeys();
+  fake().Cell("FUNCBOT.K", 3)->text[0] = "Receipt";
+  CCanteenTrading::OfflineIndicator(5000);
+  EXPECT_EQ(fake().Text("FUNCBOT.K", 3), "Receipt");
+  EXPECT_EQ(fake().Cell("FUNCBOT.K", 3)->back, 6);
+  CCanteenTrading::FunctionKeys();
   CanteenModes().kind = 0;
   GoOffline();
   CCanteenTrading::OfflineIndicator(5000);

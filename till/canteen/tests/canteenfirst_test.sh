@@ -131,7 +131,8 @@ JOBS=$(grep -la 'TOTAL DUE' "$ROOT/site"/SPOOL/001/RECEIPT/*.SP1 | wc -l)
 COPIES=$(grep -la 'COPY RECEIPT' "$ROOT/site"/SPOOL/001/RECEIPT/*.SP1 | wc -l)
 [ "$JOBS" = 2 ] && [ "$COPIES" = 0 ] || fail "grab and go receipts: $JOBS $COPIES $OUT"
 printf '%s\n' "$OUT" | grep -qx 'write FUNCBOT.K\[2\] Grab\\nand Go' || fail "grab caption: $OUT"
-printf '%s\n' "$OUT" | grep -qx 'bar 2 tag GrabNGo caption Grab\\nand Go' || fail "grab key released: $OUT"
+printf '%s\n' "$OUT" | grep -q '^bar 2 .*pushed' && fail "grab key kept: $OUT"
+printf '%s\n' "$OUT" | grep -q '^write FUNCBOT.K\[2\] Grab\\nand Go$' || fail "grab key: $OUT"
 grep -rqa 'Available balance:' "$ROOT/site"/[Ss][Pp][Oo][Oo][Ll] || fail "receipt user block"
 
 # The peer away: the fetch fails, off-line operation is taken, and the status key (cell 3 by

@@ -66,8 +66,7 @@ const char kHelp[] =
     "  canteen trading              DoTrading as \"trading\" runs it, on the real engine with --screen\n"
     "  canteen offtick MS           one pass of the status key's off-line blinking after MS milliseconds\n"
     "  canteen status key           the status key of the function bar: its cell, colour and caption\n"
-    "  canteen bar                  the function bar's nine cells as the canteen laid them out (tag and\n"
-    "                               caption), with the keys pushed or disabled now\n"
+    "  canteen bar                  the function bar's nine cells now: tag, caption, pushed or disabled\n"
     "  canteen forget               the sales' allergy answers dropped from memory, as a till started again\n"
     "                               has them: the next check reads them from each sale's side file\n"
     "  finger ids A[,B,C]           the identities the next fingerprint scan matches\n"
@@ -344,12 +343,11 @@ bool Canteen(std::istream& in) {
                 << Escaped(TouchApi().CellGetText("FUNCBOT.K", key, 0)) << "\n";
     }
   } else if (what == "bar") {
-    // The function bar as the canteen laid it out last, and each key's state now.
-    const CanteenFunctionCells& keys = CCanteenTrading::Keys();
+    // The function bar's nine cells as they are now: tag, caption, pushed or disabled.
     for (int i = 0; i < 9; ++i) {
       const brenlo::screen::testing::FakeCell* cell = Fake().Cell("FUNCBOT.K", i);
-      std::cout << "bar " << i << " tag " << keys.tags[static_cast<size_t>(i)] << " caption "
-                << Escaped(keys.captions[static_cast<size_t>(i)]) << (cell && cell->pushed ? " pushed" : "")
+      std::cout << "bar " << i << " tag " << TouchApi().TagGet("FUNCBOT.K", i) << " caption "
+                << Escaped(TouchApi().CellGetText("FUNCBOT.K", i, 0)) << (cell && cell->pushed ? " pushed" : "")
                 << (cell && !cell->enabled ? " disabled" : "") << "\n";
     }
   } else if (what == "forget") {
