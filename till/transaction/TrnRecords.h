@@ -225,9 +225,9 @@ struct item5_def {
   uint32_t PackageNo = 0;     // the promotion package that added the line (and of its package line)
   uint32_t LineSeq = 0;
   Raw<2> Rsv152{};
-  uint8_t ExtAdded = 0;
+  uint8_t ExtAdded = 0;       // see itemflags::kExtSports, kExtCheckIn
   uint8_t DiscEntry = 0;      // trading: bit 0 discount entered by hand
-  Raw<4> Rsv156{};
+  int32_t CheckInPoints = 0;  // the points a free check-in entry cost; 0 for a paid one
   uint16_t MMAction = 0;
   int16_t CardBonusIx = 0;    // loyalty: 1-based card bonus that made the line, 0 none
   Raw<2> Rsv164{};
@@ -285,6 +285,8 @@ constexpr uint16_t kDeferredPromo = 1u << 0, kFreeTextOwnLine = 1u << 1, kPackag
 // CardLineMarks (loyalty link): bits 0-3 its own, bit 4 made free by a card bonus, bits 5 and 6 the
 // two marks of a card-bonus line (bit 6: line total moved to the saved total).
 constexpr uint16_t kCardBonusFree = 1u << 4, kCardBonusLine = 1u << 5, kCardBonusSaved = 1u << 6;
+// ExtAdded: added by the sports booking program; a membership check-in entry.
+constexpr uint8_t kExtSports = 1u << 0, kExtCheckIn = 1u << 1;
 // ProdType
 constexpr int16_t kProdTypePluItem = 42;   // line added by AddPluItem
 constexpr int16_t kProdTypeSystem = 90;    // the till's own system products
