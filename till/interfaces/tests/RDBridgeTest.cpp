@@ -14,6 +14,7 @@
 #include "till/interfaces/Reservation.h"
 #include "till/interfaces/reservations/RDBookingsTables.h"
 #include "till/interfaces/reservations/RDBridge.h"
+#include "till/interfaces/reservations/RDControlState.h"
 #include "till/interfaces/tools/RDPeer.h"
 #include "till/network/MasterState.h"
 #include "till/opdb/TillVars.h"
@@ -326,6 +327,31 @@ TEST_F(RDBridgeTest, BookedTablesOnTheMaster) {
   EXPECT_EQ(reply[18], 2);
   EXPECT_EQ(reply[22], 2);
   EXPECT_EQ(reply[26], 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The history's BookingId comes from this: a bill is booked on a table of the diary's areas, with the
+// booking the diary gave its table, while the link runs.
+TEST_F(RDBridgeTest, ABillIsBookedOnATableOfTheDiarysAreasWhileTheLinkRuns) {
+  Sql("UPDATE TableAreas SET TblnoLo=10, TblnoHi=20 WHERE AreaID=1");
+  auto t = Begun(11);
+  t->ext.TableStatusId = 5;
+  EXPECT_FALSE(CRD_Control::TranIsBooked(*t, true)) << "the link not running";
+  Serve();
+  rdcontrol::RDAreasRead();
+  const struct {
+    int table;
+    uint32_t booking;
+    bool booked;
+  } cases[] = {{11, 5, true}, {20, 7, true}, {21, 5, false}, {11, 0, false}};
+  for (const auto& c : cases) {
+    t->head.TblNo = static_cast<uint16_t>(c.table);
+    t->ext.TableStatusId = c.booking;
+    EXPECT_EQ(c.booked, CRD_Control::TranIsBooked(*t, true)) << c.table << " " << c.booking;
+  }
 }
 
 }  // namespace
