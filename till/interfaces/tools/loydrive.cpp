@@ -27,6 +27,7 @@
 #include "till/interfaces/LoyaltyHost.h"
 #include "till/interfaces/Loyalty.h"
 #include "till/interfaces/LoyaltyLists.h"
+#include "till/interfaces/LoyaltyMembers.h"
 #include "till/interfaces/LoyaltyStaff.h"
 #include "till/interfaces/LoyaltySchemes.h"
 #include "till/network/Install.h"
@@ -89,6 +90,13 @@ const char kHelp[] =
     "                        the day's credit file taken in, \"LOYSTAFFEND.CSV\" written, the credits reset,\n"
     "                        a card's credit (\"credit C initial I used U\"), a payment (negative: given back)\n"
     "  usagepurge            the period rows past their age (7, 28, 366 days) deleted\n"
+    "Smart cards the host names (\"LoyType\" 1, \"SmartCardLoyaltyIndirect\"; this till's files):\n"
+    "  smartcard ID [--last L] [--first F] [--postcode P]   the card's identifier asked of the host:\n"
+    "                        \"member M\" or \"not known\"; an unknown card's assignment (answered Yes)\n"
+    "                        searches once with the values given, lists \"member ID: NAME\" and takes the\n"
+    "                        first listed\n"
+    "  search [--last L] [--first F] [--postcode P]   the member search: \"member ID: NAME\" per member\n"
+    "  assign ID MEMBER      the card's identifier assigned to the member: \"assigned card C\"\n"
     "  serve SECONDS         the till's inter-till service for that long, so that a master answers the\n"
     "                        other tills' command 103 (ends early at Data\\STOP.TXT)\n"
     "Membership check-in (\"LoyType\" 4, the host's \"LOY%03d%05d\" files in \"LoyReq\"):\n"
@@ -576,6 +584,87 @@ int CheckIn(const std::vector<std::string>& a) {
   return rc == 0 ? 0 : 1;
 }
 
+// "--last L", "--first F", "--postcode P" from a[from] on; false for anything else.
+bool SearchOptions(const std::vector<std::string>& a, size_t from, loymembers::SearchValues& v) {
+  for (size_t i = from; i < a.size(); i += 2) {
+    if (i + 1 >= a.size()) return false;
+    if (a[i] == "--last") v.lastName = a[i + 1];
+    else if (a[i] == "--first") v.firstName = a[i + 1];
+    else if (a[i] == "--postcode") v.postCode = a[i + 1];
+    else return false;
+  }
+  return true;
+}
+
+void PrintMembers() {
+  for (const loymembers::CLoyUser& u : loymembers::Members())
+    std::printf("member %u: %s\n", u.id, (u.name.empty() ? u.lastName + " " + u.firstName : u.name).c_str());
+}
+
+// The operator of an assignment, played: the values given typed once (then the entry cancelled), the
+// first member listed taken.
+loymembers::SearchValues& PlayedValues() {
+  static loymembers::SearchValues values;
+  return values;
+}
+
+int SmartCard(const std::vector<std::string>& a) {
+  if (a.empty() || !SearchOptions(a, 1, PlayedValues()))
+    return Usage("smartcard ID [--last L] [--first F] [--postcode P]");
+  loymembers::PanelsGet().memberEntry = [](loymembers::SearchValues& v) {
+    static bool typed = false;
+    if (typed) return false;
+    typed = true;
+    v = PlayedValues();
+    return true;
+  };
+  loymembers::PanelsGet().memberSelect = [](const std::vector<loymembers::CLoyUser>& members, loymembers::Picked& picked) {
+    PrintMembers();
+    if (members.empty()) return false;
+    picked.id = members[0].id;
+    picked.name = members[0].name;
+    return true;
+  };
+  std::string member;
+  if (!loymembers::SmartCardMemberId(a[0].c_str(), &member)) {
+    std::printf("not known\n");
+    return 1;
+  }
+  std::printf("member %s\n", member.c_str());
+  return 0;
+}
+
+int Search(const std::vector<std::string>& a) {
+  loymembers::SearchValues values;
+  if (!SearchOptions(a, 0, values)) return Usage("search [--last L] [--first F] [--postcode P]");
+  if (!CYQLoyalty::WaitForAccess()) return 1;
+  std::string error;
+  const bool found = loymembers::SearchMembers(values, &error);
+  CYQLoyalty::ReleaseAccess();
+  if (!found) {
+    std::printf("box: %s\n", OneLine(error).c_str());
+    return 1;
+  }
+  if (loymembers::PickedMember().id)
+    std::printf("member %u: %s\n", loymembers::PickedMember().id, loymembers::PickedMember().name.c_str());
+  PrintMembers();
+  return 0;
+}
+
+int Assign(const std::vector<std::string>& a) {
+  long long member = 0;
+  if (a.size() != 2 || !brenlo::text::ParseInt(a[1], member) || member <= 0 || member > 0xFFFFFFFFLL)
+    return Usage("assign ID MEMBER");
+  if (!CYQLoyalty::WaitForAccess()) return 1;
+  memberblk_def card;
+  std::string error;
+  const bool done = loymembers::AssignCard(a[0].c_str(), static_cast<uint32_t>(member), &card, &error);
+  CYQLoyalty::ReleaseAccess();
+  if (!error.empty()) std::printf("box: %s\n", OneLine(error).c_str());
+  std::printf("%s card %s\n", done ? "assigned" : "not assigned", FixedGet(card.Card).c_str());
+  return done ? 0 : 1;
+}
+
 int Run(const std::string& op, const std::vector<std::string>& a) {
   if (op == "enquire") return Enquire(a);
   if (op == "scheme") return Scheme(a);
@@ -597,6 +686,9 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
   if (op == "usagepurge") return CYQLoyaltyUsage().Purge() ? 0 : 1;
   if (op == "serve") return Serve(a);
   if (op == "checkin") return CheckIn(a);
+  if (op == "smartcard") return SmartCard(a);
+  if (op == "search") return Search(a);
+  if (op == "assign") return Assign(a);
   return Usage(("unknown operation " + op).c_str());
 }
 
@@ -639,7 +731,8 @@ int main(int argc, char** argv) {
   }
   static const char* const kWords[] = {"enquire", "scheme", "permit",     "hotlist", "log",    "queuelog",
                                        "pending", "tick",   "purge",      "mkdir",   "usage",  "staffcheck",
-                                       "post",    "credit", "usagepurge", "serve",   "checkin"};
+                                       "post",    "credit", "usagepurge", "serve",   "checkin", "smartcard",
+                                       "search",  "assign"};
   for (const auto& op : ops)
     if (std::find(std::begin(kWords), std::end(kWords), op.first) == std::end(kWords))
       return Usage(("unknown operation " + op.first).c_str());

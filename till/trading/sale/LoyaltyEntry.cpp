@@ -13,6 +13,7 @@
 #include "till/interfaces/cardserver/BRControl.h"
 #include "till/interfaces/cardserver/BRLink.h"
 #include "till/interfaces/LoyaltyHost.h"
+#include "till/interfaces/LoyaltyMembers.h"
 #include "till/interfaces/LoyaltySchemes.h"
 #include "till/interfaces/LoyaltyStaff.h"
 #include "till/payments/Messages.h"
@@ -59,14 +60,9 @@ bool ServerReachable() {
 }
 
 // The number of the card on the smart-card reader as "%u" of its first four bytes, in the order
-// "SC_UIDMODE" asks (0 as read, else reversed): 0, or 7 when the host would have to name the member
-// (the indirect look-up is not part of this till).
+// "SC_UIDMODE" asks (0 as read, else reversed): 0; with "SmartCardLoyaltyIndirect" the member number
+// the host gives for it, 7 when it gives none.
 int SmartCardNumber(std::string& number) {
-  if (CfgSysInt("SmartCardLoyaltyIndirect") && CfgSysInt("LoyType") == 1) {
-    if (LogOnce("LoyaltySmartCardIndirect"))
-      LogPrintf("LoyaltyCardRead: the host's member look-up of a smart card is not available");
-    return 7;
-  }
   uint8_t uid[20] = {};
   int n = static_cast<int>(sizeof uid);
   CDevSCControl::GetUID(uid, n, IniOr("SC_UIDMODE", 0) ? 1 : 0);
@@ -75,6 +71,11 @@ int SmartCardNumber(std::string& number) {
   uint32_t value = 0;
   for (int i = 0; i < n && i < 4; ++i) value |= uint32_t{uid[i]} << (8 * i);
   number = brenlo::text::Format("%u", value);
+  if (CfgSysInt("SmartCardLoyaltyIndirect") && CfgSysInt("LoyType") == 1) {
+    std::string member;
+    if (!loymembers::SmartCardMemberId(number.c_str(), &member)) return 7;
+    number = member;
+  }
   return 0;
 }
 
