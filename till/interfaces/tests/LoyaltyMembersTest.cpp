@@ -144,6 +144,12 @@ class ScriptedHost {
         std::stringstream text;
         text << in.rdbuf();
         in.close();
+        // The till writes its request under its final name: taken once its line is whole.
+        const std::string whole = text.str();
+        if (whole.size() < 2 || whole.compare(whole.size() - 2, 2, "\r\n") != 0) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          continue;
+        }
         std::filesystem::remove(req);
         {
           std::lock_guard<std::mutex> hold(lock_);
