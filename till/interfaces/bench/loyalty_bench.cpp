@@ -2,9 +2,10 @@
 // local folder whose host answers at once (a thread renaming its answer into place) against writing,
 // renaming and reading the same two files by hand; the pending-log pass over 100 pending files against
 // a plain scan of the folder; and the scheme check of a card with nine schemes and a hot list of 10,000
-// cards against a plain look-up of the padded number in a sorted list. The ratio is the counter
-// "vs_plain".
+// cards against a plain look-up of the padded number in a sorted list; a staff sale's posting to its
+// period row against a plain SQLite UPDATE of one row. The ratio is the counter "vs_plain".
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +25,8 @@
 #include "till/interfaces/LoyaltyLists.h"
 #include "till/interfaces/LoyaltyRequests.h"
 #include "till/interfaces/LoyaltySchemes.h"
+#include "till/interfaces/LoyaltyUsage.h"
+#include "till/opdb/LocalTime.h"
 #include "till/opdb/bench/BenchSite.h"
 #include "till/transaction/TrnRecords.h"
 
@@ -189,6 +192,41 @@ void BM_CheckCardScheme(benchmark::State& state) {
   state.counters["vs_plain"] = plainS > 0 ? oursS / plainS : 0;
 }
 BENCHMARK(BM_CheckCardScheme)->Unit(benchmark::kMicrosecond);
+
+// A staff sale's posting to one period row as the master makes it (one conditional UPDATE through the
+// SQL layer, the row there already) against a plain SQLite UPDATE of one row of a table of the same key.
+void BM_AddUsage(benchmark::State& state) {
+  Site();
+  const SYSTEMTIME now = brenlo::opdb::LocalSystemTimeNow();
+  CYQLoyaltyUsage().AddUsage("4501", loyusage::kDay, now, 1);
+  sqlite3* db = nullptr;
+  sqlite3_open(Path("PLAIN.db").c_str(), &db);
+  // The same journal as the till's databases: write-ahead, synced at checkpoints.
+  sqlite3_exec(db,
+               "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE IF NOT EXISTS u (id TEXT, type INTEGER, start REAL, usage INTEGER, "
+               "PRIMARY KEY (id, type, start)); INSERT OR IGNORE INTO u VALUES ('4501', 0, 46000.0, 0)",
+               nullptr, nullptr, nullptr);
+  double oursS = 0, plainS = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(CYQLoyaltyUsage().AddUsage("4501", loyusage::kDay, now, 1));
+    const auto t1 = Clock::now();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE u SET usage=usage+?1 WHERE id=?2 AND type=?3 AND start=?4", -1, &st, nullptr);
+    sqlite3_bind_int(st, 1, 1);
+    sqlite3_bind_text(st, 2, "4501", -1, SQLITE_STATIC);
+    sqlite3_bind_int(st, 3, 0);
+    sqlite3_bind_double(st, 4, 46000.0);
+    benchmark::DoNotOptimize(sqlite3_step(st));
+    sqlite3_finalize(st);
+    const auto t2 = Clock::now();
+    oursS += std::chrono::duration<double>(t1 - t0).count();
+    plainS += std::chrono::duration<double>(t2 - t1).count();
+  }
+  sqlite3_close(db);
+  state.counters["vs_plain"] = plainS > 0 ? oursS / plainS : 0;
+}
+BENCHMARK(BM_AddUsage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
