@@ -32,6 +32,8 @@ TEST(FurtherCommandsScriptTest, ExtendedFunctionsAndTheAgeCheck) {
       // Pre-ordering, with the demo till's two floors: the mode on shows "PO"; a third floor is none.
       {"entry 1.2\npost 340\n", "write INFOLINE.STATE[5] PO"},
       {"entry 1.3\npost 340\n", "write MSGBOX.MSG[0] PreOrder: Invalid floor number"},
+      {"post 295\nentry 1\npost 340\n", "write MSGBOX.MSG[0] No pre-ordering for refunds!"},
+      {"entry 1\npost 340\npost 295\n", "write MSGBOX.MSG[0] No refunds when pre-ordering"},
       {"entry 18\npost 385\n", "write MSGBOX.MSG[0] Latest birth date\\n28/02/2006"},
       {"entry 40\npost 385\n", "write MSGBOX.MSG[0] Latest birth date\\n28/02/1984"},
       {"entry 100\npost 385\n", "write MSGBOX.MSG[0] Invalid age request (100)"},
