@@ -10,6 +10,7 @@
 #include "till/interfaces/hotel/HotelStd.h"
 #include "till/interfaces/hotel/Innsite.h"
 #include "till/interfaces/hotel/Micros.h"
+#include "till/interfaces/LoyaltyCheckInSale.h"
 #include "till/interfaces/journal/Journal.h"
 #include "till/interfaces/sportsbooking/SportsBooker.h"
 #include "till/screen/ScreenHooks.h"
@@ -73,6 +74,7 @@ void Install() {
   shell.innsiteTick = &InnsiteTick;
   shell.innsitePoll = &InnsitePoll;
   h.innsitePost = &InnsitePost;
+  h.checkInPoints = &TranCheckInPoints;
   shell.microsTick = &MicrosTick;
   shell.microsPoll = &MicrosPoll;
   h.microsPost = &MicrosPost;

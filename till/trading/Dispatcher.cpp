@@ -16,6 +16,7 @@
 #include "till/base/Settings.h"
 #include "till/exchange/DataMon.h"
 #include "till/exchange/SoldOut.h"
+#include "till/interfaces/LoyaltyCheckInSale.h"
 #include "till/interfaces/journal/Journal.h"
 #include "till/payments/Payments.h"
 #include "till/payments/reports/Reports.h"
@@ -262,6 +263,8 @@ void TransactionHistoryCommand() {
 void RunCommand(InputEvent& e) {
   CNumPad& pad = NumPad();
   const int cls = EventClass(e.code);
+  // A sale holding a membership check-in is not put aside.
+  if (TranIsOpen() && !CheckInKeyAllowed(&CurrentTran(), e.code)) return;
   // Lines over their stock limit hold up the keys that lead on from the sale.
   if (C86Feature::GuardedKey(e.code) && TranIsOpen() && !C86Feature::CheckTransaction(CurrentTran())) return;
   if (cls == kClassModifier) {

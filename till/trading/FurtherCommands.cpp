@@ -12,6 +12,7 @@
 #include "till/dialogs/Browser.h"
 #include "till/dialogs/CustomerDialog.h"
 #include "till/exchange/BackOfficeExport.h"
+#include "till/interfaces/LoyaltyCheckInSale.h"
 #include "till/interfaces/sportsbooking/SportsBooker.h"
 #include "till/printing/PrintTexts.h"
 #include "till/screen/InputEvent.h"
@@ -160,8 +161,10 @@ void ExtendedFunction() {
       if (TranIsOpen()) EmailEntry(CurrentTran());
       return;
     case 90:
+      NotOnThisTill(n, "the membership check-in dialog");
+      return;
     case 91:
-      NotOnThisTill(n, "the membership link");
+      if (TranIsOpen()) RemoveLoyaltyData(CurrentTran());
       return;
     case 100:
       MyBrowser().Show(1, 0);

@@ -101,6 +101,8 @@ struct TransactionHooks {
   // A paid room's combined bill: each payment posted as money received on the room (till/accounts/).
   void (*roomBillPaid)(CTransaction&) = nullptr;
   bool (*loyaltyQueueLog)(CTransaction&) = nullptr;       // true when queued
+  // The points the sale's membership check-in entries spent ("LoyType" 4). Empty: the member record's.
+  int32_t (*checkInPoints)(const CTransaction&) = nullptr;
   // The outbound transfer library for a loyalty host reached by FTP: a transfer of mode 5 registered
   // (job id, local folder, the host's folder, the file pattern, upload or download; true when taken)
   // and its queue run at once. Empty: the host cannot be reached by FTP (the loyalty module stays

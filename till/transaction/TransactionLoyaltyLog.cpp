@@ -12,6 +12,7 @@
 #include "till/transaction/ProductFacts.h"
 #include "till/transaction/TranEnv.h"
 #include "till/transaction/Transaction.h"
+#include "till/transaction/TransactionHooks.h"
 
 using namespace itemflags;
 using brenlo::text::Format;
@@ -75,7 +76,8 @@ bool CTransaction::WriteLoyaltyLog(std::string& record) const {
 
   long points = 0;
   if (loyType == 4) {
-    points = -static_cast<long>(member.Spent);
+    const auto entries = brenlo::transaction::TranHooks().checkInPoints;
+    points = -static_cast<long>(entries ? entries(*this) : member.Spent);
   } else {
     CLoyalty5 scheme;
     if (scheme.Equ(member.SchemeNo)) {

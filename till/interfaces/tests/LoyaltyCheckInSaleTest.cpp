@@ -101,6 +101,13 @@ TEST_F(CheckInSale, MarksPointsAndCheckInData) {
   EXPECT_EQ(1, TranMarkEntryItems(*byKey));
   EXPECT_TRUE(byKey->GetItem(0)->ExtAdded & itemflags::kExtCheckIn);
   EXPECT_FALSE(byKey->GetItem(1)->ExtAdded & itemflags::kExtCheckIn);
+  // The loyalty log's points: what the entries spent.
+  brenlo::transaction::TranHooks().checkInPoints = &TranCheckInPoints;
+  entries->member.Spent = 99;
+  std::string record;
+  ASSERT_TRUE(entries->WriteLoyaltyLog(record));
+  const std::string tran = record.substr(0, record.find('\n'));
+  EXPECT_EQ(",-5", tran.substr(tran.rfind(','))) << tran;
   LoyType(1);
   EXPECT_EQ(0, TranHasCheckIn(*entries, true)) << "another loyalty type";
   EXPECT_EQ(0, TranCheckInPoints(*entries));
