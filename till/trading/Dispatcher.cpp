@@ -16,6 +16,7 @@
 #include "till/base/Settings.h"
 #include "till/exchange/DataMon.h"
 #include "till/exchange/SoldOut.h"
+#include "till/interfaces/LoyaltyCheckIn.h"
 #include "till/interfaces/LoyaltyCheckInSale.h"
 #include "till/interfaces/journal/Journal.h"
 #include "till/payments/Payments.h"
@@ -822,6 +823,7 @@ void TradingKeyDispatch() {
   }
   ModifierSelect(0);
   g_TradingQuantity = 1.0;
+  CSL_Control::Instance().Reset();
   ItemReplaceEnd();
   ItemTouchModesOff();
   CDevBioFP::RecordStart();   // a finger on the reader logs its server on while trading

@@ -22,6 +22,7 @@
 #include "till/dialogs/Browser.h"
 #include "till/dialogs/Period2Age.h"
 #include "till/eft/YQEft.h"
+#include "till/interfaces/LoyaltyCheckIn.h"
 #include "till/interfaces/LoyaltyHost.h"
 #include "till/tables/handheld/HandHeld.h"
 #include "till/network/MasterState.h"
@@ -205,6 +206,7 @@ void TradingLoop() {
   values.refundServer = 0;
   CurrentTable().number = 0;
   LastTableForget();
+  CSL_Control::Instance().Reset();   // the membership check-in's last exchange
   LogPrintf("Started Trading");
   YQEft::TradingStarted();  // the card driver's StartUp, once (a socket terminal gets its logon)
   brenlo::handheld::TradingStarted();   // the master's hand-held service, while trading lasts
