@@ -47,6 +47,7 @@ case "$demo_scene" in
   split) demo_base=2810 ;;     stock) demo_base=2820 ;;      tables) demo_base=2830 ;;   messages) demo_base=2840 ;;
   counter) demo_base=2850 ;;   transfer) demo_base=2860 ;;   paytable) demo_base=2870 ;;
   handheld) demo_base=2880 ;;   loyaltyhost) demo_base=2890 ;;
+  attendance) demo_base=2950 ;; contactless) demo_base=2960 ;;
   # A scene not in the table yet: ten ports from 3000 up chosen by its name (give it a line above).
   *) demo_base=$((3000 + $(printf %s "$demo_scene" | cksum | cut -d' ' -f1) % 500 * 10)) ;;
 esac

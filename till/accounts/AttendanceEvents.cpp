@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/text/Text.h"
+#include "till/accounts/AccountEvents.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/opdb/LocalTime.h"
@@ -74,6 +75,9 @@ SYSTEMTIME AttendanceNow() { return brenlo::opdb::UtcSystemTime(AttendanceNowTim
 void AttendanceClockSet(std::time_t (*now)()) { g_AttClock = now; }
 
 std::time_t AttendanceUtcSeconds(const SYSTEMTIME& utc) { return brenlo::opdb::UtcTimeOf(utc); }
+
+// The account events' form: both tables hold UTC.
+std::string AttendanceLocalText(const SYSTEMTIME& utc, const char* format) { return AccountEventLocalText(utc, format); }
 
 SYSTEMTIME AttendanceToLocal(const SYSTEMTIME& utc) {
   return AttWithMs(brenlo::opdb::LocalSystemTime(brenlo::opdb::UtcTimeOf(utc)), utc.wMilliseconds);

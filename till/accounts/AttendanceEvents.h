@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 #include "db/SysTime.h"
 #include "till/opdb/TotTable.h"
@@ -51,6 +52,8 @@ SYSTEMTIME AttendanceToLocal(const SYSTEMTIME& utc);
 SYSTEMTIME AttendanceToUtc(const SYSTEMTIME& local);
 // The moment of a SYSTEMTIME in UTC, whole seconds.
 std::time_t AttendanceUtcSeconds(const SYSTEMTIME& utc);
+// A UTC time as local time in a strftime format ("" when it does not fit).
+std::string AttendanceLocalText(const SYSTEMTIME& utc, const char* format);
 
 class CAttendanceEvents : public CKWTotTable, public attendanceEvent_def {
  public:

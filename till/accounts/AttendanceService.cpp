@@ -13,6 +13,8 @@
 #include "till/network/CommandTable.h"
 #include "till/network/Packet.h"
 #include "till/network/YQNet.h"
+#include "till/network/MasterState.h"
+#include "till/screen/MsgBox.h"
 #include "till/opdb/LocalTime.h"
 #include "till/transaction/CashRspEvents.h"
 #include "till/transaction/TransactionHooks.h"
@@ -46,6 +48,7 @@ uint16_t g_AttLockHolder = 0;
 std::once_flag* g_AttRegistered = new std::once_flag;
 
 bool AttOnDataMaster() { return g_TillNo == GetDataMasterTill(); }
+
 
 SYSTEMTIME AttTimeAt(const uint8_t* at) {
   SYSTEMTIME t;
@@ -336,6 +339,24 @@ int AttendanceEventsOfDay(int server, const SYSTEMTIME& local, std::vector<atten
 }
 
 int AttendanceEnabled() { return CfgSysInt("AttendanceEnable"); }
+
+const char kAttClockTitle[] = "${N} Time & Attendance";
+const char kAttManagerTitle[] = "${N} Time & Attendance Management";
+
+bool AttendanceTillCheck() {
+  int enabled = 1;
+  if (!CfgTillGetInt("AttendanceEnable", &enabled)) enabled = 1;
+  if (enabled) return true;
+  GlobalMsgBox().MessageOk(kAttClockTitle, "%s", "Time & Attendance not enabled on this till!");
+  return false;
+}
+
+bool AttendanceOnlineCheck(bool silent) {
+  if (g_TillNo == GetDataMasterTill() || !brenlo::network::g_OfflineFromMaster) return true;
+  if (!silent) GlobalMsgBox().MessageOk(kAttClockTitle, "%s", "Not available in off-line mode!");
+  return false;
+}
+
 
 uint16_t AttendanceNetHandler(uint16_t, const uint8_t* request, uint8_t* reply, uint16_t* replyLength) {
   if (!AttOnDataMaster()) return kAttNotMaster;

@@ -49,6 +49,14 @@ int AttendanceEventsOfDay(int server, const SYSTEMTIME& local, std::vector<atten
 
 // CfgSys AttendanceEnable.
 int AttendanceEnabled();
+// The box titles of the clock and the manager's side.
+extern const char kAttClockTitle[];     // "${N} Time & Attendance"
+extern const char kAttManagerTitle[];   // "${N} Time & Attendance Management"
+// This till's CfgTills AttendanceEnable; otherwise "Time & Attendance not enabled on this till!".
+bool AttendanceTillCheck();
+// True on the data master or while the till is not off-line; otherwise (unless silent) "Not available
+// in off-line mode!".
+bool AttendanceOnlineCheck(bool silent);
 
 // Command 97's handler; registered once, on the data master only.
 uint16_t AttendanceNetHandler(uint16_t source, const uint8_t* request, uint8_t* reply, uint16_t* replyLength);

@@ -4,6 +4,9 @@
 
 #include "till/accounts/AccountsHooks.h"
 #include "till/accounts/AttendanceEvents.h"
+#include "db/records/SiteDefs.h"
+#include "till/dialogs/AttendanceClock.h"
+#include "till/dialogs/AttendanceManager.h"
 #include "till/base/ShellHooks.h"
 #include "till/dialogs/AccountStatement.h"
 #include "till/dialogs/AlphaKeyboard.h"
@@ -41,6 +44,17 @@ void Install() {
   // Time and attendance at the session opening (old events) and Clear All Sales (every event).
   PaymentHooksGet().day.attendancePurge = [] { AttendancePurge(); };
   PaymentHooksGet().day.attendanceDeleteAll = [] { CAttendanceEvents().DeleteAllEvents(); };
+  // The management menu's Time & Attendance: the T&A manager (0) or the till as a time clock until a
+  // system server leaves it (1, that server returned).
+  PaymentHooksGet().menu.attendanceClock = [](int secure) -> int {
+    if (!secure) {
+      AttendanceManagerMenu(0);
+      return 0;
+    }
+    srvr_def server{};
+    AttendanceSecureMode(&server);
+    return server.SrvNo;
+  };
   // The customer screens the lower floors open.
   accounts::AccountsHooks& customers = accounts::AccountsHooksGet();
   customers.customerDialog = [](int mode, int customer) { return CustomerDialog(mode, customer) ? customer : 0; };

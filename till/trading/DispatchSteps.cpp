@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "db/records/CatalogueRecords.h"
-#include "till/accounts/Attendance.h"
+#include "till/accounts/AttendanceService.h"
+#include "till/dialogs/AttendanceClock.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/YQUtil.h"
@@ -131,7 +132,7 @@ void DispatchBeforeInput() {
       int ask = g_LogonMethod != 1;
       if (g_LogonMethod == 2) ask = o.taAutostartPwMsr;
       if (g_LogonMethod == 3) ask = o.taAutostartPwClc;
-      AttendanceAutoClockIn(server.number, ask);
+      AttendanceLogonHook(server.number, ask);
     }
     g_LastServer = server.number;
   }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "till/accounts/Attendance.h"
+#include "till/dialogs/AttendanceClock.h"
 #include "till/dialogs/DepositList.h"
 #include "till/registry/MessageControl.h"
 #include "till/base/Config.h"

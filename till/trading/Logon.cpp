@@ -19,6 +19,7 @@
 #include "till/peripherals/Billboard.h"
 #include "till/dialogs/BioAdmin.h"
 #include "till/peripherals/BioFP.h"
+#include "till/dialogs/AttendanceClock.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
@@ -319,6 +320,11 @@ void LogonScreen() {
     switch (e.code) {
       case 24:
       case kCodeCancel: LogonCancel(list); break;
+      case 364: {   // Time & Attendance: the server identifies here and uses the clock without a password
+        NumPad().Clear();
+        if (const int server = AttendanceLogonIdentify()) AttendanceClock(server, 0);
+        break;
+      }
       case kCodeServerNo: {
         const int server = NumPad().value;
         NumPad().Clear();

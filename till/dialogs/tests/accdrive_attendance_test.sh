@@ -47,6 +47,40 @@ before 5|7|2|1|2026-03-02T16:00:00|0|0|2026-03-02T16:00:00" ] || fail "a day and
 [ "$("$Q" --root "$S" "SELECT ID FROM AttendanceEvents ORDER BY ID" | tr '\n' ' ')" = "6 " ] ||
   fail "the events before local midnight 38 days back go: $("$Q" --root "$S" "SELECT ID FROM AttendanceEvents")"
 
+# The clock, the shift's minutes, the reports and the slip of servers 11 and 12.
+"$Q" --root "$S" --db BRENLODB81 "UPDATE CfgSys SET AttendanceEnable=1; INSERT INTO Servers (SrvNo, Name, Auth, Password) VALUES (11, 'Anna', 1, 1234); INSERT INTO Servers (SrvNo, Name, Auth, Password) VALUES (12, 'Ben', 1, 1); INSERT INTO CfgTills (TillNo, Name, PrRpt) VALUES (1, 'Bar', '01REPORT')" >/dev/null
+for p in "11 1 2026-05-04T08:00:00" "11 3 2026-05-04T10:00:00" "11 4 2026-05-04T10:15:00" "12 1 2026-05-03T22:00:00" \
+         "12 2 2026-05-04T06:00:00" "12 1 2026-05-04T09:00:00" "12 3 2026-05-04T12:00:00" "12 4 2026-05-04T12:30:00" \
+         "12 2 2026-05-04T17:00:00" "12 1 2026-05-04T22:00:00"; do
+  "$D" $C att-post $p >/dev/null || fail "att-post $p"
+done
+for c in "2026-05-04T12:00:29 225" "2026-05-04T12:00:31 225" "2026-05-04T12:10:00 235"; do
+  [ "$("$D" $C --now ${c% *} att-shift 11)" = "${c#* }" ] || fail "shift minutes at ${c% *}: $("$D" $C --now ${c% *} att-shift 11)"
+done
+OUT=$("$D" $C --now 2026-05-04T12:00:29 att-clock 11)
+echo "$OUT" | grep -qx "TOTALTIME 03:45 hours" || fail "the clock's total: $OUT"
+echo "$OUT" | grep -qx "button 0 TIMEOUT Time Out on" || fail "time out offered: $OUT"
+echo "$OUT" | grep -qx "button 1 BREAKSTART Break on" || fail "a break offered: $OUT"
+OUT=$("$D" $C --now 2026-05-04T12:01:00 att-clock 11 BREAKSTART)
+echo "$OUT" | grep -q "^clock 1 id=[0-9]*$" || fail "a break started: $OUT"
+echo "$OUT" | sed -n '/^clock/,$p' | grep -qx "button 1 BREAKEND Break end on" || fail "during a break only its end: $OUT"
+OUT=$("$D" $C --now 2026-05-04T23:00:00 att-report server 12 2026-05-04 1)
+for line in "TIME IN was before midnight" "  1 TIME OUT             06:00" "Server is IN at end of report period" \
+            " TOTAL HOURS IN:                 15:00" " TOTAL HOURS BREAK:              00:30" " TOTAL HOURS NET:                14:30"; do
+  echo "$OUT" | grep -qxF "$line" || fail "the day's report has no line '$line': $OUT"
+done
+OUT=$("$D" $C --now 2026-05-06T12:00:00 att-report server 12 2026-05-04 1)
+echo "$OUT" | grep -qxF " TOTAL HOURS IN:                 16:00" || fail "a past day ends at its midnight: $OUT"
+OUT=$("$D" $C --now 2026-05-05T09:00:00 att-report status)
+echo "$OUT" | grep -qx "TIME IN:               04/05/2026 22:00" || fail "in since yesterday: $OUT"
+echo "$OUT" | grep -qx "TIME IN:               04/05/2026B 08:00" || fail "on a break since yesterday: $OUT"
+ID=$("$D" $C att-events 12 1 | cut -d'|' -f1)
+JOB=$("$D" $C att-slip "$ID")
+SLIP=$(tr -d '\r' < "${JOB#job }")
+echo "$SLIP" | grep -qx "           Time & Attendance" || fail "the slip's title: $SLIP"
+echo "$SLIP" | grep -qx "      TIME IN" || fail "the action centred: $SLIP"
+echo "$SLIP" | grep -qx "Server: 12 Ben" || fail "the slip's server: $SLIP"
+
 # Till 1 serves tills 2 and 4 on loopback.
 A=127.0.$(( $$ % 200 + 20 ))
 export BRENLO_NETPORT=$(( 20000 + ($$ * 3) % 12000 ))

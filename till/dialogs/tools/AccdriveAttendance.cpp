@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "till/accounts/AttendanceReports.h"
 #include "till/accounts/AttendanceService.h"
+#include "till/dialogs/AttendanceClock.h"
+#include "till/screen/testing/FakeTouch.h"
+#include "till/spooler/SpoolerHooks.h"
 #include "till/base/Globals.h"
 #include "till/base/ToolArgs.h"
 #include "till/opdb/LocalTime.h"
@@ -27,6 +31,13 @@ const char kAttendanceUsage[] =
     "  att-day SRV DATE              the events of a local day (YYYY-MM-DD) in time order, then \"before ...\"\n"
     "                                the last event before it\n"
     "  att-purge                     the purge of the session opening: \"purged\" or \"kept\" (AttendanceKeepFor)\n"
+    "  att-shift SRV                 the minutes SRV worked in the present shift (breaks left out)\n"
+    "  att-clock SRV [TAG...]        the clock panel for SRV: its status, total time and buttons (\"button N TAG\n"
+    "                                TEXT on|off\"); each TAG (TIMEIN, TIMEOUT, BREAKSTART, BREAKEND) then touched\n"
+    "                                and confirmed: \"clock 1 id=N\", the panel shown again after it\n"
+    "  att-report status|server SRV DATE DAYS  the status report or SRV's report (0 every server) from the\n"
+    "                                local day DATE for DAYS days, as the report viewer shows it\n"
+    "  att-slip ID                   the slip of event ID on this till's AttendancePrinter: \"job FILE\"\n"
     "  att-serve SECONDS             answers the other tills (command 97 on the data master) for that long,\n"
     "                                or until Data\\STOP.TXT appears\n";
 
@@ -160,9 +171,87 @@ int AttDay(const std::vector<std::string>& a) {
   return 0;
 }
 
+int AttShift(const std::vector<std::string>& a) {
+  int32_t server = 0;
+  if (a.size() != 1 || !AttNumber(a[0], server)) return AttUsage("att-shift SRV");
+  std::printf("%d\n", AttendanceShiftMinutes(server));
+  return 0;
+}
+
+void AttPanelPrint() {
+  using brenlo::screen::testing::Fake;
+  for (const char* cell : {"STATUS", "TOTALTIME", "PROMPT"})
+    std::printf("%s %s\n", cell, Fake().Text(std::string("ATTENDANCE.") + cell, 0).c_str());
+  for (int i = 0; i < 3; ++i) {
+    const auto* b = Fake().Cell("ATTENDANCE.BUTS", i);
+    if (b) std::printf("button %d %s %s %s\n", i, b->tag.c_str(), b->text[0].c_str(), b->enabled ? "on" : "off");
+  }
+}
+
+int AttClockWord(const std::vector<std::string>& a) {
+  using brenlo::screen::testing::Fake;
+  int32_t server = 0;
+  if (a.empty() || !AttNumber(a[0], server)) return AttUsage("att-clock SRV [TAG...]");
+  if (!AttendanceClockScreen(server)) {
+    std::printf("no server %d\n", server);
+    return 1;
+  }
+  AttPanelPrint();
+  for (size_t i = 1; i < a.size(); ++i) {
+    int button = -1;
+    for (int k = 0; k < 3; ++k)
+      if (Fake().Cell("ATTENDANCE.BUTS", k)->tag == a[i] && Fake().Cell("ATTENDANCE.BUTS", k)->enabled) button = k;
+    if (button < 0) {
+      std::printf("no button %s\n", a[i].c_str());
+      return 1;
+    }
+    Fake().DropEvents();
+    Fake().Touch("ATTENDANCE.BUTS", button);
+    Fake().Answer("Yes");
+    const int done = AttendanceClock(server, 0);
+    std::printf("clock %d id=%d\n", done, AttendanceClockRecord().ID);
+    AttendanceClockScreen(server);
+    AttPanelPrint();
+  }
+  return 0;
+}
+
+int AttReport(const std::vector<std::string>& a) {
+  brenlo::spooler::SpoolHooks().viewJob = [](const std::string& text, bool) {
+    // The viewer's text: the attribute lines left out.
+    size_t at = 0;
+    while (at < text.size()) {
+      const size_t end = text.find('\n', at);
+      const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      if (line.rfind("\x1b!", 0) != 0) std::printf("%s\n", line.c_str());
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    return 1;
+  };
+  brenlo::spooler::SpoolHooks().isMainThread = [] { return true; };
+  if (a.size() == 1 && a[0] == "status") return AttendanceStatusReport(1) ? 0 : 1;
+  int32_t server = 0, days = 0;
+  SYSTEMTIME day{};
+  if (a.size() != 4 || a[0] != "server" || !AttNumber(a[1], server) || !AttLocal(a[2] + "T12:00:00", day) ||
+      !AttNumber(a[3], days) || days < 1)
+    return AttUsage("att-report status|server SRV DATE DAYS");
+  return AttendanceServerReport(server, day.wYear, day.wMonth, day.wDay, days) ? 0 : 1;
+}
+
+int AttSlip(const std::vector<std::string>& a, int (*jobDone)(bool)) {
+  int32_t id = 0;
+  if (a.size() != 1 || !AttNumber(a[0], id)) return AttUsage("att-slip ID");
+  CAttendanceEvents row;
+  const bool found = row.OpenGet(("SELECT * FROM AttendanceEvents WHERE [ID]=" + std::to_string(id)).c_str()) != 0;
+  const attendanceEvent_def e = row.Record();
+  row.CloseRS();
+  return jobDone(found && AttendancePrintSlip(e));
+}
+
 }  // namespace
 
-bool AttendanceWord(const std::string& op, const std::vector<std::string>& a, int& rc) {
+bool AttendanceWord(const std::string& op, const std::vector<std::string>& a, int& rc, int (*jobDone)(bool)) {
   if (op.rfind("att-", 0) != 0) return false;
   if (op == "att-post" || op == "att-postnow") rc = AttPost(op, a);
   else if (op == "att-events") rc = AttEvents(a);
@@ -171,6 +260,10 @@ bool AttendanceWord(const std::string& op, const std::vector<std::string>& a, in
   else if (op == "att-modify" || op == "att-delete") rc = AttChange(op, a);
   else if (op == "att-lock") rc = AttLockWord(a);
   else if (op == "att-day") rc = AttDay(a);
+  else if (op == "att-shift") rc = AttShift(a);
+  else if (op == "att-clock") rc = AttClockWord(a);
+  else if (op == "att-report") rc = AttReport(a);
+  else if (op == "att-slip") rc = AttSlip(a, jobDone);
   else if (op == "att-purge") rc = (std::printf("%s\n", AttendancePurge() ? "purged" : "kept"), 0);
   else return false;
   return true;

@@ -7,7 +7,8 @@ namespace accdrive {
 
 extern const char kAttendanceUsage[];
 
-// Runs an "att-" word with its arguments, rc its exit status; false when op is not one.
-bool AttendanceWord(const std::string& op, const std::vector<std::string>& args, int& rc);
+// Runs an "att-" word with its arguments, rc its exit status; false when op is not one. jobDone prints
+// the newest job of the report printer ("job FILE") or "failed".
+bool AttendanceWord(const std::string& op, const std::vector<std::string>& args, int& rc, int (*jobDone)(bool));
 
 }  // namespace accdrive

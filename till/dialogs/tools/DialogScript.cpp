@@ -197,6 +197,11 @@ void DialogPanelsAdd() {
   const char* const pages[] = {"TOP", "PGUP", "PGDN", "BOT"};
   for (int i = 0; i < 4; ++i) Fake().Cell("DEPOSITLIST.RCOL", i)->tag = pages[i];
   Fake().AddPanel("FLOORPICK", {0, 0, 300, 400}, {{"TITLE", 1}, {"K", 7}});
+  Fake().AddPanel("ATTENDANCE", {100, 50, 900, 550},
+                  {{"TITLE", 1}, {"DATETIME", 1}, {"SERVERNO", 1}, {"SERVERNAME", 1}, {"TOTALTEXT", 1}, {"TOTALTIME", 1},
+                   {"STATUS", 1}, {"PROMPT", 1}, {"BUTS", 3}});
+  Fake().AddPanel("ATTENDREPDATES", {100, 50, 900, 550},
+                  {{"TITLE", 1}, {"DATESTART", 1}, {"DATEEND", 1}, {"STARTBUTS", 4}, {"ENDBUTS", 4}, {"ENDSTART", 1}, {"BUTS", 2}});
   Fake().AddPanel("BOOKINGLIST2", {0, 0, 1024, 700},
                   {{"TITLE", 1}, {"PROMPT", 1}, {"HDR", 8}, {"GRID1", 21 * 9}, {"RCOL", 4}, {"BUTS", 6}, {"CLOSE", 1},
                    {"CURRENT", 1}, {"TOTCOV", 1}, {"TOTDEP", 1}, {"SELDATE", 1}, {"SELCUST", 1}});

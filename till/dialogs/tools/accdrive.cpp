@@ -504,7 +504,7 @@ int main(int argc, char** argv) {
     rc = Deals(cmd.rest);
   else if (op == "serve" || op == "att-serve")   // both commands are answered either way
     rc = Serve(cmd.rest);
-  else if (accdrive::AttendanceWord(op, cmd.rest, rc)) {
+  else if (accdrive::AttendanceWord(op, cmd.rest, rc, &JobDone)) {
   } else
     rc = Usage(("unknown operation " + op).c_str());
   PrintBoxes();

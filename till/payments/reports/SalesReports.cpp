@@ -9,6 +9,7 @@
 #include "db/records/CatalogueRecords.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/accounts/AttendanceReports.h"
 #include "till/accounts/AccountBills.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
@@ -164,6 +165,8 @@ int ReportTypeMenu() {
       return CustomerBalanceReport(true) ? 1 : 0;
     case 7:
       return RoomBalanceReport(true) ? 1 : 0;
+    case 8:   // Server Attendance: who is in
+      return AttendanceStatusReport(1);
     case 9:
       return Period2End();
     case 0:

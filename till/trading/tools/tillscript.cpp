@@ -192,6 +192,7 @@
 #include "till/printing/PrinterChoose.h"
 #include "till/peripherals/DevDrawer.h"
 #include "till/peripherals/OposStart.h"
+#include "till/accounts/AttendanceEvents.h"
 #include "till/peripherals/SCControl.h"
 #include "till/peripherals/SCLink.h"
 #include "till/peripherals/TerminalSim.h"
@@ -1398,7 +1399,11 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
   if (create) DemoSettingsLay(demoSql);
   SettingsSeed();
   LogOpen();
-  if (now) TradingClockSet(static_cast<std::time_t>(now));
+  if (now) {
+    TradingClockSet(static_cast<std::time_t>(now));
+    static std::time_t attendanceNow = static_cast<std::time_t>(now);
+    AttendanceClockSet([] { return attendanceNow; });
+  }
   LoadNetSettings();      // as the shell reads the settings file at the till's start
   LoadTradingOptions();   // as the till reads them at its start
   TerminalSimUnlessServed();   // posiosim's terminal when it serves the site, else one simulated here
