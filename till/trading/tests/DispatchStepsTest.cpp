@@ -113,8 +113,8 @@ TEST_F(DispatchStepsTest, KeptOpenPricesHaveTheirEmptyProduct) {
   ASSERT_TRUE(OpenPriceProductEnsure()) << "written again over the existing row";
 }
 
-// Time & Attendance, the deposits menu and the fingerprint key: nothing is refused as unknown,
-// attendance (not built yet) says once in the log that it is not available, the deposits menu takes
+// Time & Attendance, the deposits menu and the fingerprint key: nothing is refused as unknown, the
+// clock of a system whose attendance is off does nothing and shows nothing, the deposits menu takes
 // only its choices 0 to 2 (5 does nothing).
 TEST_F(DispatchStepsTest, CodesOfMissingOwnersAnswerAsSwitchedOff) {
   TradingState = 2;
@@ -127,9 +127,8 @@ TEST_F(DispatchStepsTest, CodesOfMissingOwnersAnswerAsSwitchedOff) {
     }
   }
   const std::string log = Log();
-  EXPECT_NE(log.find("Time and attendance not available"), std::string::npos) << log;
-  EXPECT_EQ(log.find("Time and attendance not available"), log.rfind("Time and attendance not available")) << log;
   EXPECT_EQ(log.find("code 364 not available"), std::string::npos) << log;
+  EXPECT_FALSE(fake().Visible("ATTENDANCE")) << "attendance is off";
   EXPECT_EQ(TradingState, 2);
 }
 
