@@ -22,6 +22,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,26 @@ const char* const kTotalsTables[] = {"TillTotals", "ProdSales", "DeptSales", "Gr
 
 std::string Pristine() { return brenlo::paths::InstallRoot() + "/pristine"; }
 
+// Sales 1 to `count` of 50 lines each, closed and queued, then moved to `folder` and kept.
+void MakeSales(int count, const std::string& folder) {
+  for (int n = 1; n <= count; ++n) {
+    CTransaction t;
+    t.SetTrnNo((1u << 24) | static_cast<uint32_t>(n));
+    t.Begin(0);
+    for (int p = 0; p < kLines; ++p) {
+      item5_def it;
+      it.PluID = 3000 + static_cast<uint64_t>(p);
+      it.Amount = it.Price = 250;
+      it.Quantity = it.QuantityOriginal = 1;
+      it.VATBand = 1;
+      it.ItemFlags = itemflags::kPriceByHand;
+      t.AddItem(it);
+    }
+    t.AddPayment(1, t.head.TotValue, 0, 0);
+  }
+  brenlo::file::FileRename(ConsolQueueFolder(), folder);
+}
+
 // A site with 50 products in one department, a started day, and the 1000 sales queued once and kept.
 void Site() {
   static bool made = [] {
@@ -63,33 +84,18 @@ void Site() {
     tillstate_def day;
     std::snprintf(day.DTSOD2, sizeof day.DTSOD2, "%s", "2026-12-17 06:00:00");
     data.SaveTillState(0, day);
-    for (int n = 1; n <= kSales; ++n) {
-      CTransaction t;
-      t.SetTrnNo((1u << 24) | static_cast<uint32_t>(n));
-      t.Begin(0);
-      for (int p = 0; p < kLines; ++p) {
-        item5_def it;
-        it.PluID = 3000 + static_cast<uint64_t>(p);
-        it.Amount = it.Price = 250;
-        it.Quantity = it.QuantityOriginal = 1;
-        it.VATBand = 1;
-        it.ItemFlags = itemflags::kPriceByHand;
-        t.AddItem(it);
-      }
-      t.AddPayment(1, t.head.TotValue, 0, 0);
-    }
-    brenlo::file::FileRename(ConsolQueueFolder(), Pristine());
+    MakeSales(kSales, Pristine());
     return true;
   }();
   (void)made;
 }
 
-void QueueAll() {
-  const std::string queue = ConsolQueueFolder();
+// Copies the kept sales of `from` into `queue` (the consolidation's queue folder unless given).
+void QueueAll(const std::string& from = Pristine(), const std::string& queue = ConsolQueueFolder()) {
   brenlo::paths::MakeDirs(queue);
-  brenlo::file::FileList(Pristine(), "*.TRQ", [&](const std::string& name, uint32_t) {
+  brenlo::file::FileList(from, "*.TRQ", [&](const std::string& name, uint32_t) {
     std::string bytes;
-    if (FILE* in = std::fopen((Pristine() + "/" + name).c_str(), "rb")) {
+    if (FILE* in = std::fopen((from + "/" + name).c_str(), "rb")) {
       char buf[65536];
       size_t got;
       while ((got = std::fread(buf, 1, sizeof buf, in)) > 0) bytes.append(buf, got);
@@ -610,8 +616,92 @@ void BM_FoldBesideFiles(benchmark::State& state) {
   EarlierFiles(false);
 }
 
+// The master's consolidation thread, running as on a till (below normal priority, a pass every 500 ms),
+// folding 3,000 sales that reach its queue at once, timed from their arrival until the queue is empty,
+// beside the master's limit writing the same rows and history for 3,000 sales (three passes of 1,000,
+// the rows of each sale being the same). One foreground fold of the 1,000 sales first gives the limit its
+// rows and history bytes (and the counter foreground_ms_per_sale).
+constexpr int kBackgroundSales = 3000;
+
+bool QueueEmpty() {
+  bool any = false;
+  brenlo::file::FileList(ConsolQueueFolder(), "*.TRQ", [&](const std::string&, uint32_t) { any = true; });
+  return !any;
+}
+
+void BM_BackgroundFold(benchmark::State& state) {
+  Site();
+  g_IsMaster = 1;
+  const std::string kept = brenlo::paths::InstallRoot() + "/pristine3000";
+  static bool made = [&] {
+    MakeSales(kBackgroundSales, kept);
+    return true;
+  }();
+  (void)made;
+  const brenlo::consolidation::ConsolNet net{&PassOk, &PutOk, &RenameOk};
+  brenlo::consolidation::ConsolNetSet(&net);
+  std::unique_ptr<PlainLimit> plain;
+  const double foreground = FoldPass();
+  if (foreground > 0) {
+    state.counters["foreground_ms_per_sale"] = 1000 * foreground / kSales;
+    TakeHistory(state);
+    plain = std::make_unique<PlainLimit>(true);
+    if (const std::string error = plain->Make(); !error.empty()) {
+      state.SkipWithError(error.c_str());
+      plain.reset();
+    }
+  }
+  if (!plain) {
+    if (!state.error_occurred()) state.SkipWithError("the first fold failed");
+    for (auto _ : state) {
+    }
+    brenlo::consolidation::ConsolNetSet(nullptr);
+    return;
+  }
+  std::vector<double> folds, limits;
+  for (auto _ : state) {
+    brenlo::consolidation::ConsolClearAll();
+    brenlo::consolidation::ConsolRingReset();
+    const std::string staged = brenlo::paths::InstallRoot() + "/staged";
+    QueueAll(kept, staged);
+    brenlo::consolidation::ConsolStart();
+    // Past the thread's settling time, the sales arrive in one rename of their folder.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    ::rmdir(ConsolQueueFolder().c_str());
+    const auto start = std::chrono::steady_clock::now();
+    brenlo::file::FileRename(staged, ConsolQueueFolder());
+    const auto deadline = start + std::chrono::seconds(600);
+    while (!QueueEmpty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const double fold = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    brenlo::consolidation::ConsolStop();
+    if (!QueueEmpty()) {
+      state.SkipWithError("the thread did not fold every sale");
+      break;
+    }
+    double limit = 0;
+    for (int pass = 0; pass < kBackgroundSales / kSales && limit >= 0; ++pass) {
+      const double seconds = plain->Pass();
+      limit = seconds < 0 ? -1 : limit + seconds;
+    }
+    if (limit < 0) {
+      state.SkipWithError("the limit's pass failed");
+      break;
+    }
+    folds.push_back(fold);
+    limits.push_back(limit);
+    state.SetIterationTime(fold);
+  }
+  brenlo::consolidation::ConsolNetSet(nullptr);
+  if (folds.empty()) return;
+  state.counters["ms_per_sale"] = 1000 * Median(folds) / kBackgroundSales;
+  state.counters["fold_s"] = Median(folds);
+  state.counters["limit_s"] = Median(limits);
+}
+
 BENCHMARK(BM_Fold)->ArgName("master")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_FoldBesideFiles)->ArgName("files")->Arg(0)->Arg(kEarlierFiles)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_BackgroundFold)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
@@ -624,5 +714,6 @@ int main(int argc, char** argv) {
       {{"consolidation fold on the master", rate("BM_Fold/master:1"), limit("BM_Fold/master:1"), 0.8},
        {"consolidation fold on a slave", rate("BM_Fold/master:0"), limit("BM_Fold/master:0"), 0.5},
        {"master's fold beside 100,000 earlier files", rate(brenlo::text::Format("BM_FoldBesideFiles/files:%d", kEarlierFiles)),
-        rate("BM_FoldBesideFiles/files:0"), 0.8}});
+        rate("BM_FoldBesideFiles/files:0"), 0.8},
+       brenlo::bench::InOneRun("consolidation thread folding 3,000 sales", "BM_BackgroundFold", "fold_s", "limit_s", 0.8)});
 }
