@@ -8,6 +8,8 @@
 #include "till/base/AltCurrency.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
+#include "till/base/Settings.h"
+#include "till/interfaces/LoyaltyCheckInSale.h"
 #include "till/interfaces/cardserver/BRControl.h"
 #include "till/printing/MoneyFormat.h"
 #include "till/printing/CustomerLines.h"
@@ -108,9 +110,17 @@ int CTransaction::CReceipt::PrintReceiptTo(SpoolJob* job, int w, bool fullHead) 
     PrintTenderAnalysis(job);
   }
   // The card server's lines of the card attached to the sale.
-  if (CfgSysInt("LoyType") == 3) {
+  const int loyType = CfgSysInt("LoyType");
+  if (loyType == 3) {
     std::string card;
     if (BRPrintCardSection(*trn, card, width)) SpoolWrite(job, card);
+  }
+  // The membership check-in's entrance and exit times: for the member of the sale, or on every receipt
+  // with "SL_RECEIPT_EX_ALWAYS".
+  if (loyType == 4) {
+    int always = 0;
+    IniGetInt(nullptr, "SL_RECEIPT_EX_ALWAYS", &always);
+    if ((trn->member.Flags & loycardflags::kAccepted) || always) PrintEntryTimes(job, *trn);
   }
   PrintVoidedItems(job);
   PrintVatAndFooter(job, width);

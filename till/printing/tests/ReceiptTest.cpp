@@ -534,3 +534,36 @@ TEST_F(ReceiptTest, TheLastLineOfASplitShareIsFollowedByItsNote) {
 }
 
 }  // namespace
+
+namespace {
+
+// With "LoyType" 4 an entry product sold by its key gets its mark as the receipt prints, and the entrance
+// and exit times print for the sale's member, or on every receipt with "SL_RECEIPT_EX_ALWAYS".
+TEST_F(ReceiptTest, TheCheckInEntranceAndExitTimes) {
+  Sql("IF NOT EXISTS (SELECT * FROM CfgSys WHERE Numb=1) BEGIN INSERT INTO CfgSys (Numb, Vatr) VALUES (1, '') END");
+  Sql("UPDATE CfgSys SET LoyType=4 WHERE Numb=1");
+  Product(1001, "Entry", {450}, 2);
+  Product(1002, "Free entry", {0}, 2);
+  auto t = Begun();
+  ASSERT_TRUE(t->AddProductItem(1001, 1, 0, 0, 1, 0, 0, 0));
+  PayMeth(1, true, true);
+  ASSERT_TRUE(t->AddPayment(1, 1000, 0, 0));
+  t->GetPayment(0)->DateTime = 1767205800;   // 2025-12-31 18:30 UTC
+  const struct {
+    const char* settings;
+    bool member;
+    bool shown;
+  } cases[] = {{"SL_GROUP1=16,1001,1002,5\r\n", false, false},
+               {"SL_GROUP1=16,1001,1002,5\r\n", true, true},
+               {"SL_GROUP1=16,1001,1002,5\r\nSL_RECEIPT_EX_ALWAYS=1\r\n", false, true}};
+  for (const auto& c : cases) {
+    WriteSettings(c.settings);
+    t->member.Flags = c.member ? loycardflags::kAccepted : 0;
+    const std::string text = Rendered(*t);
+    EXPECT_EQ(c.shown, text.find("     ENTRANCE 18:31\n") != std::string::npos) << c.settings << text;
+    EXPECT_EQ(c.shown, text.find("     EXIT     20:31\n") != std::string::npos) << c.settings << text;
+  }
+  EXPECT_TRUE(t->GetItem(0)->ExtAdded & itemflags::kExtCheckIn) << "the entry product is marked";
+}
+
+}  // namespace
