@@ -1,7 +1,12 @@
 // The panels of the table screens in the in-memory touch engine, as the demo site's screen definition
 // lays them out: the floor view's floor, pick menu, zoom pad and prompt, and the grouping screen with
-// its area choice. For the tests and tabledrive.
+// its area choice; and the place of a table on a floor plan. For the tests and the drivers.
 #pragma once
+#include <string>
+
+#include "platform/paths/Paths.h"
+#include "platform/profile/Profile.h"
+#include "platform/text/Text.h"
 #include "till/screen/testing/FakeTouch.h"
 
 namespace tablestest {
@@ -16,6 +21,20 @@ inline void AddTablePanels(brenlo::screen::testing::FakeTouch& fake) {
                  {"OPBUTS", 6}, {"FBUTS", 3}, {"FOPEN", 1}, {"BUTLEFT", 1}, {"BUTRIGHT", 1}, {"BUSY", 1}, {"EDGE", 1},
                  {"BUTS", 12}});
   fake.AddPanel("AREAPICK", {300, 200, 700, 500}, {{"TITLE", 1}, {"K", 20}, {"EDGE1", 1}, {"X", 1}});
+}
+
+// The path of floor F's plan.
+inline std::string FloorPlanPath(int floor) {
+  return brenlo::paths::Map(brenlo::text::Format("Floors\\Floor%d.yqp", floor));
+}
+
+// The cell of floor F's plan that holds table T (the floor view's touch index), -1 when none.
+inline int FloorPlanCell(int floor, int table) {
+  const std::string path = FloorPlanPath(floor);
+  brenlo::profile::Entries entries;
+  for (int i = 1; i <= 200 && brenlo::profile::ReadSection(path, std::to_string(i), entries); ++i)
+    if (brenlo::profile::ReadInt(path, std::to_string(i), "TblNo", 0) == table) return i - 1;
+  return -1;
 }
 
 }  // namespace tablestest

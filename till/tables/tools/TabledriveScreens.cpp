@@ -6,7 +6,6 @@
 
 #include "db/records/SiteRecords.h"
 #include "platform/paths/Paths.h"
-#include "platform/profile/Profile.h"
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/registry/RegistryTrx.h"
@@ -49,17 +48,6 @@ void PrintGroups() {
     if (const int lead = m.GetLead(table)) std::printf("%d %d\n", table, lead);
 }
 
-// The cell of floor F's plan that holds table T, -1 when none.
-std::string FloorPath(int floor) { return brenlo::paths::Map(brenlo::text::Format("Floors\\Floor%d.yqp", floor)); }
-
-int FloorCellOf(int floor, int table) {
-  const std::string path = FloorPath(floor);
-  brenlo::profile::Entries entries;
-  for (int i = 1; i <= 200 && brenlo::profile::ReadSection(path, std::to_string(i), entries); ++i)
-    if (brenlo::profile::ReadInt(path, std::to_string(i), "TblNo", 0) == table) return i - 1;
-  return -1;
-}
-
 // The menu's key of a tag: the actions menu's "TF%d" and the status menu's "ST%d".
 int MenuKey(const std::string& tag) {
   static const char* const kActions[] = {"TF0", "TF1", "TF2", "TF3", "TF4", "TF6"};
@@ -76,9 +64,9 @@ int FloorRun(const std::vector<std::string>& a) {
   }
   const int floor = std::atoi(a[2].c_str());
   const int table = std::atoi(a[4].c_str());
-  const int cell = FloorCellOf(floor, table);
+  const int cell = tablestest::FloorPlanCell(floor, table);
   CFloorView& view = FloorView();
-  if (cell < 0 && !brenlo::paths::FileExists(FloorPath(floor))) {
+  if (cell < 0 && !brenlo::paths::FileExists(tablestest::FloorPlanPath(floor))) {
     // No floor file: the view itself says it cannot show the floor, and its box is answered.
     Fake().Touch("MSGBOX.BUTS", 0);
     const bool shown = view.Show(floor);

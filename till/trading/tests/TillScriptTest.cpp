@@ -436,3 +436,48 @@ TEST(TillScriptTest, TheActiveTablesListShowsAndSwitchesTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// The table key's "table.split" entry: the typed split is opened under its number only with
+// SPLITOPENMODE 1; with the default the registry numbers the new split. The word shows the split
+// opened, before the bill's first line. Each case is a till start of its own (the setting is read once).
+TEST(TillScriptTest, TheTableKeyOpensTheTypedSplitWithSplitOpenMode) {
+  struct Case {
+    const char* mode;
+    const char* entry;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"0", "6.2", "table 6.2 table 6 split 0 "},
+      {"1", "7.2", "table 7.2 table 7 split 2 "},
+      {"1", "8", "table 8 table 8 split 0 "},
+      {"1", "9.0", "table 9.0 table 9 split 0 "},
+      {"1", "10.3", "table 10.3 table 10 split 3 "},
+  };
+  brenlo::paths::TempRoot root;
+  bool fresh = true;
+  for (const Case& c : cases) {
+    const std::string text = tillscripttest::RunTill(
+        root, std::string("setting SPLITOPENMODE ") + c.mode + "\nlogon 1\ntable " + c.entry + "\n", "", fresh);
+    fresh = false;
+    EXPECT_NE(text.find(c.shown), std::string::npos) << c.mode << " " << c.entry << "\n" << text;
+  }
+}
+
+// The floor view's merge of table 4's bill into table 6, whose place shows split 2 (the only split
+// in use): the bill goes into 6.2 with its lines, and table 4 is free.
+TEST(TillScriptTest, TheFloorViewMergesIntoTheSplitItsPlaceShows) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("Floors/Floor1.yqp",
+                         "[GENERAL]\r\nFloorName=Bar\r\n[1]\r\nTblNo=4\r\nLeft=0\r\nTop=20\r\n"
+                         "[2]\r\nTblNo=6\r\nLeft=80\r\nTop=20\r\n"));
+  const std::string text = tillscripttest::RunTill(
+      root, "setting SPLITOPENMODE 1\nstartofday\nlogon 1\ntable 6.2\nproduct 1001\npost 370 4\nproduct 1001\n"
+            "product 1001\nkeys 2\\r\npost 314\nfloormerge 4 6\ntablestate 6 2\ntablestate 6 0\ntablestate 4\n");
+  tillscripttest::ExpectLines(text, {"write PROMPTLITE.TITLE[0] Table 4 merge\n", "floormerge 4 into 6.2 state 2\n",
+                                     "tablestate 6.2 level 1 server 1 covers 0 customer 0 total 1560\n",
+                                     "tablestate 6.0 level 0 server 0 ", "tablestate 4.0 level 0 "});
+}
+
+}  // namespace

@@ -113,6 +113,9 @@
 //                               split and covers now current and the trading state
 //   split WAYS | *              the split key on that entry (a number of ways divides the bill; "*" on
 //                               a part merges the parts back): prints the writes, then as "table"
+//   floormerge TABLE TARGET     the floor view's "Merge..." of TABLE's bill onto TARGET's place, as the
+//                               Floor View key runs it: prints the writes, then TARGET and the split its
+//                               place showed, into which the bill went
 //   seat N | + | - | . | .1     the order-by-seat key on that entry: prints the writes, then the seat
 //                               now selected and the open bill's lines with their seat and file place
 //   rates                       print the VAT shift mode (and the one the till variable keeps) and each
@@ -182,12 +185,14 @@
 #include "till/payments/Install.h"
 #include "till/payments/ManagementMenu.h"
 #include "till/payments/Payments.h"
+#include "till/tables/FloorView.h"
 #include "till/tables/Install.h"
 #include "till/peripherals/Billboard.h"
 #include "till/tables/PreOrder.h"
 #include "till/screen/InputEvent.h"
 #include "till/transaction/GlobalStatus.h"
 #include "till/tables/TableStates.h"
+#include "till/tables/testing/TablesPanels.h"
 #include "till/printing/Install.h"
 #include "till/printing/PrinterChoose.h"
 #include "till/peripherals/DevDrawer.h"
@@ -209,6 +214,7 @@
 #include "till/screen/RemoteCommandTexts.h"
 #include "till/screen/ScreenClock.h"
 #include "till/screen/ScreenState.h"
+#include "till/screen/Touch.h"
 #include "till/screen/testing/FakeTouch.h"
 #include "till/trading/BarTran.h"
 #include "till/trading/CurrentTran.h"
@@ -363,6 +369,8 @@ void Usage() {
                "  a server logged on; its writes and this till's command status) | cmdstatus (this till's command\n"
                "  status and text in the till status table) |\n"
                "  seat N (the order-by-seat key on that entry; 0 ends seat ordering) |\n"
+               "  floormerge TABLE TARGET (the Floor View key: Table Actions, TABLE's \"Merge...\" and a touch of\n"
+               "  TARGET's place, which merges into the split the place shows; needs the site's Floors plans) |\n"
                "  msgpoll (on the master: the user messages' inbox poll and expiry, as the worker timer runs them) |\n"
                "  viewer (the message viewer, with --screen on the real engine: whether a message was shown) |\n"
                "  billboard (with --screen: the billboard's layout, areas and customer lines and the mirror window) |\n"
@@ -715,10 +723,44 @@ bool RunLine(const std::string& line) {
     const bool goOn = DispatchNow(word == "table" ? 258 : 294, 0);
     TableShowStep(false);   // as the key dispatcher does before its next input
     PrintWrites();
+    // The split of the bill opened on the table, before its first line too.
     const CTransaction& t = CurrentTran();
+    const bool onTable = t.IsAssigned() && CurrentTableNo() != 0 && t.head.TblNo == CurrentTableNo();
     std::cout << word << " " << text << " table " << CurrentTableNo() << " split "
-              << (TranIsOpen() ? t.head.Split : 0) << " covers " << SaleValuesGet().tillCovers << " state "
+              << (onTable ? t.head.Split : 0) << " covers " << SaleValuesGet().tillCovers << " state "
               << TradingState << (goOn ? "" : " ended") << "\n";
+  } else if (word == "floormerge") {
+    // The floor view's merge as a server plays it: Table Actions, the bill's table, "Merge..." and the
+    // target table's place, whose split is the one the master's table states show there.
+    int table = 0, target = 0;
+    in >> table >> target;
+    if (TradingState != 1 && TradingState != 2) {
+      std::cout << "floormerge: no server is logged on\n";
+      return false;
+    }
+    const std::vector<CFloorView::Floor> floors = CFloorView::FloorList();
+    size_t pick = 0;
+    int from = -1, to = -1;
+    for (; pick < floors.size(); ++pick) {
+      from = tablestest::FloorPlanCell(floors[pick].number, table);
+      to = tablestest::FloorPlanCell(floors[pick].number, target);
+      if (from >= 0 && to >= 0) break;
+    }
+    if (pick == floors.size()) {
+      std::cout << "floormerge: no floor holds tables " << table << " and " << target << "\n";
+      return false;
+    }
+    Fake().Touch("FUNCBOT.K", 1);   // Select Floor
+    Fake().Touch("FLOORPICK.K", static_cast<int>(pick));
+    Fake().Touch("FUNCBOT.K", 4);   // Table Actions
+    Fake().Touch("FloorView", from);
+    Fake().Touch("FLOORPICK.K", 4);   // Merge...
+    Fake().Touch("FloorView", to);
+    Fake().Touch("FUNCBOT.EXIT", 0);
+    const bool goOn = DispatchNow(kCodeFloorView, 0);
+    PrintWrites();
+    std::cout << "floormerge " << table << " into " << target << "." << TouchApi().KWTFloorGetSplit("FloorView", to)
+              << " state " << TradingState << (goOn ? "" : " ended") << "\n";
   } else if (word == "seat") {
     std::string text;
     in >> text;
@@ -1412,6 +1454,7 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
   TickSetClock(&ScriptNow);
   Fake().Install();
   Fake().AddTradingScreen();
+  tablestest::AddTablePanels(Fake());   // the floor view and the grouping screen
   DialogPanelsAdd();   // the screens the trading keys open (statements, customer details ...)
   AddCardServerPanels();
   // "answer CAPTION" also touches the loyalty card panels' buttons.
