@@ -13,6 +13,7 @@
 #include "till/base/YQUtil.h"
 #include "till/interfaces/Loyalty.h"
 #include "till/interfaces/LoyaltyUsageRow.h"
+#include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillRoutines.h"
 #include "till/opdb/TillVars.h"
 #include "till/opdb/TotTable.h"
@@ -109,27 +110,31 @@ int CreditImport(const char* fileName) {
   }
   std::vector<std::string> lines;
   if (!brenlo::text::ReadLines(name, lines)) return 0;
-  DeleteCredits();
   const std::time_t now = std::time(nullptr);
   int errors = 0;
-  for (const std::string& line : lines) {
-    int pos = 0;
-    std::string card, amount;
-    if (!CsvField(line.c_str(), pos, card)) continue;
-    card = std::string(brenlo::text::TrimBlanks(card));
-    if (card.empty() || card[0] == '#' || card[0] == '*') continue;
-    CsvField(line.c_str(), pos, amount);
-    char* end = nullptr;
-    const double value = std::strtod(amount.c_str(), &end);
-    if (end == amount.c_str() || !std::isfinite(value) || std::fabs(value) > 2.0e7) {
-      ++errors;
-      continue;
+  // Thousands of lines in one database transaction: the day's credits come in whole, and fast.
+  const bool done = TillDBInTransaction("CreditImport", [&] {
+    DeleteCredits();
+    for (const std::string& line : lines) {
+      int pos = 0;
+      std::string card, amount;
+      if (!CsvField(line.c_str(), pos, card)) continue;
+      card = std::string(brenlo::text::TrimBlanks(card));
+      if (card.empty() || card[0] == '#' || card[0] == '*') continue;
+      CsvField(line.c_str(), pos, amount);
+      char* end = nullptr;
+      const double value = std::strtod(amount.c_str(), &end);
+      if (end == amount.c_str() || !std::isfinite(value) || std::fabs(value) > 2.0e7) {
+        ++errors;
+        continue;
+      }
+      if (!CYQLoyaltyUsage().SetCredit(card, now, static_cast<int32_t>(value * 100.0 + (value < 0 ? -1e-6 : 1e-6))))
+        ++errors;
     }
-    if (!CYQLoyaltyUsage().SetCredit(card, now, static_cast<int32_t>(value * 100.0 + (value < 0 ? -1e-6 : 1e-6))))
-      ++errors;
-  }
+    MarkImported(1, now);
+  });
+  if (!done) return 0;
   LogPrintf("CreditImport imported %d errors", errors);
-  MarkImported(1, now);
   return 1;
 }
 
