@@ -1,10 +1,13 @@
 #!/bin/sh
 # loydrive's membership check-in against its folder host ("LoyType" 4): till 3's numbered request
 # files (99998, 99999, then 1; the stored number the next one), an account answered with its numbers,
-# promotion, message lines and family, a family count out of range, and a search answered by a list.
+# promotion, message lines and family, a family count out of range, and a search answered by a list;
+# then a sale of an entry product (hoteldrive's) marked as an entry, the keys refused on it, its points
+# and its entry times (none without a payment).
 set -eu
 D="$1"
 Q="$2"
+H="$3"
 W="$(mktemp -d)"
 HOST=""
 trap 'kill $HOST 2>/dev/null || true; rm -rf "$W"' EXIT
@@ -39,4 +42,18 @@ OUT=$("$D" --root "$W/site" --till 3 checkin search --name LEE --postcode "AB1 2
 printf "%s\n" "$OUT" | grep -qxF 'match 1: 1001|LEE||AB1 2CD|x' || fail "search: $OUT"
 printf "%s\n" "$OUT" | grep -qxF 'match 2: 1002|LEE|T|AB1 2CD|y' || fail "search: $OUT"
 grep -q '^req LOY003[0-9]*\.REQ: N1=LEE,PC=AB1 2CD$' "$W/host.out" || fail "the search's request: $(cat "$W/host.out")"
+
+mkdir -p "$W/site/DATA/Till003"
+printf '[KWNET]\r\nSL_GROUP1=16,3001,3002,5\r\n' > "$W/site/DATA/Till003/Orvant.INI"
+SALE=$("$H" --root "$W/site" --till 3 sale 3001:4.50 3003:1.00 | sed -n 's/^sale //p')
+"$H" --root "$W/site" --till 3 sale 3002:0.00 > /dev/null
+c() { "$D" --root "$W/site" --till 3 checkin "$@" 2>/dev/null || true; }
+[ "$(c keys "$SALE" 0x0101)" = allowed ] || fail "SRVNO before the entry is marked"
+OUT=$(c mark "$SALE")
+[ "$OUT" = "$(printf 'marked 1\nitem 1: 3001')" ] || fail "mark: $OUT"
+c keys "$SALE" 0x0101 | grep -qx refused || fail "SRVNO on a sale with an entry"
+c keys "$SALE" 0x0101 | grep -qx 'box: Operation not permitted (no lay-away)' || fail "the refusal's box"
+[ "$(c keys "$SALE" 0x0102)" = allowed ] || fail "another key"
+[ "$(c points "$SALE")" = "points 0" ] || fail "a paid entry's points"
+[ "$(c times "$SALE")" = "times 0" ] || fail "entries without a payment"
 echo "loydrive check-in: ok"

@@ -24,6 +24,7 @@
 #include "till/base/YQUtil.h"
 #include "till/base/ToolArgs.h"
 #include "till/interfaces/LoyaltyCheckIn.h"
+#include "till/interfaces/LoyaltyCheckInSale.h"
 #include "till/interfaces/LoyaltyHost.h"
 #include "till/interfaces/Loyalty.h"
 #include "till/interfaces/LoyaltyLists.h"
@@ -39,6 +40,7 @@
 #include "till/screen/testing/FakeTouch.h"
 #include "till/spooler/PrinterList.h"
 #include "till/spooler/SpoolWriter.h"
+#include <cstdlib>
 #include "till/spooler/Spooler.h"
 #include "till/interfaces/tools/ToolSale.h"
 #include "till/transaction/Transaction.h"
@@ -104,6 +106,10 @@ const char kHelp[] =
     "                        matching: \"result R\", the record as \"points P before B value V spent S awarded\n"
     "                        A promo F card C name N\", \"line N: TEXT\", \"member N: FIRST LAST AGE GENDER\",\n"
     "                        \"match N: ID|F2|F3|F4|F5\" and \"error: TEXT\"\n"
+    "  checkin keys T CODE | checkin mark T | checkin points T | checkin times T   sale T's check-in: the\n"
+    "                        input code (decimal, or hexadecimal after 0x) \"allowed\" or \"refused\"; the\n"
+    "                        entry lines marked (\"marked N\" and \"item I: PLU\", the sale saved); the\n"
+    "                        entries' points (\"points P\"); the receipt's entrance and exit lines\n"
     "Operations joined by \"+\" run one after the other in one run, as one till keeps its state between them.\n"
     "--master N names till N the site's master (the system row made when missing).\n"
     "--share NAME=DIR maps the share \\\\NAME\\Tpro to DIR. T is the nine-digit number trntool prints.\n"
@@ -547,6 +553,41 @@ void NetStart() {
     std::fprintf(stderr, "loydrive: cannot bind till %d's address (error %d)\n", g_TillNo, net.GetThreadError());
 }
 
+// The check-in's operations on sale T.
+int CheckInSale(const std::vector<std::string>& a) {
+  const std::string& word = a[0];
+  if (word == "keys" && a.size() != 3) return Usage("checkin keys T CODE");
+  if (word != "keys" && a.size() != 2) return Usage(("checkin " + word + " T").c_str());
+  auto tran = LoadSale({a[1]}, ("checkin " + word).c_str());
+  if (!tran) return 1;
+  if (word == "keys") {
+    char* end = nullptr;
+    const unsigned long code = std::strtoul(a[2].c_str(), &end, a[2].rfind("0x", 0) == 0 ? 16 : 10);
+    if (*end != '\0' || code > 0xFFFF) return Usage("checkin keys T CODE");
+    const int allowed = CheckInKeyAllowed(tran.get(), static_cast<uint16_t>(code));
+    std::printf("%s\n", allowed ? "allowed" : "refused");
+    return 0;
+  }
+  if (word == "mark") {
+    const int marked = TranMarkEntryItems(*tran);
+    std::printf("marked %d\n", marked);
+    for (int i = 0; i < tran->ItemCount(); ++i)
+      if (tran->GetItem(i)->ExtAdded & itemflags::kExtCheckIn)
+        std::printf("item %d: %llu\n", i + 1, static_cast<unsigned long long>(tran->GetItem(i)->PluID));
+    tran->Save(1);
+    return 0;
+  }
+  if (word == "points") {
+    std::printf("points %d\n", TranCheckInPoints(*tran));
+    return 0;
+  }
+  brenlo::spooler::SpoolJob* job = brenlo::spooler::SpoolTextJob();
+  const int r = PrintEntryTimes(job, *tran);
+  std::printf("times %d\n%s", r, brenlo::spooler::SpoolJobText(job).c_str());
+  brenlo::spooler::spoolw_cancel(job);
+  return r == 1 ? 0 : 1;
+}
+
 // The membership check-in's exchange, and what it read.
 int CheckIn(const std::vector<std::string>& a) {
   CSL_Control& c = CSL_Control::Instance();
@@ -562,8 +603,10 @@ int CheckIn(const std::vector<std::string>& a) {
     }
     if (a.size() % 2 == 0) return Usage("checkin search [--name N] [--postcode P]");
     rc = c.Search(name, postcode);
+  } else if (a.size() >= 2 && (a[0] == "keys" || a[0] == "mark" || a[0] == "points" || a[0] == "times")) {
+    return CheckInSale(a);
   } else {
-    return Usage("checkin fetch ID | checkin search [--name N] [--postcode P]");
+    return Usage("checkin fetch ID | checkin search [--name N] [--postcode P] | checkin keys|mark|points|times T");
   }
   std::printf("result %d\n", rc);
   const memberblk_def& w = c.working;
