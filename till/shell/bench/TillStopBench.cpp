@@ -82,7 +82,10 @@ class TillRun {
     return false;
   }
 
-  void Signal() const { kill(pid_, SIGTERM); }
+  // Never pid -1 (a failed fork): that would signal every process of the user.
+  void Signal() const {
+    if (pid_ > 0) kill(pid_, SIGTERM);
+  }
 
  private:
   pid_t pid_ = -1;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <csignal>
 #include <filesystem>
@@ -48,7 +50,18 @@ class ShellTillProgramTest : public ::testing::Test {
       execv(BRENLO_TILL_EXE, argv.data());
       _exit(127);
     }
+    if (pid < 0) ADD_FAILURE() << "fork: " << std::strerror(errno);
     return pid;
+  }
+
+  // A signal to a till this test started, never to pid 0 or -1: a failed fork's -1 would signal
+  // every process of the user, the test runner's siblings with them.
+  static int SignalTill(pid_t pid, int sig) {
+    if (pid <= 0) {
+      ADD_FAILURE() << "no till was started";
+      return -1;
+    }
+    return kill(pid, sig);
   }
 
   static std::string Read(const char* systemPath) { return ReadSystemFile(systemPath); }
@@ -119,7 +132,7 @@ TEST_F(ShellTillProgramTest, NewRootStartsAndStopsOnTheStopFile) {
 TEST_F(ShellTillProgramTest, StaleStopFileIsRemovedAtStartAndAFreshOneObeyed) {
   pid_ = Start({"localhost=3", "-u"});
   ASSERT_TRUE(WaitForLog("Thread COrvantApp")) << Log();
-  kill(pid_, SIGTERM);
+  SignalTill(pid_, SIGTERM);
   ASSERT_EQ(WaitExit(pid_), 0) << Log();
   const std::string stop = brenlo::paths::Map("DATA\\STOP.TXT");
   std::ofstream(stop, std::ios::binary) << "OLD\r\n";
@@ -128,7 +141,7 @@ TEST_F(ShellTillProgramTest, StaleStopFileIsRemovedAtStartAndAFreshOneObeyed) {
   ASSERT_TRUE(WaitForLog("left from before this start removed, not obeyed")) << Log();
   EXPECT_FALSE(std::filesystem::exists(stop));
   ASSERT_TRUE(WaitForLog("Thread ThreadConsol")) << Log();
-  EXPECT_EQ(kill(pid_, 0), 0) << "the till runs on";
+  EXPECT_EQ(SignalTill(pid_, 0), 0) << "the till runs on";
   EXPECT_EQ(Log().find("Stop request OLD"), std::string::npos);
   std::ofstream(stop, std::ios::binary) << "NEW\r\n";
   EXPECT_EQ(WaitExit(pid_), 0) << Log();
@@ -166,7 +179,7 @@ TEST_F(ShellTillProgramTest, StartDelayIsLoggedAndTheBillboardAskedFor) {
   ASSERT_NE(one, std::string::npos) << log;
   EXPECT_LT(one, log.find("delaying 0...")) << log;
   EXPECT_NE(log.find("CBillBoard: billboard window not available (image \"Pics\\Board.png\")"), std::string::npos) << log;
-  kill(pid_, SIGTERM);
+  SignalTill(pid_, SIGTERM);
   EXPECT_EQ(WaitExit(pid_), 0) << Log();
 }
 
@@ -175,7 +188,7 @@ TEST_F(ShellTillProgramTest, SecondInstanceIsRefusedAndSignalStopsTheFirst) {
   ASSERT_TRUE(WaitForLog("Thread COrvantApp")) << Log();
   pid_t second = Start({"localhost=3", "-u"});
   EXPECT_EQ(WaitExit(second), 3);
-  kill(pid_, SIGTERM);
+  SignalTill(pid_, SIGTERM);
   EXPECT_EQ(WaitExit(pid_), 0) << Log();
   EXPECT_NE(Log().find("Stop requested by signal"), std::string::npos);
   EXPECT_NE(Log().find("Shutdown complete"), std::string::npos);
@@ -215,7 +228,7 @@ TEST_F(ShellTillProgramTest, HeadlessQuestionWithoutAnAnswerStops) {
 TEST_F(ShellTillProgramTest, UnreadableOperationalDatabaseStopsTheStartWithItsReason) {
   pid_ = Start({"localhost=3", "-u"});
   ASSERT_TRUE(WaitForLog("Thread COrvantApp")) << Log();
-  kill(pid_, SIGTERM);
+  SignalTill(pid_, SIGTERM);
   ASSERT_EQ(WaitExit(pid_), 0) << Log();
   std::string noise(20000, '\0');
   for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919u + 13u) % 251u);
@@ -237,7 +250,7 @@ TEST_F(ShellTillProgramTest, UnreadableOperationalDatabaseStopsTheStartWithItsRe
 TEST_F(ShellTillProgramTest, RefusedStartUpWritesAreLoggedWithTheirReason) {
   pid_ = Start({"localhost=3", "-u"});
   ASSERT_TRUE(WaitForLog("Thread COrvantApp")) << Log();
-  kill(pid_, SIGTERM);
+  SignalTill(pid_, SIGTERM);
   ASSERT_EQ(WaitExit(pid_), 0) << Log();
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(root_.Path("SQLDATA/BRENLODB81.db").c_str(), &db), SQLITE_OK);
@@ -254,14 +267,14 @@ TEST_F(ShellTillProgramTest, RefusedStartUpWritesAreLoggedWithTheirReason) {
   pid_ = Start({"localhost=3", "-u"});
   ASSERT_TRUE(WaitForLog("Thread COrvantApp")) << Log();
   EXPECT_NE(Log().find("attempt to write a readonly database"), std::string::npos) << Log();
-  kill(pid_, SIGTERM);
+  SignalTill(pid_, SIGTERM);
   EXPECT_EQ(WaitExit(pid_), 0) << Log();
 }
 
 TEST_F(ShellTillProgramTest, FatalErrorAtTheStartOfTheTillSystemEndsTheProgram) {
   pid_ = Start({"localhost=3", "-u"});
   ASSERT_TRUE(WaitForLog("Thread COrvantApp")) << Log();
-  kill(pid_, SIGTERM);
+  SignalTill(pid_, SIGTERM);
   ASSERT_EQ(WaitExit(pid_), 0) << Log();
   // another till is the master now: till 3 given on the command line may not run
   ASSERT_EQ(DBConnect("Provider=SQLOLEDB;Server=\\BrenloSQL", "", "", "BRENLODB81"), 1);
