@@ -338,7 +338,11 @@ int LoyaltyCardRead() {
     pad.Clear();
     pad.acceptButtons = true;
     pad.acceptSmartCard = smartCards;
-    pad.InputString(20, false);
+    {
+      // Only a person answers the prompt: a card, a number or its Cancel.
+      ScreenQuestionScope asked(ScreenQuestion{"PROMPTBOX", ExpandTitle(kLoyaltyTitle), prompt});
+      pad.InputString(20, false);
+    }
     PromptBox().Close();
     const InputEvent end = pad.terminating;
     const std::string entry = pad.text;

@@ -67,6 +67,48 @@ TEST(LoyaltyCardScriptTest, TheLoyaltyKeyTakesACardOfTheTillsSchemes) {
   }
 }
 
+// The Loyalty key's card prompt with no card typed takes a card swiped or laid on the reader while it
+// waits; one the till does not take, or no card at all, leaves the prompt unanswered, and the run ends
+// at once with its text instead of waiting for ever.
+TEST(LoyaltyCardScriptTest, TheCardPromptTakesACardOrEndsTheRunWithItsText) {
+  const char* const takesSmartCards = "sql UPDATE CfgTills SET SmartCardLoyaltyEnable=1 WHERE TillNo=1\n";
+  const char* const prompt = "tillscript: no answer queued for the box \"Pexon POS Loyalty\": Swipe card or enter number";
+  const struct {
+    const char* what;
+    std::string script;
+    int status;
+    const char* line;
+  } cases[] = {
+      {"a smart card on the reader", std::string(takesSmartCards) + "post 315\nsmartcard 23 A9 09 00\nloyalty\n", 0,
+       "pending loyalty card 633123 points 0 value 0 flags 0x1 scheme 1"},
+      {"a smart card where the till takes none", "post 315\nsmartcard 23 A9 09 00\nloyalty\n", 1, prompt},
+      {"a smart card at the prompt where the reader alone opens none",
+       std::string(takesSmartCards) + "sql UPDATE CfgSys SET SmartCardLoyaltyIndirect=1\npost 315\nsmartcard 23 A9 09 00\nloyalty\n",
+       0, "pending loyalty card 633123 points 0 value 0 flags 0x1 scheme 1"},
+      {"no card", "post 315\nloyalty\n", 1, prompt},
+      {"a club card swiped", "post 315\nswipe 633555\nloyalty\n", 0,
+       "pending loyalty card 633555 points 0 value 0 flags 0x1 scheme 1"},
+      {"a payment card swiped", "post 315\nswipe 4000123412341234\nloyalty\n", 1,
+       "tillscript: no answer queued for the box \"Pexon POS Loyalty\": Card not in valid range"},
+      {"cancelled", "answer CANCEL\npost 315\nloyalty\n", 0, "loyalty none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    brenlo::paths::TempRoot root;
+    std::ifstream texts(BRENLO_SOURCE_DIR "/scripts/demo-site/OrvoldSYS.TXT", std::ios::binary);
+    std::stringstream bytes;
+    bytes << texts.rdbuf();
+    ASSERT_TRUE(root.Write("DATA/OrvoldSYS.TXT", bytes.str()));
+    int status = -1;
+    const std::string text = tillscripttest::RunTillStatus(root, std::string(kAnnaTrades) + c.script, status);
+    EXPECT_EQ(status, c.status) << text;
+    ExpectLines(text, {c.line});
+    if (c.status != 0) {
+      EXPECT_EQ(text.find("\nloyalty "), std::string::npos) << "the next line ran\n" << text;
+    }
+  }
+}
+
 // A scheme's benefits checked as its card is taken (scheme 1 of the demo site made a promotion card):
 // an item promotion card only before the sale is open, its promotion must exist and allow the kind of use.
 TEST(LoyaltyCardScriptTest, ASchemesPromotionIsCheckedAsItsCardIsTaken) {
@@ -159,7 +201,7 @@ TEST(LoyaltyCardScriptTest, TheLoyaltyKeyAsksTheOutsideHost) {
         "loyalty card 6001 points 250 value 12 flags 0x3 scheme 2"}},
       {1, "6001,3\r\nCard stopped\r\n", "keys 6001\\r\nanswer OK\npost 315\nloyalty\n",
        {"write GENPICK.COL1[2] Card stopped", "loyalty none"}},
-      {1, "6001,0,250,12\r\n", "keys 5001\\r\nanswer OK\npost 315\nloyalty\n",
+      {1, "6001,0,250,12\r\n", "keys 5001\\r\nanswer OK\nanswer CANCEL\npost 315\nloyalty\n",
        {"write MSGBOX.MSG[0] Card not in valid range", "loyalty none"}},
   };
   for (const Case& c : cases) {

@@ -86,8 +86,8 @@
 //                               set going, a terminal's logon)
 //
 // While a "post" or "tender" waits for input (a touched line, a drawer to close), the script's next
-// lines that are "line", "drawer", "answer" or "swipe" are carried out during the wait; any other line
-// waits its turn.
+// lines that are "line", "drawer", "answer", "swipe" or "smartcard" are carried out during the wait (a
+// card is the waiting screen's input); any other line waits its turn.
 // A box or picker that waits for an answer when no input queued can give it ends the run at once: its
 // title and text are printed ("tillscript: no answer queued for the box ...") and the exit status is 1.
 //   infoline                    the dispatcher's steps before an input, then the information line's
@@ -269,6 +269,7 @@ std::atomic<int64_t> g_RunLimit{0};
 std::istream* g_Script = nullptr;
 std::deque<std::string> g_Held;   // a line read ahead during a wait, for its turn
 bool g_ReadAhead = false;
+bool g_DuringWait = false;   // a line read ahead is carried out inside the wait
 bool g_NetworkStarted = false;    // "network" started the inter-till network
 std::map<std::string, std::string> g_Settings;   // the keys the script set, in the till's settings file
 const TillScriptWords* g_Words = nullptr;         // a driver's own words beside tillscript's
@@ -310,8 +311,13 @@ void ReadAheadDuringWait() {
   std::istringstream in(line);
   std::string word;
   in >> word;
-  if (word == "line" || word == "drawer" || word == "answer" || word == "swipe" || word == "smartcard") RunLine(line);
-  else g_Held.push_back(line);
+  if (word == "line" || word == "drawer" || word == "answer" || word == "swipe" || word == "smartcard") {
+    g_DuringWait = true;
+    RunLine(line);
+    g_DuringWait = false;
+  } else {
+    g_Held.push_back(line);
+  }
 }
 
 // The screens wait on this clock; a wait that finds no more input ends the run after a minute of it,
@@ -707,6 +713,12 @@ bool RunLine(const std::string& line) {
     in >> code >> value;
     if (TradingState != 1 && TradingState != 2) {
       PostInputEvent(static_cast<uint16_t>(code), value, 0, 0);
+      return true;
+    }
+    // A card read during a wait is the waiting screen's input, not a command of its own.
+    if (g_DuringWait) {
+      Fake().Input(InputEvent{static_cast<uint16_t>(code), value, 0, 0});
+      std::cout << "post " << code << " to the wait\n";
       return true;
     }
     const bool goOn = DispatchNow(code, value);
