@@ -36,6 +36,7 @@ struct TickState {
   int serverSeconds = 0;
   // work housekeeping
   int work100 = 0, work200 = 0, work10min = 0;
+  int eft100 = 0;   // since the card-terminal driver's last timer
 };
 
 TickState& Tick() {
@@ -205,11 +206,17 @@ int WorkHousekeeping(int ms) {
   SysReserve();
   if (h.microsTick) h.microsTick(ms);
   s.work100 += ms;
+  s.eft100 += ms;
   if (s.work100 >= 100) {
     if (h.innsitePoll) h.innsitePoll();
     if (h.microsPoll) h.microsPoll();
-    if (h.eftTimer) h.eftTimer(s.work100);
     s.work100 = 0;
+  }
+  // A card request under way (a connection to make, bytes to send, a result to read) is not left
+  // waiting for the 100 ms timer.
+  if (s.eft100 >= 100 || (s.eft100 > 0 && h.eftTickDue && h.eftTickDue())) {
+    if (h.eftTimer) h.eftTimer(s.eft100);
+    s.eft100 = 0;
   }
   SysRelease();
   s.work10min += ms;

@@ -36,6 +36,7 @@ struct ShellHooks {
   void (*microsTick)(int ms) = nullptr;
   void (*microsPoll)() = nullptr;
   void (*eftTimer)(int ms) = nullptr;            // card-terminal driver, every 100 ms
+  bool (*eftTickDue)() = nullptr;                // true: the driver's timer runs at the next 10 ms tick
   void (*eftPeriodic)() = nullptr;               // card-terminal driver, every second
   void (*eftMessage)(long wParam, long lParam) = nullptr;   // work-thread message 1807
   void (*loyaltyPeriodicCheck)(int) = nullptr;   // every 10 minutes; with 1 at shutdown

@@ -348,6 +348,7 @@ int CYQEft::EOD() { return 0; }
 void CYQEft::ReleaseChannel() {}
 void CYQEft::PrintVoucherExtra(brenlo::spooler::SpoolJob*, int) {}
 int CYQEft::Tick(int) { return 0; }
+bool CYQEft::TickDue() { return false; }
 int CYQEft::OtherTender(payment3_def&) { return 1; }
 int CYQEft::StopPayments() { return 1; }
 int CYQEft::BillReference(CTransaction&) { return 0; }

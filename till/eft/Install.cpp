@@ -18,6 +18,7 @@ void Install() {
   h.eftTimer = [](int ms) {
     if (Eft().driver) Eft().driver->Tick(ms);
   };
+  h.eftTickDue = [] { return Eft().driver && Eft().driver->TickDue(); };
   h.eftPeriodic = [] {
     if (Eft().driver) Eft().driver->SecondTick();
   };

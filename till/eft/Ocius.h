@@ -143,6 +143,9 @@ class CYQEftOcius2 : public CYQEft {
   int Wait(int phase) override;
   void StopMonitor() override;
   int Tick(int ms) override;
+  // A message to take, a connection being made, bytes to send or a request's result to read; a lodged
+  // bill's connection, once sent, waits on the 100 ms timer.
+  bool TickDue() override;
   int BillReference(CTransaction& tran) override;
   void OnAppMessage(long wParam, long lParam) override;
   void SecondTick() override;

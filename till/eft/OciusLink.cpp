@@ -140,6 +140,27 @@ int CYQEftOcius2::Tick(int) {
   return 0;
 }
 
+bool CYQEftOcius2::TickDue() {
+  {
+    std::lock_guard<std::mutex> hold(messageLock_);
+    if (!messages_.empty()) return true;
+  }
+  std::unique_lock<std::recursive_mutex> hold(jobLock, std::try_to_lock);
+  if (!hold.owns_lock()) return true;   // a job is being changed: the tick looks at it
+  const auto due = [this](const std::unique_ptr<CJob>& job) {
+    const CConn* c = job->conn.get();
+    if (!c || c->closed) return false;
+    if (c->connectPending || c->kind != kLodge) return true;
+    std::lock_guard<std::mutex> send(sendLock_);
+    return c->sendOffset < c->sendBuffer.size();
+  };
+  for (const auto& [number, job] : jobs_)
+    if (due(job)) return true;
+  for (const auto& job : others_)
+    if (due(job)) return true;
+  return false;
+}
+
 void CYQEftOcius2::HandleMessage(long parameter, long data) {
   const uint32_t trnno = static_cast<uint32_t>(data);
   switch (parameter) {

@@ -79,6 +79,9 @@ class CYQEft {
   virtual int eftpos_do2(int cardTerminalMethod, int flag);
   virtual int AfterPayment(payment3_def& payment);
   virtual int WaitCompletion();
+  // True while the driver has work that its next 10 ms tick should do rather than the 100 ms timer
+  // (work thread; none by default).
+  virtual bool TickDue();
 
   // Not virtual: the confirmation, the void after approval and the prompts around them.
   int eftpos_cnf();

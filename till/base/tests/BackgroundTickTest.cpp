@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -150,6 +151,35 @@ TEST_F(ShellTickTest, ServerTimeoutRaisedAfterTheConfiguredSeconds) {
   EXPECT_EQ(g_ServerTimedOut, 1);
   g_ServerTimeoutSeconds = 0;
   g_ServerTimedOut = 0;
+}
+
+// The work thread's housekeeping runs every 10 ms: the card-terminal driver's timer every 100 ms, and at
+// the next tick while the driver says work is due (each call given the time since its last).
+std::vector<int> g_tickTestEftCalls;
+bool g_tickTestEftDue = false;
+
+TEST_F(ShellTickTest, TheCardDriversTimerRunsEvery100MsOrAtTheNextTickWhenDue) {
+  Hooks().eftTimer = [](int ms) { g_tickTestEftCalls.push_back(ms); };
+  Hooks().eftTickDue = [] { return g_tickTestEftDue; };
+  g_tickTestEftDue = false;
+  WorkHousekeeping(100);   // the timer's count starts here
+  struct Case {
+    const char* what;
+    bool due;
+    int ticks;   // of 10 ms
+    std::vector<int> calls;
+  };
+  const Case cases[] = {
+      {"nothing due: every 100 ms", false, 25, {100, 100}},
+      {"due: at each tick", true, 3, {60, 10, 10}},
+      {"no longer due: 100 ms after the last", false, 12, {100}},
+  };
+  for (const Case& c : cases) {
+    g_tickTestEftCalls.clear();
+    g_tickTestEftDue = c.due;
+    for (int t = 0; t < c.ticks; ++t) WorkHousekeeping(10);
+    EXPECT_EQ(c.calls, g_tickTestEftCalls) << c.what;
+  }
 }
 
 }  // namespace

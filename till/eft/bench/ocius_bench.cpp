@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "platform/net/TcpSocket.h"
+#include "platform/testkit/BenchRatio.h"
+#include "till/base/BackgroundTick.h"
+#include "till/base/ShellHooks.h"
 #include "platform/net/UdpSocket.h"
 #include "till/eft/Ocius.h"
 #include "till/eft/testing/EftSim.h"
@@ -180,6 +183,56 @@ void BM_PlainRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainRoundTrip)->Unit(benchmark::kMillisecond);
 
+// A card request as the till runs it: the link driven by a work thread whose housekeeping runs every
+// 10 ms (the driver's timer every 100 ms, or at the next tick while the driver has work due), timed from
+// the job's post until its connection is closed; beside the limit, the link's own 100 ms pause before
+// its first send plus a plain round trip of the same bytes.
+void BM_RoundTripOnTheWorkTimer(benchmark::State& state) {
+  Link& l = TheLink();
+  Hooks().eftTimer = [](int ms) { TheLink().driver.Tick(ms); };
+  Hooks().eftTickDue = [] { return TheLink().driver.TickDue(); };
+  std::atomic<bool> stop{false};
+  std::thread work([&stop] {
+    auto next = std::chrono::steady_clock::now();
+    while (!stop) {
+      next += std::chrono::milliseconds(10);
+      std::this_thread::sleep_until(next);
+      WorkHousekeeping(10);
+    }
+  });
+  uint32_t trnno = 0x02000001;
+  double ours = 0, plain = 0;
+  for (auto _ : state) {
+    const uint32_t number = trnno++;
+    const auto t0 = std::chrono::steady_clock::now();
+    l.driver.PostJob(l.driver.CreateJob(ocius::kTransaction, number, kRequest.substr(0, kRequest.size() - 2), 1));
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      std::lock_guard<std::recursive_mutex> hold(l.driver.jobLock);
+      CYQEftOcius2::CJob* job = l.driver.FindJob(number);
+      if (!job || job->state == ocius::kClosed || job->state == ocius::kFailed) break;
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    PlainRoundTrip();
+    const auto t2 = std::chrono::steady_clock::now();
+    ours += std::chrono::duration<double>(t1 - t0).count();
+    plain += 0.1 + std::chrono::duration<double>(t2 - t1).count();
+    l.driver.SecondTick();   // purge
+  }
+  stop = true;
+  work.join();
+  Hooks().eftTimer = nullptr;
+  Hooks().eftTickDue = nullptr;
+  state.counters["ours_s"] = ours / static_cast<double>(state.iterations());
+  state.counters["limit_s"] = plain / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RoundTripOnTheWorkTimer)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return brenlo::bench::RatioMain(
+      argc, argv,
+      {brenlo::bench::InOneRun("card payment through the Ocius link, the card's part", "BM_RoundTripOnTheWorkTimer",
+                               "ours_s", "limit_s", 0.9)});
+}

@@ -717,6 +717,63 @@ TEST_F(OciusTest, JobStatesPerEvent) {
   EXPECT_EQ(10061, d.FindJob(trnno)->error);
 }
 
+// The work thread runs the driver at its next 10 ms tick while a request is under way, and on the
+// 100 ms timer otherwise (a lodged bill's open connection once its request is sent).
+TEST_F(OciusTest, ItsTimerIsDueAtOnceOnlyWhileARequestIsUnderWay) {
+  YQEft::EftSetType();
+  auto& d = dynamic_cast<CYQEftOcius2&>(*Eft().driver);
+  auto state = [&](uint32_t trnno) {
+    std::lock_guard<std::recursive_mutex> hold(d.jobLock);
+    CYQEftOcius2::CJob* j = d.FindJob(trnno);
+    return j ? j->state : -100;
+  };
+  auto reaches = [&](uint32_t trnno, int wanted) {
+    return YQEft::WaitFor(30000, 10, [&] {
+      d.Tick(10);
+      return state(trnno) == wanted;
+    });
+  };
+  EXPECT_FALSE(d.TickDue()) << "no job";
+  const uint32_t sale = 0x03000043, lodged = 0x03000044;
+  auto terminal = std::make_unique<Peer>(terminal_.c_str(), ocius::kTerminalPort,
+                                         std::vector<std::string>{"recv", "send \\x06\\r\\n", "recv"});
+  auto manager = std::make_unique<Peer>(billManager_.c_str(), ocius::kBillManagerPort,
+                                        std::vector<std::string>{"recv", "recv"});
+  ASSERT_TRUE(terminal->listening && manager->listening);
+  struct Step {
+    const char* what;
+    std::function<bool()> act;
+    bool due;
+  };
+  const Step steps[] = {
+      {"a sale's request posted: its message waits", [&] {
+         d.PostJob(d.CreateJob(ocius::kTransaction, sale, "T,,01", 1));
+         return true;
+       }, true},
+      {"acknowledged, its result not yet in", [&] { return reaches(sale, ocius::kAccepted); }, true},
+      {"the sale's connection closed", [&] {
+         d.OnAppMessage(ocius::kMsgClose, static_cast<long>(sale));
+         return reaches(sale, ocius::kClosed);
+       }, false},
+      {"a bill lodged: its message waits", [&] {
+         d.PostJob(d.CreateJob(ocius::kLodge, lodged, "T,,01", 0));
+         return true;
+       }, true},
+      {"the lodged bill sent, its connection open", [&] { return reaches(lodged, ocius::kAccepted); }, false},
+      {"the lodged bill closed", [&] {
+         d.OnAppMessage(ocius::kMsgClose, static_cast<long>(lodged));
+         return reaches(lodged, ocius::kClosed);
+       }, false},
+  };
+  for (const Step& step : steps) {
+    ASSERT_TRUE(step.act()) << step.what;
+    EXPECT_EQ(step.due, d.TickDue()) << step.what;
+  }
+  terminal.reset();
+  manager.reset();
+  d.SecondTick();
+}
+
 }  // namespace
 
 namespace {
