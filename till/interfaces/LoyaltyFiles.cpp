@@ -129,11 +129,10 @@ void Remove(const std::string& systemPath) {
 bool WriteRequest(const std::string& systemPath, const std::string& line) {
   const std::string disk = Disk(systemPath);
   if (disk.empty()) return false;
-  std::FILE* f = std::fopen(disk.c_str(), "wb");
-  if (!f) return false;
+  // Written beside its name and renamed into place: the host, polling its folder, never takes a
+  // request half written (an empty one read as a card number of nothing).
   const std::string text = line + "\r\n";
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && written;
+  return static_cast<bool>(brenlo::file::WriteFileAtomicUnsynced(disk, text.data(), text.size()));
 }
 
 bool ResponseComplete(const std::string& diskPath, int64_t& lastSize) {

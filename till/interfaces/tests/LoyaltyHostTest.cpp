@@ -21,6 +21,7 @@
 #include "platform/text/Text.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
+#include "till/interfaces/LoyaltyFiles.h"
 #include "till/interfaces/LoyaltyRequests.h"
 #include "till/transaction/TrnRecords.h"
 #include "till/transaction/tests/SaleTestSupport.h"
@@ -228,6 +229,34 @@ TEST_F(LoyaltyHost, TheTillsEnquiryWritesItsRequestAndReadsTheAnswer) {
     if (taken) CYQLoyalty::ReleaseAccess();
   }).join();
   EXPECT_TRUE(taken);
+}
+
+// A host polling its folder takes each request whole, never empty or cut short, and the writes leave
+// nothing else in the folder.
+TEST_F(LoyaltyHost, AHostPollingItsFolderNeverReadsARequestHalfWritten) {
+  const std::string path = host_ + "/LOY003.REQ";
+  std::atomic<bool> done{false};
+  std::atomic<int> seen{0}, broken{0};
+  std::thread host([&] {
+    while (!done.load()) {
+      std::ifstream in(path, std::ios::binary);
+      if (!in) continue;
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      const std::string text = bytes.str();
+      ++seen;
+      if (text.size() != 14 || text.compare(12, 2, "\r\n") != 0) ++broken;
+    }
+  });
+  bool written = true;
+  for (int i = 0; i < 2000 && written; ++i) written = loyfiles::WriteRequest(path, brenlo::text::Format("%012d", i));
+  done = true;
+  host.join();
+  EXPECT_TRUE(written);
+  EXPECT_EQ(broken.load(), 0) << "of " << seen.load() << " reads";
+  int others = 0;
+  brenlo::file::FileNames(host_, "*", [&](const std::string& name) { others += name != "LOY003.REQ"; });
+  EXPECT_EQ(others, 0);
 }
 
 TEST_F(LoyaltyHost, NoAnswerEndsTheWaitAndABusyLockIsCancelled) {
