@@ -111,17 +111,18 @@ const DemoCountCase kDemoCounts[] = {
     {"SELECT * FROM TableAreas WHERE AreaID=1 AND AreaName='Restaurant' AND TblnoLo=1 AND TblnoHi=12", 1},
     {"SELECT * FROM ScreenModes", 1},
     {"SELECT * FROM ListHdrs", 5},
-    {"SELECT * FROM ListItems", 116},
+    {"SELECT * FROM ListItems", 118},
     {"SELECT * FROM ListItems WHERE ListNo=10", 45},
     {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=1", 22},
     {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=2", 13},
     {"SELECT * FROM ListItems WHERE ListNo=10 AND PageNo=3", 10},
-    {"SELECT * FROM ListItems WHERE ListNo=11", 42},
+    {"SELECT * FROM ListItems WHERE ListNo=11", 43},
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue=96", 1},   // History
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue IN (39, 77)", 2},   // Refund, Reports
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue=137", 1},   // PLU Edit
     {"SELECT * FROM ListItems WHERE ListNo=11 AND PageNo=2 AND FuncType=1 AND FuncValue=95", 1},   // HH Files
-    {"SELECT * FROM ListItems WHERE ListNo=12", 8},
+    {"SELECT * FROM ListItems WHERE ListNo=12", 9},
+    {"SELECT * FROM ListItems WHERE ListNo IN (11, 12) AND FuncType=1 AND FuncValue=108", 2},   // Time & Attendance
     {"SELECT * FROM ListItems WHERE ListNo=12 AND FuncType=1 AND FuncValue=109", 1},   // Noticeboard
     {"SELECT * FROM ListItems WHERE ListNo=13", 16},
     // The active tables' list and the Deposits key of the logon and payment lists.
