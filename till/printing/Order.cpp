@@ -20,6 +20,7 @@
 #include "till/printing/ImagePrint.h"
 #include "till/printing/KitchenPrinters.h"
 #include "till/printing/MoneyFormat.h"
+#include "till/printing/PrintingHooks.h"
 #include "till/printing/PrintTexts.h"
 #include "till/screen/ScreenServices.h"
 #include "till/spooler/SpoolOptions.h"
@@ -95,7 +96,9 @@ bool CTransaction::COrder::ItemsMatch(const item5_def& a, const item5_def& b) co
          ((a.DspMask & a.DspDone & kDspPrinters) == (b.DspMask & b.DspDone & kDspPrinters)) && a.FreeText == 0 &&
          b.FreeText == 0 && a.ProdType != kProdTypeSystem && a.ProdType != 30 && a.ProdCat == b.ProdCat &&
          a.Promotion == b.Promotion && ((a.Amount <= 0) == (b.Amount <= 0)) &&
-         (a.LineFlags & kCondiment) == (b.LineFlags & kCondiment) && (a.ItemFlags & kSecondary) == (b.ItemFlags & kSecondary);
+         (a.LineFlags & kCondiment) == (b.LineFlags & kCondiment) && (a.ItemFlags & kSecondary) == (b.ItemFlags & kSecondary) &&
+         // A pre-ordered line is only marked as sent: a dish for now merged into it would never print.
+         (a.ItemFlags & kPreOrder) == (b.ItemFlags & kPreOrder);
 }
 
 bool CTransaction::COrder::IsModifierLine(const OrderLine& line) const {
@@ -518,6 +521,8 @@ int CTransaction::COrder::PrintSection(SpoolJob*& job, int printer, int category
   const int mask = 1 << printer;
   skipVoids = layout && layout->voids == 0 ? 1 : 0;
   std::vector<OrderLine>& lines = kind == 1 ? aggLines : rawLines;
+  // The pre-order lines of the ticket: the start of its item list, then before each printed line.
+  const auto preOrderSection = brenlo::printing::PrintingHooksGet().preOrderPrintSection;
   for (size_t L = 0; L < lines.size(); ++L) {
     OrderLine& line = lines[L];
     const item5_def& it = line.item;
@@ -534,9 +539,11 @@ int CTransaction::COrder::PrintSection(SpoolJob*& job, int printer, int category
       if (!job) return value;
     }
     // Marks every item of the line: void ones lose the printer, live ones gain it.
+    int firstItem = -1;
     for (int i = 0; i < trn->ItemCount(); ++i) {
       const int mapped = kind == 1 ? aggIndex[static_cast<size_t>(i)] : i;
       if (mapped != static_cast<int>(L)) continue;
+      if (firstItem < 0) firstItem = i;
       item5_def& item = *trn->GetItem(i);
       if (!(item.DspMask & ItemBit(mask))) continue;
       if (IsVoid(item)) item.DspDone = static_cast<uint16_t>(item.DspDone & ~ItemBit(mask));
@@ -544,7 +551,9 @@ int CTransaction::COrder::PrintSection(SpoolJob*& job, int printer, int category
     }
     if (quiet || it.Quantity < 0 || !job) continue;
     if (it.ProdType == 40) continue;   // a dummy product is sent, never printed
+    const bool listStarts = !headerDone_[printer];
     PrintHeaderOnce(job, printer);
+    if (listStarts && preOrderSection) preOrderSection(*trn, 0, job, 0);
     if (!catHeaderDone_[category]) {
       catHeaderDone_[category] = true;
       if (kind == 2 && seat != curSeat_) {
@@ -570,6 +579,7 @@ int CTransaction::COrder::PrintSection(SpoolJob*& job, int printer, int category
       layout->SetMode(job, layout->general);
       curSeat_ = seat;
     }
+    if (preOrderSection) preOrderSection(*trn, 1, job, firstItem);
     PrintLine(job, line, printer);
   }
   return value;

@@ -12,6 +12,8 @@
 #include "till/printing/Order.h"
 #include "till/printing/KitchenPrinters.h"
 #include "till/printing/KpLayout.h"
+#include "till/printing/PrintingHooks.h"
+#include "till/spooler/Spooler.h"
 #include "till/transaction/tests/SaleTestSupport.h"
 
 using namespace saletest;
@@ -89,6 +91,38 @@ TEST_F(KitchenOrderTest, NewItemsPrintOnceAndEqualDishesWithEqualModifiersAggreg
   // Nothing new: no second ticket.
   EXPECT_TRUE(CTransaction::COrder(*t).SendOrders());
   EXPECT_TRUE(Ticket(2).empty());
+}
+
+TEST_F(KitchenOrderTest, ThePreOrderHookOpensTheTicketAndPrecedesEachPrintedLine) {
+  // A pre-ordered fish, a steak and a fish: the pre-ordered line is only marked, so the hook is asked
+  // before the two printed lines, with the index of the line's first item; aggregated, the fish for
+  // now keeps a line of its own.
+  static std::string steps;
+  brenlo::printing::PrintingHooksGet().preOrderPrintSection = [](CTransaction&, int step, brenlo::spooler::SpoolJob* job, int item) {
+    steps += brenlo::text::Format("%d.%d ", step, item);
+    brenlo::spooler::SpoolPrintf(job, "<pre-order %d>\n", step);
+    return 1;
+  };
+  struct Case { int layout; const char* steps; };
+  int ticketNo = 0;
+  for (const Case& c : {Case{0, "0.0 1.1 1.2 "}, Case{1, "0.0 1.1 1.2 "}}) {
+    SCOPED_TRACE(c.layout);
+    Sql(brenlo::text::Format("UPDATE CfgTills SET KPLayout1=%d WHERE TillNo=3", c.layout));
+    steps.clear();
+    auto t = Begun(12);
+    ASSERT_TRUE(t->AddProductItem(3001, 1, 0, 0, 1, 0, 0, 0));
+    t->GetItem(0)->ItemFlags |= itemflags::kPreOrder;
+    ASSERT_TRUE(t->AddProductItem(3002, 1, 0, 0, 1, 0, 0, 0));
+    ASSERT_TRUE(t->AddProductItem(3001, 1, 0, 0, 1, 0, 0, 0));
+    EXPECT_TRUE(CTransaction::COrder(*t).SendOrders());
+    EXPECT_EQ(c.steps, steps);
+    const std::string ticket = Ticket(++ticketNo);
+    EXPECT_EQ(1u, Count(ticket, " 1 Fish\r\n")) << ticket;
+    EXPECT_LT(ticket.find("TABLE 12"), ticket.find("<pre-order 0>")) << ticket;
+    EXPECT_NE(std::string::npos, ticket.find("<pre-order 1>\r\n 1 Steak\r\n")) << ticket;
+    EXPECT_NE(0, t->GetItem(0)->DspDone & 2);   // the pre-ordered fish is marked as sent all the same
+  }
+  brenlo::printing::PrintingHooksGet().preOrderPrintSection = nullptr;
 }
 
 TEST_F(KitchenOrderTest, APrintedVoidIsToldOnceAndAnUnprintedOneNever) {
