@@ -8,6 +8,7 @@
 #include "till/base/Globals.h"
 #include "till/base/YQUtil.h"
 #include "till/dialogs/AttendanceClock.h"
+#include "till/dialogs/AttendanceEdit.h"
 #include "till/dialogs/DialogInput.h"
 #include "till/opdb/LocalTime.h"
 #include "till/screen/MsgBox.h"
@@ -95,12 +96,11 @@ int AttendanceReportDates(AttendancePeriod& state, int& year, int& month, int& d
 }
 
 int AttendanceManagerMenu(int manager) {
-  (void)manager;   // the managing server of the corrections, which the day editor makes
   if (!AttendanceOnlineCheck(false)) return 0;
   const bool dataMaster = g_TillNo == GetDataMasterTill();
   static const char* const kItems[] = {"Report (all)", "Report (single)", "Edit", "Action", "", "Advanced edit", "Exit", nullptr};
-  // The day editor and the adding of past actions are not built on this till: their items stay off.
-  const int enabled[] = {dataMaster, dataMaster, 0, 1, 0, 0, 1};
+  // The adding of past actions is not built on this till: its item stays off.
+  const int enabled[] = {dataMaster, dataMaster, 1, 1, 0, 0, 1};
   for (;;) {
     AttendancePeriod period;
     PickerRequest request;
@@ -116,6 +116,8 @@ int AttendanceManagerMenu(int manager) {
       if (chosen == 2 && (server = AttendanceIdentify(nullptr, true)) == 0) continue;
       int year = 0, month = 0, day = 0, days = 1;
       while (AttendanceReportDates(period, year, month, day, days)) AttendanceServerReport(server, year, month, day, days);
+    } else if (chosen == 3) {
+      AttendanceEdit(manager);
     } else if (chosen == 4) {
       if (const int server = AttendanceIdentify(nullptr, true)) AttendanceClock(server, 0);
     }

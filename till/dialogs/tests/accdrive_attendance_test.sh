@@ -16,6 +16,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 export TZ=UTC
 "$D" --help | grep -q "att-lock take|release" || fail "help"
+"$D" --help | grep -q "att-edit MGR SRV DATE" || fail "help of att-edit"
 S="$T/site"
 mkdir -p "$S"
 C="--root $S --till 1 --master 1"

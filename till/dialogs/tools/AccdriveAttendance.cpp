@@ -1,11 +1,15 @@
 #include "till/dialogs/tools/AccdriveAttendance.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+
+#include <unistd.h>
 
 #include "till/accounts/AttendanceReports.h"
 #include "till/accounts/AttendanceService.h"
 #include "till/dialogs/AttendanceClock.h"
+#include "till/dialogs/AttendanceEdit.h"
 #include "till/screen/testing/FakeTouch.h"
 #include "till/spooler/SpoolerHooks.h"
 #include "till/base/Globals.h"
@@ -38,6 +42,13 @@ const char kAttendanceUsage[] =
     "  att-report status|server SRV DATE DAYS  the status report or SRV's report (0 every server) from the\n"
     "                                local day DATE for DAYS days, as the report viewer shows it\n"
     "  att-slip ID                   the slip of event ID on this till's AttendancePrinter: \"job FILE\"\n"
+    "  att-parse-time TEXT           a row's new time as the day editor reads it: \"HH:MM\" or the message\n"
+    "  att-parse-date TEXT           the day editor's date (empty text today): \"YYYY-MM-DD\" or \"Invalid Date!\"\n"
+    "  att-edit MGR SRV DATE [STEP...]  the T&A manager MGR's \"Edit\" for SRV's day DATE (DD.MM.YY as typed):\n"
+    "                                each STEP row:N (touch row N), time:HH.MM (typed, then Enter), answer:CAPTION\n"
+    "                                or a button's tag (SAVE RESTORE REPORT EXIT CANCEL DAYPREV DAYNEXT); EXIT\n"
+    "                                comes last, ahead of the closing answers; the messages shown, the rows (\"row N TILL|ACTION|TIME|MARK edited\")\n"
+    "                                and \"edit N\"\n"
     "  att-serve SECONDS             answers the other tills (command 97 on the data master) for that long,\n"
     "                                or until Data\\STOP.TXT appears\n";
 
@@ -249,6 +260,102 @@ int AttSlip(const std::vector<std::string>& a, int (*jobDone)(bool)) {
   return jobDone(found && AttendancePrintSlip(e));
 }
 
+int AttParseTime(const std::vector<std::string>& a) {
+  if (a.size() != 1) return AttUsage("att-parse-time TEXT");
+  int hour = 0, minute = 0;
+  const std::string refused = AttendanceTimeParse(a[0], hour, minute);
+  if (refused.empty()) std::printf("%02d:%02d\n", hour, minute);
+  else std::printf("%s\n", refused.c_str());
+  return 0;
+}
+
+int AttParseDate(const std::vector<std::string>& a) {
+  if (a.size() > 1) return AttUsage("att-parse-date TEXT");
+  int year = 0, month = 0, day = 0;
+  if (AttendanceDateParse(a.empty() ? std::string() : a[0], year, month, day)) std::printf("%04d-%02d-%02d\n", year, month, day);
+  else std::printf("Invalid Date!\n");
+  return 0;
+}
+
+// The tag's cell on the day editor's panel: the group and cell, false when no cell carries it.
+bool AttEditTagged(const std::string& tag, std::string& group, int& cell) {
+  using brenlo::screen::testing::Fake;
+  if (tag == "CANCEL") {   // Restore's button while a row is selected
+    group = "ATTENDEDIT.BUTS";
+    cell = 1;
+    return true;
+  }
+  for (const char* g : {"ATTENDEDIT.BUTS", "ATTENDEDIT.BUTS1"})
+    for (int k = 0; k < 4; ++k)
+      if (const auto* c = Fake().Cell(g, k); c && c->tag == tag) {
+        group = g;
+        cell = k;
+        return true;
+      }
+  return false;
+}
+
+int AttEditWord(const std::vector<std::string>& a) {
+  using brenlo::screen::testing::Fake;
+  int32_t manager = 0, server = 0;
+  if (a.size() < 3 || !AttNumber(a[0], manager) || !AttNumber(a[1], server)) return AttUsage("att-edit MGR SRV DATE [STEP...]");
+  // The panel's buttons carry their tags once the editor has drawn them: tag them now so a step finds them.
+  static const char* const kButs[] = {"SAVE", "RESTORE", "REPORT", "EXIT"};
+  for (int k = 0; k < 4; ++k) Fake().Cell("ATTENDEDIT.BUTS", k)->tag = kButs[k];
+  Fake().Cell("ATTENDEDIT.BUTS1", 0)->tag = "DAYPREV";
+  Fake().Cell("ATTENDEDIT.BUTS1", 1)->tag = "DAYNEXT";
+  Fake().DropEvents();
+  Fake().Keys(std::to_string(server) + "\r");
+  Fake().Keys(a[2] + "\r");
+  std::vector<std::string> steps(a.begin() + 3, a.end());
+  // EXIT ends the steps, ahead of the answers that close them (the question EXIT asks among them).
+  auto exitAt = steps.end();
+  while (exitAt != steps.begin() && (exitAt - 1)->rfind("answer:", 0) == 0) --exitAt;
+  if (exitAt == steps.begin() || *(exitAt - 1) != "EXIT") steps.insert(exitAt, "EXIT");
+  for (const std::string& step : steps) {
+    std::string group;
+    int cell = 0;
+    if (step.rfind("row:", 0) == 0) {
+      Fake().Touch("ATTENDEDIT.COL2", std::atoi(step.c_str() + 4));
+    } else if (step.rfind("time:", 0) == 0) {
+      Fake().Keys(step.substr(5) + "\r");
+    } else if (step.rfind("answer:", 0) == 0) {
+      Fake().Answer(step.substr(7));
+    } else if (AttEditTagged(step, group, cell)) {
+      Fake().Touch(group, cell);
+    } else {
+      std::printf("no button %s\n", step.c_str());
+      return 1;
+    }
+  }
+  Fake().TakeWrites();
+  // A step the editor never takes (an answer to a box that did not show) would leave it waiting.
+  std::signal(SIGALRM, [](int) {
+    static const char kStuck[] = "accdrive: att-edit: a step was not taken (an answer to no box?)\n";
+    (void)!write(1, kStuck, sizeof kStuck - 1);
+    _exit(1);
+  });
+  alarm(20);
+  const int result = AttendanceEdit(manager);
+  alarm(0);
+  for (std::string text : Fake().TakeBoxTexts()) {
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    for (char& c : text)
+      if (c == '\n') c = ' ';
+    std::printf("box %s\n", text.c_str());
+  }
+  for (int row = 1; row <= 8; ++row) {
+    const std::string till = Fake().Text("ATTENDEDIT.COL1", row);
+    if (till.empty()) continue;
+    const auto* time = Fake().Cell("ATTENDEDIT.COL3", row);
+    std::printf("row %d %s|%s|%s|%s %s\n", row, till.c_str(), Fake().Text("ATTENDEDIT.COL2", row).c_str(),
+                Fake().Text("ATTENDEDIT.COL3", row).c_str(), Fake().Text("ATTENDEDIT.COL4", row).c_str(),
+                time && time->fore == 3 ? "edited" : "saved");
+  }
+  std::printf("edit %d\n", result);
+  return result ? 0 : 1;
+}
+
 }  // namespace
 
 bool AttendanceWord(const std::string& op, const std::vector<std::string>& a, int& rc, int (*jobDone)(bool)) {
@@ -264,6 +371,9 @@ bool AttendanceWord(const std::string& op, const std::vector<std::string>& a, in
   else if (op == "att-clock") rc = AttClockWord(a);
   else if (op == "att-report") rc = AttReport(a);
   else if (op == "att-slip") rc = AttSlip(a, jobDone);
+  else if (op == "att-parse-time") rc = AttParseTime(a);
+  else if (op == "att-parse-date") rc = AttParseDate(a);
+  else if (op == "att-edit") rc = AttEditWord(a);
   else if (op == "att-purge") rc = (std::printf("%s\n", AttendancePurge() ? "purged" : "kept"), 0);
   else return false;
   return true;

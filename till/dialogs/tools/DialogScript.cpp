@@ -200,6 +200,9 @@ void DialogPanelsAdd() {
   Fake().AddPanel("ATTENDANCE", {100, 50, 900, 550},
                   {{"TITLE", 1}, {"DATETIME", 1}, {"SERVERNO", 1}, {"SERVERNAME", 1}, {"TOTALTEXT", 1}, {"TOTALTIME", 1},
                    {"STATUS", 1}, {"PROMPT", 1}, {"BUTS", 3}});
+  Fake().AddPanel("ATTENDEDIT", {50, 20, 950, 680},
+                  {{"TITLE", 1}, {"DATE", 1}, {"SERVER", 1}, {"PROMPT", 1}, {"COL1", 9}, {"COL2", 9}, {"COL3", 9},
+                   {"COL4", 9}, {"BUTS", 4}, {"BUTS1", 2}, {"PAGE", 2}});
   Fake().AddPanel("ATTENDREPDATES", {100, 50, 900, 550},
                   {{"TITLE", 1}, {"DATESTART", 1}, {"DATEEND", 1}, {"STARTBUTS", 4}, {"ENDBUTS", 4}, {"ENDSTART", 1}, {"BUTS", 2}});
   Fake().AddPanel("BOOKINGLIST2", {0, 0, 1024, 700},
