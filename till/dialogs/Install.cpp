@@ -15,6 +15,7 @@
 #include "till/dialogs/DepositDialog.h"
 #include "till/dialogs/Diagnostics.h"
 #include "till/dialogs/LiveReport.h"
+#include "till/dialogs/LoyaltyMemberPanels.h"
 #include "till/dialogs/NoticeBoard.h"
 #include "till/eft/EftHooks.h"
 #include "till/network/CommandTable.h"
@@ -55,6 +56,9 @@ void Install() {
     AttendanceSecureMode(&server);
     return server.SrvNo;
   };
+  // The panels of a smart card's assignment to a loyalty member.
+  loymembers::PanelsGet().memberEntry = [](loymembers::SearchValues& values) { return CManEntryDlg(values).Execute(); };
+  loymembers::PanelsGet().memberSelect = &SelectMember;
   // The customer screens the lower floors open.
   accounts::AccountsHooks& customers = accounts::AccountsHooksGet();
   customers.customerDialog = [](int mode, int customer) { return CustomerDialog(mode, customer) ? customer : 0; };

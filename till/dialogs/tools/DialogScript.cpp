@@ -196,6 +196,15 @@ void DialogPanelsAdd() {
                    {"COL6", 1}, {"RCOL", 4}, {"GRDEPS", 22 * 7}, {"BUTS", 2}, {"FILTER", 1}});
   const char* const pages[] = {"TOP", "PGUP", "PGDN", "BOT"};
   for (int i = 0; i < 4; ++i) Fake().Cell("DEPOSITLIST.RCOL", i)->tag = pages[i];
+  Fake().AddPanel("LOYUSERENTRY", {100, 0, 900, 300},
+                  {{"TITLE", 1}, {"PROMPT", 1}, {"LABLASTNAME", 1}, {"LABFIRSTNAME", 1}, {"LABPC", 1}, {"TXTLASTNAME", 1},
+                   {"TXTFIRSTNAME", 1}, {"TXTPC", 1}, {"SEARCH", 1}, {"CANCEL", 1}});
+  Fake().AddPanel("LOYUSERLIST", {100, 0, 900, 600},
+                  {{"TITLE", 1}, {"PROMPT", 1}, {"COL1", 1}, {"COL2", 1}, {"COL3", 1}, {"COL4", 1}, {"GR_LIST", 40},
+                   {"RCOL", 3}, {"BUTS", 1}});
+  const char* const memberPages[] = {"TOP", "PGUP", "PGDN"};
+  for (int i = 0; i < 3; ++i) Fake().Cell("LOYUSERLIST.RCOL", i)->tag = memberPages[i];
+  Fake().Cell("LOYUSERLIST.BUTS", 0)->tag = "CANCEL";
   Fake().AddPanel("FLOORPICK", {0, 0, 300, 400}, {{"TITLE", 1}, {"K", 7}});
   Fake().AddPanel("ATTENDANCE", {100, 50, 900, 550},
                   {{"TITLE", 1}, {"DATETIME", 1}, {"SERVERNO", 1}, {"SERVERNAME", 1}, {"TOTALTEXT", 1}, {"TOTALTIME", 1},

@@ -44,6 +44,9 @@
 //   entry TEXT                  put TEXT into the numeric entry
 //   swipe TEXT                  a card swiped: TEXT in the card reader, then the swipe (2400) as "post"
 //                               gives it (through the key dispatcher while a server is logged on)
+//   ahead LINE                  LINE (touch, keys ...) carried out during the wait of the line before,
+//                               as "answer" is: the input of a screen that opens inside a key's wait
+//                               (the panels a card on the Loyalty key's prompt opens)
 //   smartcard HEX...            a card on the simulated smart-card reader (its identifier's bytes in
 //                               hex, as read), then its event (15616) as "post" gives it
 //   reader [SECONDS]            the contactless reader set going as the till's start does (its library
@@ -86,8 +89,8 @@
 //                               set going, a terminal's logon)
 //
 // While a "post" or "tender" waits for input (a touched line, a drawer to close), the script's next
-// lines that are "line", "drawer", "answer", "swipe" or "smartcard" are carried out during the wait (a
-// card is the waiting screen's input); any other line waits its turn.
+// lines that are "line", "drawer", "answer", "swipe", "smartcard" or "ahead" are carried out during the
+// wait (a card is the waiting screen's input); any other line waits its turn.
 // A box or picker that waits for an answer when no input queued can give it ends the run at once: its
 // title and text are printed ("tillscript: no answer queued for the box ...") and the exit status is 1.
 //   infoline                    the dispatcher's steps before an input, then the information line's
@@ -311,7 +314,8 @@ void ReadAheadDuringWait() {
   std::istringstream in(line);
   std::string word;
   in >> word;
-  if (word == "line" || word == "drawer" || word == "answer" || word == "swipe" || word == "smartcard") {
+  if (word == "line" || word == "drawer" || word == "answer" || word == "swipe" || word == "smartcard" ||
+      word == "ahead") {
     g_DuringWait = true;
     RunLine(line);
     g_DuringWait = false;
@@ -351,6 +355,7 @@ void Usage() {
                "  registry | server | sql STATEMENT | logon N | entry TEXT | product PLU | plu N | correct |\n"
                "  swipe TEXT (a card's text in the reader, then the swipe as \"post 2400\" gives it) |\n"
                "  smartcard HEX... (a card's identifier on the smart-card reader, then \"post 15616\") |\n"
+               "  ahead LINE (LINE carried out during the wait of the line before, as answer is) |\n"
                "  reader [SECONDS] (the contactless reader's library and thread set going; waits for a card) |\n"
                "  scan CODE | subtotal | tender N | paykey CODE [VALUE] (a key of the payment screen) | items |\n"
                "  paypan | tran | modes | drawer open|close D | drawers |\n"
@@ -693,6 +698,11 @@ bool RunLine(const std::string& line) {
   if (!(in >> word) || word[0] == '#') return true;
   // On the real engine the input lines wait for the next dialog.
   if (const int kept = DialogScriptInput(line, std::cout)) return kept > 0;
+  if (word == "ahead") {
+    std::string rest;
+    std::getline(in, rest);
+    return RunLine(rest);
+  }
   if (word == "touch") {
     std::string address;
     int cell = 0;
@@ -1469,9 +1479,11 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
   tablestest::AddTablePanels(Fake());   // the floor view and the grouping screen
   DialogPanelsAdd();   // the screens the trading keys open (statements, customer details ...)
   AddCardServerPanels();
-  // "answer CAPTION" also touches the loyalty card panels' buttons.
+  // "answer CAPTION" also touches the loyalty card panels' buttons and a member's number on the list of
+  // matching members (shown once the host has answered the search).
   Fake().answerGroups.push_back("GENPICK.BUTS");
   Fake().answerGroups.push_back("LOY2013.BUTS");
+  Fake().answerGroups.push_back("LOYUSERLIST.GR_LIST");
   Fake().recordWrites = true;
   brenlo::trading::Install();
   brenlo::trading::DialogInstall();

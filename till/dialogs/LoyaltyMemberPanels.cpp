@@ -1,0 +1,126 @@
+#include "till/dialogs/LoyaltyMemberPanels.h"
+
+#include <algorithm>
+
+#include "platform/text/Text.h"
+#include "till/dialogs/DialogInput.h"
+#include "till/dialogs/TouchFacade.h"
+#include "till/screen/CellUtil.h"
+#include "till/screen/Touch.h"
+
+using brenlo::text::Format;
+
+namespace brenlo::dialogs {
+
+namespace {
+
+constexpr const char* kMemberEntryPanel = "LOYUSERENTRY";
+constexpr const char* kMemberListPanel = "LOYUSERLIST";
+constexpr const char* kMemberPostCodeLabel = "Post code";
+
+void EntryCell(const char* name, const std::string& text) {
+  CellPrintf((std::string(kMemberEntryPanel) + "." + name).c_str(), 0, "%s", text.c_str());
+}
+
+std::string MemberListCell(const char* name) { return std::string(kMemberListPanel) + "." + name; }
+
+void MemberListHeader() {
+  CellPrintf(MemberListCell("TITLE").c_str(), 0, "%s", "Matching names");
+  CellPrintf(MemberListCell("COL1").c_str(), 0, "%s", "ID");
+  CellPrintf(MemberListCell("COL2").c_str(), 0, "%s", "Last name");
+  CellPrintf(MemberListCell("COL3").c_str(), 0, "%s", "First name");
+  CellPrintf(MemberListCell("COL4").c_str(), 0, "%s", kMemberPostCodeLabel);
+  CellPrintf(MemberListCell("PROMPT").c_str(), 0, "%s", "Touch a line to select");
+}
+
+void MemberListRows(const std::vector<loymembers::CLoyUser>& members, size_t first) {
+  const std::string grid = MemberListCell("GR_LIST");
+  for (int r = 0; r < kMemberListRows; ++r) {
+    const size_t m = first + static_cast<size_t>(r);
+    const bool shown = m < members.size();
+    CellPrintf(grid.c_str(), r * 4, "%s", shown ? Format("%u", members[m].id).c_str() : "");
+    CellPrintf(grid.c_str(), r * 4 + 1, "%s", shown ? members[m].lastName.c_str() : "");
+    CellPrintf(grid.c_str(), r * 4 + 2, "%s", shown ? members[m].firstName.c_str() : "");
+    CellPrintf(grid.c_str(), r * 4 + 3, "%s", shown ? members[m].postCode.c_str() : "");
+  }
+}
+
+}  // namespace
+
+CManEntryDlg::CManEntryDlg(loymembers::SearchValues& values) : values_(values) {
+  const char* const names[kFields] = {"TXTLASTNAME", "TXTFIRSTNAME", "TXTPC"};
+  const int lengths[kFields] = {30, 30, 8};
+  for (int i = 0; i < kFields; ++i) {
+    items_[i].page = 1;
+    items_[i].name = names[i];
+    items_[i].maxLength = lengths[i];
+    items_[i].type = 'A';
+    items_[i].values = &texts_[i];
+  }
+}
+
+bool CManEntryDlg::Execute() {
+  // The values typed before stay for the next search of the same assignment.
+  texts_[kLastName] = values_.lastName;
+  texts_[kFirstName] = values_.firstName;
+  texts_[kPostCode] = values_.postCode;
+  searched_ = false;
+  Open(kMemberEntryPanel, 1, 1);
+  EntryCell("TITLE", "Account entry");
+  EntryCell("PROMPT", Format("Enter start of names, %s", kMemberPostCodeLabel));
+  EntryCell("LABLASTNAME", "Last name:");
+  EntryCell("LABFIRSTNAME", "First name:");
+  EntryCell("LABPC", Format("%s:", kMemberPostCodeLabel));
+  Run();
+  RemovePanel(kMemberEntryPanel);
+  if (!searched_) return false;
+  values_.lastName = texts_[kLastName];
+  values_.firstName = texts_[kFirstName];
+  values_.postCode = texts_[kPostCode];
+  return true;
+}
+
+int CManEntryDlg::OnCellTouched(const std::string& cell, int number, int* item) {
+  if (cell == "SEARCH") {
+    searched_ = true;
+    return 0;
+  }
+  if (cell == "CANCEL") return 0;
+  return CKWDlg::OnCellTouched(cell, number, item);
+}
+
+bool SelectMember(const std::vector<loymembers::CLoyUser>& members, loymembers::Picked& picked) {
+  picked = loymembers::Picked{};
+  TouchShowPanel(kMemberListPanel, 0);
+  MemberListHeader();
+  size_t first = 0;
+  MemberListRows(members, first);
+  bool chosen = false;
+  for (;;) {
+    const InputEvent e = DialogWaitEvent();
+    if (e.code == kCodeCancel) break;
+    if (!DialogIsTouch() || DialogTouchedPanel() != kMemberListPanel) continue;
+    const std::string cell = DialogTouchedCell();
+    const int n = DialogTouchedNumber();
+    if (cell == "BUTS" && TouchApi().TagGet(MemberListCell("BUTS").c_str(), n) == "CANCEL") break;
+    if (cell == "GR_LIST" && n >= 0) {
+      const size_t m = first + static_cast<size_t>(n / 4);
+      if (m >= members.size()) continue;   // an empty line
+      picked.id = members[m].id;
+      picked.name = members[m].name;
+      chosen = true;
+      break;
+    }
+    if (cell != "RCOL") continue;
+    const std::string tag = TouchApi().TagGet(MemberListCell("RCOL").c_str(), n);
+    const size_t page = static_cast<size_t>(kMemberListRows);
+    if (tag == "TOP") first = 0;
+    else if (tag == "PGUP") first = first >= page ? first - page : 0;
+    else if (tag == "PGDN" && first + page < members.size()) first += page;
+    MemberListRows(members, first);
+  }
+  RemovePanel(kMemberListPanel);
+  return chosen;
+}
+
+}  // namespace brenlo::dialogs
