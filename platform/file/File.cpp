@@ -266,6 +266,14 @@ bool SyncFile(const std::string& path) {
   return ok;
 }
 
+bool SyncFileSystemOf(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::syncfs(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 namespace {
 
 // The process id in a temporary name "<name>.<pid>.<n>.tmp"; 0 when the name is not one.

@@ -112,6 +112,10 @@ bool MoveFileNoReplace(const std::string& from, const std::string& to);
 // Syncs the folder that holds path, so that a new name or a rename in it is durable.
 void SyncFolderOf(const std::string& path);
 
+// Syncs the whole file system that holds path (every file and name written on it so far); false when
+// path cannot be opened or the sync fails.
+bool SyncFileSystemOf(const std::string& path);
+
 // Test seam: after `bytes` more bytes of WriteFileAtomic content, the next write fails with `error`
 // (ENOSPC: the disk is full), as a disk that fills up halfway does. A negative count switches it off.
 void SetWriteFailureForTest(long long bytes, int error);

@@ -244,6 +244,14 @@ TEST_F(FileTest, MoveFileReplacesTheTarget) {
   EXPECT_FALSE(brenlo::file::MoveFile(root_.Path("A.TXT"), root_.Path("C.TXT")));
 }
 
+// The file system is synced through a folder or a file on it; a path that is not there says so.
+TEST_F(FileTest, TheFileSystemIsSyncedThroughAnyPathOnIt) {
+  ASSERT_TRUE(root_.Write("A.TXT", "a"));
+  EXPECT_TRUE(brenlo::file::SyncFileSystemOf(root_.Root()));
+  EXPECT_TRUE(brenlo::file::SyncFileSystemOf(root_.Path("A.TXT")));
+  EXPECT_FALSE(brenlo::file::SyncFileSystemOf(root_.Path("NOFOLDER")));
+}
+
 TEST_F(FileTest, AWriteIntoAMissingFolderSaysItCouldNotOpen) {
   auto r = WriteFileAtomic(root_.Path("NOFOLDER/T.BIN"), "x", 1);
   EXPECT_FALSE(r);

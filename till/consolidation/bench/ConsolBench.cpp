@@ -9,7 +9,6 @@
 // and renamed over the fold's, synced 32 sales at a time with their two folders. The fold and its limit
 // run in turn, several passes each, and print the median sales per second of each side and their ratio.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -601,11 +600,7 @@ void EarlierFiles(bool present) {
   made = present;
   // The set-up's 300,000 new or removed names reach the disk before the fold is timed: left to the
   // kernel's write-back, they were written while the fold's own syncs waited (one run of four at 0.14).
-  const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd >= 0) {
-    ::syncfs(fd);
-    ::close(fd);
-  }
+  brenlo::file::SyncFileSystemOf(root);
 }
 
 void BM_FoldBesideFiles(benchmark::State& state) {
