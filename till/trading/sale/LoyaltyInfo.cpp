@@ -59,7 +59,7 @@ void FillGenPick(const memberblk_def& card, const char* const captions[3]) {
 void FillLoy2013(const memberblk_def& card, const char* const captions[3]) {
   ScreenTouch& t = TouchApi();
   const bool points = IniOr("LOYSHOWPOINTS", 1) != 0;
-  const bool noPayment = false;   // a host's card always has its value to pay with
+  const bool noPayment = LoyaltyNoPayment(card);
   CellPrintf("LOY2013.TITLE", 0, "%s", "Pexon POS Loyalty Information");
   CellPrintf("LOY2013.LABNO", 0, "%s", TextOr("LoyShowTitleCardNumber", "Card number").c_str());
   CellPrintf("LOY2013.LABPOINTS", 0, "%s", TextOr("LoyShowTitlePoints", "Points").c_str());
@@ -91,6 +91,8 @@ int LoyaltyHostEnquiry(memberblk_def& card, std::string* image, std::string* err
   if (type == 1) return CYQLoyalty::RequestWrite(&card, g_TillNo, image, error);
   return CYQLoyalty::RequestWait(&card, image, error);
 }
+
+bool LoyaltyNoPayment(const memberblk_def& card) { return card.Status != 0; }
 
 int LoyaltyInfoPanel(const memberblk_def& card, const char* const captions[3], bool withPad, const std::string& image) {
   const std::string panel = IniOr("LOY2013", 0) ? "LOY2013" : "GENPICK";

@@ -101,6 +101,14 @@ int LoyaltyPayment(CTransaction& tran, int32_t& amount) {
     tran.Save(0);
     return 50;
   }
+  // A card the host refuses (its status) is shown, and is off the sale until it is read again.
+  if (LoyaltyNoPayment(card)) {
+    const char* const ok[3] = {"OK", nullptr, nullptr};
+    LoyaltyInfoPanel(card, ok, false, image);
+    card.Flags = static_cast<uint16_t>(card.Flags & ~loycardflags::kAccepted);
+    tran.Save(0);
+    return 45;
+  }
   card.Flags |= loycardflags::kAccepted;
   const char* const buttons[3] = {"Part pay", "Full pay", "Cancel"};
   for (;;) {

@@ -218,7 +218,8 @@ TEST(LoyaltyCardScriptTest, TheLoyaltyKeyAsksTheOutsideHost) {
 // The points payment (the demo's "Account" key, payment type 6, on a till that is not a canteen): the
 // card's panel pays the balance ("Full pay") or the amount on its pad ("Part pay", preset by the amount
 // typed before the key); the refusals: a second points payment, a part payment without an amount, a
-// full payment with one, cancel, loyalty off, the till's own schemes, the host's bad answer.
+// full payment with one, cancel, loyalty off, the till's own schemes, the host's bad answer, a card the
+// host refuses (shown with "OK" only).
 TEST(LoyaltyCardScriptTest, ThePointsPaymentAndItsRefusals) {
   const char* const good = "6001,0,250,1250\r\nWelcome back\r\n";
   const std::string onSale = "post 5376 1001\nkeys 6001\\r\npost 315\nsubtotal\n";
@@ -248,6 +249,9 @@ TEST(LoyaltyCardScriptTest, ThePointsPaymentAndItsRefusals) {
        "post 5376 1001\nsubtotal\nkeys 6001\\r\nanswer OK\ntender 6\nwrites\ntran\n",
        {"write PROMPTBOX.MSG[0] Swipe card or enter number", "write MSGBOX.MSG[0] Loyalty response error 2"},
        {"payment 0 "}},
+      {"the card read at the key, refused by the host", 1, "6001,3\r\nCard stopped\r\n",
+       "post 5376 1001\nsubtotal\nkeys 6001\\r\nanswer OK\ntender 6\nwrites\ntran\n",
+       {"write GENPICK.COL1[2] Card stopped", "write GENPICK.BUTS[0] OK"}, {"payment 0 ", "Part pay"}},
   };
   for (const Case& c : cases) {
     brenlo::paths::TempRoot root;
