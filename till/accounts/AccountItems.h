@@ -3,10 +3,12 @@
 #pragma once
 #include <cstdint>
 
+#include "till/transaction/TrnRecords.h"
+
 class CTransaction;
 
 // The item's PluFlags bit of a line of money received on account.
-constexpr uint16_t kReceivedOnAccountMark = 1u << 14;
+constexpr uint16_t kReceivedOnAccountMark = itemflags::kReceivedOnAccount;
 
 // The first line of the sale, not voided, that carries the account mark; its position in `offset`.
 bool TranHasAccountItem(const CTransaction& sale, int* offset);

@@ -12,8 +12,8 @@ int32_t LoyaltyEligibleSpend(const CTransaction& tran) {
   for (int i = 0; i < tran.ItemCount(); ++i) {
     const item5_def& it = *tran.GetItem(i);
     if (IsVoid(it) || (it.PluFlags & itemflags::kNotDiscountable) || it.Promotion != 0 || DifferKind(it) != 0 ||
-        (it.ItemFlags & itemflags::kOfferLine))
-      continue;
+        (it.ItemFlags & itemflags::kOfferLine) || (it.PluFlags & itemflags::kReceivedOnAccount))
+      continue;   // money received on an account is no purchase
     if (it.PluFlags & itemflags::kMMRepriced)
       spend += it.MMSavedAmount;
     else if (!(it.LineFlags & itemflags::kMixMatch))

@@ -12,8 +12,8 @@
 class CTransaction;
 
 // 0 for a void transaction; else the sum over the live lines that are not not-discountable, carry no
-// promotion number, have no differ discount and are not offer lines: a repriced line's saved amount,
-// else the amount of a line that is not a mix-and-match line.
+// promotion number, have no differ discount, are not offer lines and are not money received on an
+// account: a repriced line's saved amount, else the amount of a line that is not a mix-and-match line.
 int32_t LoyaltyEligibleSpend(const CTransaction& tran);
 // False while "LoyUseFtp" is on; true for an empty path; otherwise true only for a path that begins
 // with one backslash (not two), with "C:" or "D:", or with "/" (a folder of this machine, as the

@@ -265,7 +265,8 @@ constexpr uint16_t kAllowTracking = 1u << 0, kMMEligible = 1u << 1, kNotDiscount
                    kPluEanOnReceipt = 1u << 3, kMMRepriced = 1u << 4, kMMDealAction7 = 1u << 5,
                    kShowDescriptionWithFreetext = 1u << 6, kPrintCatReplaced = 1u << 7,
                    kInBaseMark = 1u << 8, kCategoryInherited = 1u << 9, kLinkTypeMask = 3u << 10,
-                   kTiedInParent = 1u << 12, kTiedLine = 1u << 13, kSplitKeptDeal = 1u << 15;
+                   kTiedInParent = 1u << 12, kTiedLine = 1u << 13, kReceivedOnAccount = 1u << 14,
+                   kSplitKeptDeal = 1u << 15;
 // VoidFlags
 constexpr uint16_t kMMDiscounted = 1u << 0, kPaidIn = 1u << 1, kPaidOut = 1u << 2,
                    kVoidAfterKP = 1u << 4, kVoidAfterBill = 1u << 5, kVoidAfterLockOverride = 1u << 6,

@@ -185,7 +185,7 @@ TEST_F(ConsolTillTotals, MoneyReceivedOnAccountIsPostedTheLoyaltyLogIsWritten) {
   for (int type : {loyusage::kDay, loyusage::kWeek, loyusage::kMonth}) {
     int32_t usage = 0;
     EXPECT_TRUE(CYQLoyaltyUsage().GetUsage("4501", type, &saleTime, usage)) << type;
-    EXPECT_EQ(3500, usage) << type;   // the sale's eligible spend, its two lines
+    EXPECT_EQ(1000, usage) << type;   // the product: money received on account is no staff spend
   }
   // The sale's loyalty log record (its header line at this log level), and the sale's totals whole.
   const std::string log = root_->Read("DATA/LOG/LOYALTY.CON");

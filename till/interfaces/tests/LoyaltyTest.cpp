@@ -30,6 +30,7 @@ TEST_F(Loyalty, EligibleSpendLeavesOutWhatDoesNotCount) {
   line(-50, [](item5_def& it) { it.LineFlags |= 2u << itemflags::kDifferKindShift; });
   line(400, [](item5_def& it) { it.ItemFlags |= itemflags::kOfferLine; });
   line(250, [](item5_def& it) { it.LineFlags |= itemflags::kMixMatch; });
+  line(700, [](item5_def& it) { it.PluFlags |= itemflags::kReceivedOnAccount; });
   line(150, [](item5_def& it) {   // repriced: the amount before repricing counts
     it.PluFlags |= itemflags::kMMRepriced;
     it.MMSavedAmount = 600;
