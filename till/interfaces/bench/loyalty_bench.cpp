@@ -3,11 +3,14 @@
 // renaming and reading the same two files by hand; the pending-log pass over 100 pending files against
 // a plain scan of the folder; and the scheme check of a card with nine schemes and a hot list of 10,000
 // cards against a plain look-up of the padded number in a sorted list; a staff sale's posting to its
-// period row against a plain SQLite UPDATE of one row. The ratio is the counter "vs_plain".
+// period row against a plain SQLite UPDATE of one row; one staff card's usage asked of the master by
+// command 103 between two tills on loopback against the inter-till echo of the same sizes. The ratio is
+// the counter "vs_plain".
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "db/KWDB8.h"
+#include "platform/net/UdpSocket.h"
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
@@ -25,7 +29,12 @@
 #include "till/interfaces/LoyaltyLists.h"
 #include "till/interfaces/LoyaltyRequests.h"
 #include "till/interfaces/LoyaltySchemes.h"
+#include "till/interfaces/LoyaltyStaff.h"
 #include "till/interfaces/LoyaltyUsage.h"
+#include "till/network/CommandTable.h"
+#include "till/network/Packet.h"
+#include "till/network/YQNet.h"
+#include "till/network/tests/TestSiteKey.h"
 #include "till/opdb/LocalTime.h"
 #include "till/opdb/bench/BenchSite.h"
 #include "till/transaction/TrnRecords.h"
@@ -227,6 +236,65 @@ void BM_AddUsage(benchmark::State& state) {
   state.counters["vs_plain"] = plainS > 0 ? oursS / plainS : 0;
 }
 BENCHMARK(BM_AddUsage)->Unit(benchmark::kMicrosecond);
+
+brenlo::network::CYQNet::Options NetTill(int till, uint16_t port) {
+  brenlo::network::CYQNet::Options o;
+  o.siteKey = nettest::TestSiteKey();
+  o.till = till;
+  o.port = port;
+  o.mapEntry = [](int t) { return t == 1 || t == 2 ? "127.0.0." + std::to_string(t) : std::string(); };
+  return o;
+}
+
+// Till 1, the master (this process's database), answers command 103 with its handler; till 2 asks it
+// for a staff card's day, week and month usage as a till does before a staff sale (a request and a
+// reply of 94 bytes); then the echo of the same sizes.
+void BM_UsageRequestAgainstEcho(benchmark::State& state) {
+  Site();
+  const SYSTEMTIME now = brenlo::opdb::LocalSystemTimeNow();
+  for (int type : {loyusage::kDay, loyusage::kWeek, loyusage::kMonth}) CYQLoyaltyUsage().AddUsage("4502", type, now, 950);
+  const int wasMaster = g_IsMaster;
+  g_IsMaster = 1;
+  brenlo::net::UdpSocket probe;
+  probe.Open((127u << 24) | 1u, 0);
+  const uint16_t port = probe.LocalPort();
+  probe.Close();
+  brenlo::network::CYQNet till1, till2;
+  till1.Start(NetTill(1, port));
+  till2.Start(NetTill(2, port));
+  till1.RegisterHandler(loynet::kCommand, &CYQLoyalty2::OnNetRequest);
+  double oursS = 0, plainS = 0;
+  for (auto _ : state) {
+    loynet::Packet ask, answer;
+    ask.subOp = loynet::kUsage;
+    ask.card = "4502";
+    ask.time = now;
+    loynet::Encode(ask, till2.GetSendBuffer());
+    int error = 0, length = 0;
+    const auto t0 = Clock::now();
+    const uint8_t* reply = till2.SendWaitLen(1, static_cast<int>(loynet::kSize), &length, &error);
+    const bool read = reply && !error && loynet::Decode(reply, static_cast<size_t>(length), answer);
+    const auto t1 = Clock::now();
+    if (!read || answer.status != 0 || answer.values[0] < 950) state.SkipWithError("usage not answered");
+    uint8_t* request = till2.GetSendBuffer();
+    brenlo::network::PutU16(request, brenlo::network::YQCMD_ECHO);
+    brenlo::network::PutU16(request + 2, static_cast<uint16_t>(loynet::kSize - 4));
+    const auto t2 = Clock::now();
+    till2.SendWait(1, static_cast<int>(loynet::kSize), &error);
+    const auto t3 = Clock::now();
+    if (error) state.SkipWithError("echo failed");
+    oursS += std::chrono::duration<double>(t1 - t0).count();
+    plainS += std::chrono::duration<double>(t3 - t2).count();
+  }
+  till2.Stop();
+  till1.Stop();
+  g_IsMaster = wasMaster;
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["usage_us"] = rounds > 0 ? oursS * 1e6 / rounds : 0;
+  state.counters["echo_us"] = rounds > 0 ? plainS * 1e6 / rounds : 0;
+  state.counters["vs_plain"] = plainS > 0 ? oursS / plainS : 0;
+}
+BENCHMARK(BM_UsageRequestAgainstEcho)->Iterations(2000)->UseRealTime();
 
 }  // namespace
 
