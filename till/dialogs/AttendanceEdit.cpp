@@ -393,16 +393,15 @@ int AttendanceDayEditor(int server, const SYSTEMTIME& date, int manager) {
   }
 }
 
-int AttendanceEdit(int manager) {
+bool AttendanceManagerLockTake() {
   const int holder = CAttendance::AttLock(g_TillNo, 1);
-  if (holder == kAttLockFailed) {
-    GlobalMsgBox().MessageOk(kAttClockTitle, "%s", "Master till inaccessible");
-    return 0;
-  }
-  if (holder != 0) {
-    GlobalMsgBox().MessageOk(kAttClockTitle, "T&A Manager in use at till %d", holder);
-    return 0;
-  }
+  if (holder == kAttLockFailed) GlobalMsgBox().MessageOk(kAttClockTitle, "%s", "Master till inaccessible");
+  else if (holder != 0) GlobalMsgBox().MessageOk(kAttClockTitle, "T&A Manager in use at till %d", holder);
+  return holder == 0;
+}
+
+int AttendanceEdit(int manager) {
+  if (!AttendanceManagerLockTake()) return 0;
   int result = 0;
   int year = 0, month = 0, day = 0;
   if (const int server = AttendanceIdentify(nullptr, true); server && AttendanceDatePrompt(year, month, day)) {

@@ -10,6 +10,9 @@
 // The editor for a server named by number and a date asked: its result, 0 when the lock is held
 // elsewhere (or the data master was not reached) or the input was cancelled.
 int AttendanceEdit(int manager);
+// The T&A manager lock taken for this till; false (with the holder's till or "Master till inaccessible"
+// shown) when it is not.
+bool AttendanceManagerLockTake();
 // "Enter date DD.MM.YY": true with the date given (an empty entry is today).
 bool AttendanceDatePrompt(int& year, int& month, int& day);
 // The date typed on the prompt (empty is today's): false when it is not a date.

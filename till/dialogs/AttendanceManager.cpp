@@ -9,6 +9,7 @@
 #include "till/base/YQUtil.h"
 #include "till/dialogs/AttendanceClock.h"
 #include "till/dialogs/AttendanceEdit.h"
+#include "till/dialogs/AttendancePastActions.h"
 #include "till/dialogs/DialogInput.h"
 #include "till/opdb/LocalTime.h"
 #include "till/screen/MsgBox.h"
@@ -99,8 +100,7 @@ int AttendanceManagerMenu(int manager) {
   if (!AttendanceOnlineCheck(false)) return 0;
   const bool dataMaster = g_TillNo == GetDataMasterTill();
   static const char* const kItems[] = {"Report (all)", "Report (single)", "Edit", "Action", "", "Advanced edit", "Exit", nullptr};
-  // The adding of past actions is not built on this till: its item stays off.
-  const int enabled[] = {dataMaster, dataMaster, 1, 1, 0, 0, 1};
+  const int enabled[] = {dataMaster, dataMaster, 1, 1, 0, 1, 1};
   for (;;) {
     AttendancePeriod period;
     PickerRequest request;
@@ -120,6 +120,8 @@ int AttendanceManagerMenu(int manager) {
       AttendanceEdit(manager);
     } else if (chosen == 4) {
       if (const int server = AttendanceIdentify(nullptr, true)) AttendanceClock(server, 0);
+    } else if (chosen == 6) {
+      AttendanceAddPastActions(manager);
     }
   }
 }

@@ -1,5 +1,6 @@
 // The T&A manager at the till: a menu of the attendance reports (on the data master, over a period
-// chosen on the panel "ATTENDREPDATES"), the day editor and the clock for a server named by number.
+// chosen on the panel "ATTENDREPDATES"), the day editor, the adding of past actions and the clock for a
+// server named by number.
 #pragma once
 
 // The period last chosen while reports follow one another: start date (year 0 none) and days.

@@ -8,7 +8,7 @@
 
 #include "till/accounts/AttendanceService.h"
 #include "till/dialogs/AttendanceEdit.h"
-#include "till/dialogs/tests/SiteFixture.h"
+#include "till/dialogs/tests/AttendanceSite.h"
 #include "till/opdb/LocalTime.h"
 #include "till/screen/NumPad.h"
 #include "till/screen/testing/FakeTouch.h"
@@ -17,28 +17,11 @@ using brenlo::screen::testing::Fake;
 
 namespace {
 
-SYSTEMTIME AttEditLocal(int day, int hour, int minute) {   // March 2026, the till's local time
-  return brenlo::opdb::LocalSystemTime(brenlo::opdb::LocalTimeMake(2026, 3, day, hour, minute));
-}
+using dialogstest::AttMarch;
+using dialogstest::AttNow;
 
-std::time_t g_attEditNow = 0;
-std::time_t AttEditNow() { return g_attEditNow; }
-
-class AttendanceEditTest : public dialogstest::SiteTest {
+class AttendanceEditTest : public dialogstest::AttendanceSiteTest {
  protected:
-  void SetUp() override {
-    SiteTest::SetUp();
-    if (HasFatalFailure()) return;
-    SysSetting("DataMasterTill", 3);
-    AttendanceReset();
-    g_attEditNow = brenlo::opdb::LocalTimeMake(2026, 3, 3, 10, 0);
-    AttendanceClockSet(&AttEditNow);
-  }
-  void TearDown() override {
-    AttendanceClockSet(nullptr);
-    AttendanceReset();
-    SiteTest::TearDown();
-  }
   static int32_t Post(int op, const SYSTEMTIME& local) {
     int32_t id = 0;
     EXPECT_TRUE(CAttendance::Post(7, 3, op, &id, AttendanceToUtc(local)));
@@ -46,12 +29,12 @@ class AttendanceEditTest : public dialogstest::SiteTest {
   }
   // Monday 2 March: in 07:30, break 09:00 to 09:20, out 16:00.
   std::vector<attendanceEvent_def> Day() {
-    Post(kAttTimeIn, AttEditLocal(2, 7, 30));
-    Post(kAttBreakStart, AttEditLocal(2, 9, 0));
-    Post(kAttBreakEnd, AttEditLocal(2, 9, 20));
-    Post(kAttTimeOut, AttEditLocal(2, 16, 0));
+    Post(kAttTimeIn, AttMarch(2, 7, 30));
+    Post(kAttBreakStart, AttMarch(2, 9, 0));
+    Post(kAttBreakEnd, AttMarch(2, 9, 20));
+    Post(kAttTimeOut, AttMarch(2, 16, 0));
     std::vector<attendanceEvent_def> events;
-    EXPECT_EQ(AttendanceEventsOfDay(7, AttEditLocal(2, 0, 0), events, nullptr), 4);
+    EXPECT_EQ(AttendanceEventsOfDay(7, AttMarch(2, 0, 0), events, nullptr), 4);
     return events;
   }
 };
@@ -119,7 +102,7 @@ TEST_F(AttendanceEditTest, TypedTimeBoundedByItsNeighboursAndNow) {
 }
 
 TEST_F(AttendanceEditTest, LastRowOfTodayMustStayInThePast) {
-  g_attEditNow = brenlo::opdb::LocalTimeMake(2026, 3, 2, 16, 30);
+  AttNow() = brenlo::opdb::LocalTimeMake(2026, 3, 2, 16, 30);
   std::vector<attendanceEvent_def> events = Day();
   NumPad().text = "16.30";
   Fake().Answer("OK");
@@ -143,7 +126,7 @@ TEST_F(AttendanceEditTest, AFailedSaveKeepsItsRowMarked) {
   EXPECT_EQ(events[3].edited, 1);
   EXPECT_TRUE(AttendanceAnyEdited(events, 4));
   std::vector<attendanceEvent_def> stored;
-  ASSERT_EQ(AttendanceEventsOfDay(7, AttEditLocal(2, 0, 0), stored, nullptr), 3);
+  ASSERT_EQ(AttendanceEventsOfDay(7, AttMarch(2, 0, 0), stored, nullptr), 3);
   EXPECT_EQ(stored[0].EventTime.wHour * 100 + stored[0].EventTime.wMinute, 710);
   EXPECT_EQ(stored[0].ManagedBy, 9);
   EXPECT_EQ(stored[0].EventTimeOriginal.wHour * 100 + stored[0].EventTimeOriginal.wMinute, 730);
@@ -152,18 +135,18 @@ TEST_F(AttendanceEditTest, AFailedSaveKeepsItsRowMarked) {
 }
 
 TEST_F(AttendanceEditTest, MovesAcrossMidnightUnlessTheMinuteIsTaken) {
-  Post(kAttTimeIn, AttEditLocal(3, 0, 20));
+  Post(kAttTimeIn, AttMarch(3, 0, 20));
   std::vector<attendanceEvent_def> tuesday;
-  ASSERT_EQ(AttendanceEventsOfDay(7, AttEditLocal(3, 0, 0), tuesday, nullptr), 1);
-  SYSTEMTIME day = AttEditLocal(3, 0, 0);
+  ASSERT_EQ(AttendanceEventsOfDay(7, AttMarch(3, 0, 0), tuesday, nullptr), 1);
+  SYSTEMTIME day = AttMarch(3, 0, 0);
   ASSERT_TRUE(AttendanceMoveToPrevDay(tuesday[0], day, 9));
   EXPECT_EQ(day.wDay, 2);
   std::vector<attendanceEvent_def> monday;
-  ASSERT_EQ(AttendanceEventsOfDay(7, AttEditLocal(2, 0, 0), monday, nullptr), 1);
+  ASSERT_EQ(AttendanceEventsOfDay(7, AttMarch(2, 0, 0), monday, nullptr), 1);
   EXPECT_EQ(monday[0].EventTime.wHour * 100 + monday[0].EventTime.wMinute, 2359);
   // An event at 00:00 on Tuesday: Monday's 23:59 event cannot move there.
-  Post(kAttTimeOut, AttEditLocal(3, 0, 0));
-  day = AttEditLocal(2, 0, 0);
+  Post(kAttTimeOut, AttMarch(3, 0, 0));
+  day = AttMarch(2, 0, 0);
   EXPECT_FALSE(AttendanceMoveToNextDay(monday[0], day, 9));
   EXPECT_EQ(day.wDay, 2);
 }

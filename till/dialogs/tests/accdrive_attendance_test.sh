@@ -17,6 +17,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 export TZ=UTC
 "$D" --help | grep -q "att-lock take|release" || fail "help"
 "$D" --help | grep -q "att-edit MGR SRV DATE" || fail "help of att-edit"
+"$D" --help | grep -q "att-add MGR SRV \[STEP...\]" || fail "help of att-add"
 S="$T/site"
 mkdir -p "$S"
 C="--root $S --till 1 --master 1"

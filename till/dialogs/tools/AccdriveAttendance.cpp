@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include "till/accounts/AttendanceService.h"
 #include "till/dialogs/AttendanceClock.h"
 #include "till/dialogs/AttendanceEdit.h"
+#include "till/dialogs/AttendancePastActions.h"
 #include "till/screen/testing/FakeTouch.h"
 #include "till/spooler/SpoolerHooks.h"
 #include "till/base/Globals.h"
@@ -49,6 +52,10 @@ const char kAttendanceUsage[] =
     "                                or a button's tag (SAVE RESTORE REPORT EXIT CANCEL DAYPREV DAYNEXT); EXIT\n"
     "                                comes last, ahead of the closing answers; the messages shown, the rows (\"row N TILL|ACTION|TIME|MARK edited\")\n"
     "                                and \"edit N\"\n"
+    "  att-add MGR SRV [STEP...]     the T&A manager MGR's \"Advanced edit\" for SRV: each STEP date:TEXT\n"
+    "                                (typed, then Enter; date: alone Enter), prev or next (the day before or\n"
+    "                                after), time:HH.MM (typed, then Enter), answer:CAPTION or cancel; the\n"
+    "                                prompts and messages shown (\"prompt ...\", \"box ...\") and \"add N\"\n"
     "  att-serve SECONDS             answers the other tills (command 97 on the data master) for that long,\n"
     "                                or until Data\\STOP.TXT appears\n";
 
@@ -277,6 +284,21 @@ int AttParseDate(const std::vector<std::string>& a) {
   return 0;
 }
 
+// A step the dialog never takes (an answer to a box that did not show) would leave it waiting: after 20
+// seconds the word fails, saying so.
+char g_attStuck[96];
+int AttWatched(const char* word, const std::function<int()>& run) {
+  std::snprintf(g_attStuck, sizeof g_attStuck, "accdrive: %s: a step was not taken (an answer to no box?)\n", word);
+  std::signal(SIGALRM, [](int) {
+    (void)!write(1, g_attStuck, std::strlen(g_attStuck));
+    _exit(1);
+  });
+  alarm(20);
+  const int result = run();
+  alarm(0);
+  return result;
+}
+
 // The tag's cell on the day editor's panel: the group and cell, false when no cell carries it.
 bool AttEditTagged(const std::string& tag, std::string& group, int& cell) {
   using brenlo::screen::testing::Fake;
@@ -329,15 +351,7 @@ int AttEditWord(const std::vector<std::string>& a) {
     }
   }
   Fake().TakeWrites();
-  // A step the editor never takes (an answer to a box that did not show) would leave it waiting.
-  std::signal(SIGALRM, [](int) {
-    static const char kStuck[] = "accdrive: att-edit: a step was not taken (an answer to no box?)\n";
-    (void)!write(1, kStuck, sizeof kStuck - 1);
-    _exit(1);
-  });
-  alarm(20);
-  const int result = AttendanceEdit(manager);
-  alarm(0);
+  const int result = AttWatched("att-edit", [manager] { return AttendanceEdit(manager); });
   for (std::string text : Fake().TakeBoxTexts()) {
     while (!text.empty() && text.back() == '\n') text.pop_back();
     for (char& c : text)
@@ -353,6 +367,48 @@ int AttEditWord(const std::vector<std::string>& a) {
                 time && time->fore == 3 ? "edited" : "saved");
   }
   std::printf("edit %d\n", result);
+  return result ? 0 : 1;
+}
+
+// The manager's past actions played from steps, the prompts and boxes printed in their order.
+int AttAddWord(const std::vector<std::string>& a) {
+  using brenlo::screen::testing::Fake;
+  int32_t manager = 0, server = 0;
+  if (a.size() < 2 || !AttNumber(a[0], manager) || !AttNumber(a[1], server)) return AttUsage("att-add MGR SRV [STEP...]");
+  Fake().DropEvents();
+  Fake().Keys(std::to_string(server) + "\r");
+  for (size_t i = 2; i < a.size(); ++i) {
+    const std::string& step = a[i];
+    if (step.rfind("date:", 0) == 0 || step.rfind("time:", 0) == 0) {
+      Fake().Keys(step.substr(5) + "\r");
+    } else if (step.rfind("answer:", 0) == 0) {
+      Fake().Answer(step.substr(7));
+    } else if (step == "prev" || step == "next") {
+      Fake().Touch("PROMPTBOX.BUTS", step == "prev" ? 0 : 2);
+    } else if (step == "cancel") {
+      InputEvent e;
+      e.code = kCodeCancel;
+      Fake().Input(e);
+    } else {
+      std::printf("no step %s\n", step.c_str());
+      return 1;
+    }
+  }
+  Fake().TakeWrites();
+  const int result = AttWatched("att-add", [manager] { return AttendanceAddPastActions(manager); });
+  std::string shown[2];   // the last prompt and message printed: a box drawn again prints once
+  for (const std::string& w : Fake().TakeWrites()) {
+    const bool prompt = w.rfind("PROMPTBOX.MSG[0] ", 0) == 0, box = w.rfind("MSGBOX.MSG[0] ", 0) == 0;
+    if (!prompt && !box) continue;
+    std::string text = w.substr(w.find(' ') + 1);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    for (char& c : text)
+      if (c == '\n') c = ' ';
+    if (text.empty() || shown[prompt ? 0 : 1] == text) continue;
+    shown[prompt ? 0 : 1] = text;
+    std::printf("%s %s\n", prompt ? "prompt" : "box", text.c_str());
+  }
+  std::printf("add %d\n", result);
   return result ? 0 : 1;
 }
 
@@ -374,6 +430,7 @@ bool AttendanceWord(const std::string& op, const std::vector<std::string>& a, in
   else if (op == "att-parse-time") rc = AttParseTime(a);
   else if (op == "att-parse-date") rc = AttParseDate(a);
   else if (op == "att-edit") rc = AttEditWord(a);
+  else if (op == "att-add") rc = AttAddWord(a);
   else if (op == "att-purge") rc = (std::printf("%s\n", AttendancePurge() ? "purged" : "kept"), 0);
   else return false;
   return true;
