@@ -3,7 +3,7 @@ BRENLO_PACKAGES="build-essential cmake ninja-build ccache pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev libpq-dev postgresql libpugixml-dev nettle-dev libzip-dev libcurl4-openssl-dev
   libfprint-2-dev libglib2.0-dev libpcsclite-dev pcscd vsmartcard-vpcd
-  qt6-base-dev libgl1-mesa-dev libxcb1-dev fonts-dejavu-core fonts-liberation
+  qt6-base-dev qt6-webengine-dev libgl1-mesa-dev libxcb1-dev fonts-dejavu-core fonts-liberation
   socat python3 python3-pyftpdlib 7zip iproute2 nftables vde2 vde-wirefilter xvfb xauth"
 
 brenlo_install_packages() {

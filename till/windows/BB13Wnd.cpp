@@ -19,7 +19,7 @@
 #include "till/base/Settings.h"
 #include "till/peripherals/Billboard.h"
 #include "till/windows/BB13.h"
-#include "till/windows/NoticeBoardWnd.h"
+#include "till/windows/Browser.h"
 
 namespace brenlo::windows {
 
@@ -397,7 +397,7 @@ void CBB13_Wnd::StopVideo() {
 
 void CBB13_Wnd::ShowWebPage() {
   browser_.reset();
-  browser_ = std::make_unique<RecordingBrowser>(this);
+  browser_ = MakeBrowser(this);
   browser_->Widget()->setGeometry(rect());
   browser_->Silent(true);
   browser_->Navigate2(content_, 0);

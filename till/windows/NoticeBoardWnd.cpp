@@ -66,35 +66,6 @@ std::string BoardPath() {
 
 }  // namespace
 
-RecordingBrowser::RecordingBrowser(QWidget* parent) : label_(new QLabel(parent)) {
-  label_->setAlignment(Qt::AlignCenter);
-  label_->setWordWrap(true);
-  label_->setStyleSheet(QStringLiteral("background: white; color: rgb(0, 0, 255);"));
-}
-
-std::vector<std::string>& RecordingBrowser::Calls() {
-  static std::vector<std::string>* calls = new std::vector<std::string>;
-  return *calls;
-}
-
-void RecordingBrowser::Silent(bool on) { Calls().push_back(std::string("Silent ") + (on ? "1" : "0")); }
-
-void RecordingBrowser::Navigate2(const std::string& url, int flags) {
-  Calls().push_back("Navigate2 " + url + " " + std::to_string(flags));
-  LogPrintf("Noticeboard: web page %s (no web view on this till)", url.c_str());
-  label_->setText(Qt8(url) + QStringLiteral("\n\n(this till has no web view to show the page)"));
-}
-
-void RecordingBrowser::Navigate(const std::string& url, const std::string& target) {
-  Calls().push_back("Navigate " + url + " " + target);
-  if (LogOnce("RecordingBrowser::Navigate")) LogPrintf("Web page %s not shown: no web view on this till", url.c_str());
-  label_->setText(Qt8(url) + QStringLiteral("\n\n(this till has no web view to show the page)"));
-}
-
-void RecordingBrowser::ExecWB(int command, int option) {
-  Calls().push_back("ExecWB " + std::to_string(command) + " " + std::to_string(option));
-}
-
 std::string NoticeBoardMessagePath(bool master, const std::string& masterName, const std::string& path) {
   if (master || path.rfind("\\\\", 0) == 0) return path;
   if (!PlainComputerName(masterName)) return "";
@@ -197,7 +168,7 @@ void CBrenloNoticeBoard::ShowWeb(bool on) {
     browser_.reset();
     return;
   }
-  browser_ = std::make_unique<RecordingBrowser>(this);
+  browser_ = MakeBrowser(this);
   browser_->Silent(true);
   browser_->Navigate2(NoticeBoardState().url, 0);
   browser_->Widget()->show();

@@ -13,34 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "till/windows/Browser.h"
+
 namespace brenlo::windows {
-
-// The browser control of the web page mode: what the board asks of it.
-class IBrowser {
- public:
-  virtual ~IBrowser() = default;
-  virtual void Silent(bool on) = 0;
-  virtual void Navigate2(const std::string& url, int flags) = 0;
-  virtual void Navigate(const std::string& url, const std::string& target) = 0;
-  virtual void ExecWB(int command, int option) = 0;
-  virtual QWidget* Widget() = 0;
-};
-
-// The browser of a till without a web view: it records what it is asked ("Navigate URL", "ExecWB 45
-// 2" ...; the log has them too) and shows the address it was sent to.
-class RecordingBrowser : public IBrowser {
- public:
-  explicit RecordingBrowser(QWidget* parent);
-  void Silent(bool on) override;
-  void Navigate2(const std::string& url, int flags) override;
-  void Navigate(const std::string& url, const std::string& target) override;
-  void ExecWB(int command, int option) override;
-  QWidget* Widget() override { return label_; }
-  static std::vector<std::string>& Calls();
-
- private:
-  QLabel* label_;
-};
 
 class CBrenloNoticeBoard : public QWidget {
  public:

@@ -21,7 +21,7 @@
 #include "till/base/Log.h"
 #include "till/spooler/SpoolFiles.h"
 #include "till/windows/BB13Wnd.h"
-#include "till/windows/NoticeBoardWnd.h"
+#include "till/windows/Browser.h"
 
 namespace brenlo::windows {
 
@@ -91,7 +91,7 @@ void CBrenloScope::OnInitDialog() {
   QObject::connect(toggle_, &QPushButton::clicked, this, [this] { OnToggle(); });
   QObject::connect(fitButton_, &QPushButton::clicked, this, [this] { OnFit(); });
   QObject::connect(print_, &QPushButton::clicked, this, [this] { OnPrint(); });
-  browser_ = std::make_unique<RecordingBrowser>(this);
+  browser_ = MakeBrowser(this);
   browser_->Silent(true);
   browser_->Widget()->setGeometry(area_);
   browser_->Widget()->hide();

@@ -48,6 +48,7 @@ TEST(NoticeBoardTest, ATillShowsTheMastersFileBelowItsShare) {
 }
 
 TEST(NoticeBoardTest, TheBoardShowsTheFileFollowsItAndKeepsItsPlaceAndMode) {
+  StandInBrowser standIn;
   WindowsTestApp();
   brenlo::paths::TempRoot root;
   const bool wasMaster = g_IsMaster;
@@ -68,10 +69,10 @@ TEST(NoticeBoardTest, TheBoardShowsTheFileFollowsItAndKeepsItsPlaceAndMode) {
   EXPECT_TRUE(board->Text().contains(QStringLiteral("\nHi\n"))) << board->Text().toStdString();
 
   // The web page through the browser; the size button and back.
-  RecordingBrowser::Calls().clear();
+  BrowserCalls().clear();
   EXPECT_EQ(board->SetMode(0), 1);
   EXPECT_EQ(board->Mode(), 2);
-  EXPECT_EQ(RecordingBrowser::Calls(), (std::vector<std::string>{"Silent 1", "Navigate2 http://x/ 0"}));
+  EXPECT_EQ(BrowserCalls(), (std::vector<std::string>{"Silent 1", "Navigate2 http://x/ 0"}));
   const QRect normal = board->geometry();
   board->ToggleSize();
   EXPECT_TRUE(board->Large());
@@ -87,11 +88,11 @@ TEST(NoticeBoardTest, TheBoardShowsTheFileFollowsItAndKeepsItsPlaceAndMode) {
   EXPECT_TRUE(board->isVisible());
 
   // Closed by the closer's message: the browser let go, the place and mode kept for the next opening.
-  RecordingBrowser::Calls().clear();
+  BrowserCalls().clear();
   NoticeBoardMessage(nullptr, -1, "");
   Settle();
   EXPECT_EQ(NoticeBoardOpen(), nullptr);
-  EXPECT_EQ(RecordingBrowser::Calls(), (std::vector<std::string>{"Navigate2 about:blank 0", "ExecWB 45 2"}));
+  EXPECT_EQ(BrowserCalls(), (std::vector<std::string>{"Navigate2 about:blank 0", "ExecWB 45 2"}));
   EXPECT_EQ(NoticeBoardState().mode, 2);
   EXPECT_EQ(NoticeBoardState().remembered, normal);
   NoticeBoardMessage(nullptr, 0, Record({0, 0, 100, 100, 0, 0, 30, 1024, 738}, ""));

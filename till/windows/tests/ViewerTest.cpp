@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/paths/TempRoot.h"
-#include "till/windows/NoticeBoardWnd.h"
+#include "till/windows/Browser.h"
 #include "till/windows/ViewerWnd.h"
 #include "till/windows/tests/WindowsTestApp.h"
 
@@ -25,7 +25,7 @@ class ViewerTest : public ::testing::Test {
     ASSERT_TRUE(root_.Write("menu.txt", "Steak\r\nChips\r\n"));
     Picture("small.bmp", 100, 80);
     Picture("large.bmp", 900, 700);
-    RecordingBrowser::Calls().clear();
+    BrowserCalls().clear();
   }
   void TearDown() override {
     ViewerMessage(nullptr, -1, "");
@@ -44,6 +44,7 @@ class ViewerTest : public ::testing::Test {
     return ViewerOpen();
   }
   brenlo::paths::TempRoot root_;
+  StandInBrowser standIn_;
 };
 
 // The web page first, then the picture, then the text; a file that cannot be read shows nothing.
@@ -73,8 +74,8 @@ TEST_F(ViewerTest, TheTextsChooseTheView) {
     EXPECT_EQ(ViewerOpen(), nullptr);
   }
   const std::vector<std::string> web = {"Silent 1", "Navigate http://x/ _top"};
-  EXPECT_NE(std::search(RecordingBrowser::Calls().begin(), RecordingBrowser::Calls().end(), web.begin(), web.end()),
-            RecordingBrowser::Calls().end());
+  EXPECT_NE(std::search(BrowserCalls().begin(), BrowserCalls().end(), web.begin(), web.end()),
+            BrowserCalls().end());
 }
 
 // A till without a web view shows the page's address and says why the page is not there.

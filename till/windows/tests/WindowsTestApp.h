@@ -3,6 +3,8 @@
 #pragma once
 #include <QApplication>
 
+#include "till/windows/Browser.h"
+
 inline QApplication& WindowsTestApp() {
   static int argc = 1;
   static char name[] = "windows_tests";
@@ -11,3 +13,16 @@ inline QApplication& WindowsTestApp() {
                                                        : new QApplication(argc, argv);
   return *app;
 }
+
+// The browser without a web view for the tests that look at what a window asks of its browser, not
+// at the page; the choice before is back at the end of the scope.
+class StandInBrowser {
+ public:
+  StandInBrowser() : old_(brenlo::windows::SetWebViewWanted(false)) {}
+  ~StandInBrowser() { brenlo::windows::SetWebViewWanted(old_); }
+  StandInBrowser(const StandInBrowser&) = delete;
+  StandInBrowser& operator=(const StandInBrowser&) = delete;
+
+ private:
+  bool old_;
+};

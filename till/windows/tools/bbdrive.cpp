@@ -29,6 +29,7 @@
 #include "till/transaction/Transaction.h"
 #include "till/windows/BB13.h"
 #include "till/windows/BB13Wnd.h"
+#include "till/windows/Browser.h"
 #include "till/windows/MirrorWnd.h"
 #include "till/windows/NoticeBoardWnd.h"
 #include "till/windows/ViewerWnd.h"
@@ -71,7 +72,8 @@ constexpr char kHelp[] =
     "                                 them (DATA\\ProdInfo\\YQX_PLU<PLU>.*), then its buttons pressed:\n"
     "                                 prints 'title', 'view <1 web, 2 text, 3 picture>', 'button <id>\n"
     "                                 <caption>' per button shown, 'text ...' lines, 'picture stretched=S'\n"
-    "                                 and 'browser <call>' for each call of its browser; 'print <result>'\n"
+    "                                 and 'browser <call>' for each call of its browser; 'print <result>';\n"
+    "                                 'page <title>' for a web page the till's web view has loaded\n"
     "  noticeboard clear              the notice board's message file cleared (\"Cleared at\" and the rule)\n"
     "  noticeboard append SOURCE TEXT on the master: a message for the notice board from SOURCE taken\n"
     "                                 through the message store and appended to the file; prints how many\n"
@@ -379,7 +381,7 @@ int Viewer(char** argv, const std::vector<std::string>& words) {
   QWidget touch;   // the touch screen the viewer opens over
   touch.setGeometry(0, 0, 1024, 768);
   touch.show();
-  brenlo::windows::RecordingBrowser::Calls().clear();
+  brenlo::windows::BrowserCalls().clear();
   std::string grab;
   bool opened = false;
   for (size_t i = 1; i < words.size(); ++i) {
@@ -420,7 +422,18 @@ int Viewer(char** argv, const std::vector<std::string>& words) {
       std::find(words.begin(), words.end(), "fit") == words.end() &&
       std::find(words.begin(), words.end(), "print") == words.end())
     PrintViewer(*v);
-  for (const std::string& call : brenlo::windows::RecordingBrowser::Calls()) std::printf("browser %s\n", call.c_str());
+  if (v->ViewShown() == brenlo::windows::CBrenloScope::kWeb && v->Browser()) {
+    // The page as the web view loaded it (bounded; a till without a web view shows no page).
+    QElapsedTimer waited;
+    waited.start();
+    while (v->Browser()->Busy() && waited.elapsed() < 20000) app.processEvents(QEventLoop::AllEvents, 50);
+    const std::string page = v->Browser()->LocationName();
+    if (!page.empty()) std::printf("page %s\n", page.c_str());
+    // The view draws its first frame of the page a moment after it has loaded it.
+    waited.restart();
+    while (!grab.empty() && !page.empty() && waited.elapsed() < 1000) app.processEvents(QEventLoop::AllEvents, 50);
+  }
+  for (const std::string& call : brenlo::windows::BrowserCalls()) std::printf("browser %s\n", call.c_str());
   if (!grab.empty() && !v->grab().save(QString::fromStdString(grab))) {
     std::fprintf(stderr, "bbdrive: cannot save %s\n", grab.c_str());
     return 1;
