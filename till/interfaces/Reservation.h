@@ -67,6 +67,10 @@ struct RD_SplitInfo {
 };
 
 class CTransaction;
+struct item5_def;
+
+// Bits of a bill's booking flags.
+constexpr uint16_t kRDVipFlag = 1u << 0, kRDBarTableFlag = 1u << 1;
 
 class CRD_Control {
  public:
@@ -91,9 +95,37 @@ class CRD_Control {
   static int BookingListSelect(const char* message);
   static int BookingDetailsShow();
   static int BrowserStart();
-  // The reservations key (function 405) with the entry's first and second number; nonzero when the
-  // sale changed.
-  static int FunctionKey(int first, int second);
+  // The reservations key (function 405) with its action and options; nonzero when the sale changed.
+  // The flows that open, sell and move bills are trading's (till/trading/Reservation*.cpp).
+  static int FunctionKey(int action, int options);
+
+  // The picked booking's checks before it is seated, seated from the bar, and the arrival question
+  // (1 fully, 2 partially seated, -1 cancelled).
+  static bool CheckSeatable();
+  static bool CheckAtBar();
+  static int ArrivalStatusAsk();
+  // The booking's covers box; false when cancelled (trading).
+  static bool CoversConfirm();
+  // The booking seated on its tables with the covers shared out, the first table current (trading).
+  static bool BookingStart(bool askArrival);
+  // The booking started on a free bar table (trading).
+  static bool BookingStartAtBartable();
+  // The booking's bar bill moved to its first table (trading).
+  static bool BookingMoveFromBartable(bool tranOpen);
+  // The open bill's table status level and arrival status changed by the staff (trading).
+  static bool MealStatusChange(int level);
+  static bool ArrivalStatusChange(int status);
+  // The booking's text kept as "Data\RD\RDBooking%010d.XML", on the master too.
+  static int BookingXmlSave();
+
+  // The opening line every booked bill carries; false when the opening product is missing.
+  static bool OpeningItem(item5_def& item);
+  // The booking's guest on a bill: the 40 bytes of the extension from offset 72 (a site runs the
+  // reservation service or the sports booking program, whose order shares them).
+  static std::string TranCustomerName(const CTransaction& t);
+  static void SetTranCustomerName(CTransaction& t, const std::string& name);
+  // The booking's fields on a bill: id, guest, VIP bit, customer in both fields.
+  static void BookingToBill(CTransaction& t, const RD_BookingInfo& b);
 
   static int BookingExtract(const std::string& text, RD_BookingInfo& record);
   static int BookingExtractCurrent();
@@ -106,6 +138,11 @@ class CRD_Control {
   static const RD_Table* FindTableById(int32_t tableId);
   static const RD_Table* FindTableByNumber(int32_t number);
   static bool TableInArea(int table);
+  // The area of the bar tables ("RD_BARTABAREA"), the walk-in's look-ahead in minutes
+  // ("RD_WALKIN_DURATION") and whether a walk-in may be given a table booked soon.
+  static int BarTableArea();
+  static int WalkInDuration();
+  static bool WalkInOverride();
   static int PaymentMethodOf(const std::string& name);
   static void ErrorShow(const char* name, int code, const char* text);
 
@@ -138,7 +175,8 @@ class CRD_Control {
   // The bills of the booking in the master's history (at most 16; command 112 from another till): the
   // count, -1 on failure.
   static int GetSplitInfo(RD_SplitInfo& info, int32_t booking);
-  // The link on, the bill a sale, and its table in a reservation area with a booking id.
+  // The link on, the bill a sale, and its table in a reservation area with a booking id, or (bar
+  // accepted) the booking's bar bill.
   static bool TranIsBooked(const CTransaction& t, bool barAccepted);
 
   // The screen's seam (tests): the link as a simulator gives it.

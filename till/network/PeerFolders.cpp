@@ -48,6 +48,7 @@ const PeerFolder kPeerFolders[] = {
     // Archived transactions of the history till; the reservation service's tables.
     {"TRANHIST", "*.TRN", kPeerRead},
     {"DATA\\RD", "RestaurantConfig.BIN", kPeerRead},
+    {"DATA\\RD", "RDBooking*.XML", kPeerWrite | kPeerPrivate},
     // A till's copy of the network map it runs, which the other tills compare with theirs at start.
     {"", "NetmapP???.txt", kPeerRead},
 };

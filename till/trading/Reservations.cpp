@@ -7,6 +7,7 @@
 #include "till/registry/RegistryHooks.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/MsgBox.h"
+#include "till/screen/ScreenState.h"
 #include "till/trading/CurrentTran.h"
 #include "till/screen/KWTouch.h"
 #include "till/trading/sale/ItemDisplay.h"
@@ -30,6 +31,60 @@ void ReservationKey(const char* entry) {
   const int changed = CRD_Control::FunctionKey(action, options);
   KWTouch().userMessagesHeld = held;
   if (changed) TradingItemDisplay().RefreshAll();
+}
+
+int CRD_Control::FunctionKey(int action, int options) {
+  if (!LinkOn()) return 0;
+  constexpr char kTitle[] = "${N} ResDiary";
+  if (action >= 0 && action <= 2 && TranIsOpen()) {
+    GlobalMsgBox().MessageOk(kTitle, "%s", "Transaction is active\nFirst exit and try again");
+    return 0;
+  }
+  switch (action) {
+    case 0:
+      if (!BookingListSelect("Select booking to be seated") || !BookingExtractCurrent() || !CheckSeatable()) return 0;
+      if (!(options & 1) && !CoversConfirm()) return 0;
+      if (!BookingStart(!(options & 2))) return 0;
+      BookingXmlSave();
+      return 1;
+    case 1:
+      if (!BookingListSelect("Select booking to open") || !BookingExtractCurrent()) return 0;
+      BookingXmlSave();
+      return 0;
+    case 2:
+      if (!BookingListSelect("Select booking for bar") || !BookingExtractCurrent() || !CheckSeatable()) return 0;
+      if (!BookingStartAtBartable()) return 0;
+      BookingXmlSave();
+      return 1;
+    case 3: {
+      const bool open = TranIsOpen();
+      if (open) {
+        if (!TranIsBooked(CurrentTran(), true)) {
+          GlobalMsgBox().MessageOk(kTitle, "%s", "Transaction is not registered\nin ResDiary");
+          return 0;
+        }
+        if (!BookingGet(CurrentTran().head.TblNo, Current())) return 0;
+      } else if (!BookingListSelect("Select booking to seat") || !BookingExtractCurrent()) {
+        return 0;
+      }
+      if (!CheckAtBar()) return 0;
+      if (!(options & 1) && !CoversConfirm()) return 0;
+      if (!BookingMoveFromBartable(open)) return 0;
+      PostInputEvent(369, CurrentServerNumber(), 0, 0);
+      return 1;
+    }
+    case 8:
+      ArrivalStatusChange(options);
+      return 0;
+    case 9:
+      BrowserStart();
+      return 0;
+    case 10:
+      BookingDetailsShow();
+      return 0;
+    default:
+      return 0;
+  }
 }
 
 void ReservationsInstall() {

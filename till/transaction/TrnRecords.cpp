@@ -201,7 +201,8 @@ using X = trnext_def;
 using ExtLayout = TrnLayout<X, 128,
     F<&X::VatStored, 0>, F<&X::Rsv2, 2>, F<&X::VatRates, 6>, F<&X::ReasonIx, 30>,
     F<&X::ExtMarker, 32>, F<&X::ExtSize, 34>, F<&X::TableStatusId, 38>, F<&X::TableStatus, 42>,
-    F<&X::Rsv44, 44>, F<&X::DrawerSeqNo, 64>, F<&X::nMM, 68>, F<&X::SportsOrderId, 72>,
+    F<&X::ArrivalStatus, 44>, F<&X::BookingFlags, 46>, F<&X::TillID2, 48>,
+    F<&X::RDCustomerID, 50>, F<&X::Rsv54, 54>, F<&X::DrawerSeqNo, 64>, F<&X::nMM, 68>, F<&X::SportsOrderId, 72>,
     F<&X::SportsUserId, 76>, F<&X::SportsCustName, 80>, F<&X::Rsv121, 121>, F<&X::nAuth, 122>, F<&X::NextLineSeq, 124>>;
 static_assert(ExtLayout::Contiguous(), "trnext_def offsets");
 TRN_LAYOUT(trnext_def, ExtLayout);

@@ -157,7 +157,12 @@ struct trnext_def {
   uint32_t ExtSize = 0;
   uint32_t TableStatusId = 0;
   uint16_t TableStatus = 0;
-  Raw<20> Rsv44{};
+  // The reservation service's booking at this bill (38..53 go with every split of the bill).
+  uint16_t ArrivalStatus = 0;
+  uint16_t BookingFlags = 0;         // bit 0 VIP customer, bit 1 the booking's bar table
+  uint16_t TillID2 = 0;              // the till that made the walk-in booking
+  uint32_t RDCustomerID = 0;         // the booking's customer
+  Raw<10> Rsv54{};
   uint32_t DrawerSeqNo = 0;
   uint32_t nMM = 0;
   uint32_t SportsOrderId = 0;        // the sports booking program's order of a booking sale

@@ -306,20 +306,9 @@ int CRD_Control::Exchange(const std::string& request, std::string& reply) {
   return RDMwReply(reply) ? 0 : 2;
 }
 
-int CRD_Control::FunctionKey(int first, int second) {
-  if (!LinkOn()) return 0;
-  (void)second;
-  switch (first) {
-    case 9:
-      BrowserStart();
-      return 0;
-    case 10:
-      BookingDetailsShow();
-      return 0;
-    default:
-      return 0;
-  }
-}
+int CRD_Control::BarTableArea() { return S().barTableArea; }
+int CRD_Control::WalkInDuration() { return S().walkinDuration; }
+bool CRD_Control::WalkInOverride() { return S().walkinOverride; }
 
 void RDSetPollWait(bool (*wait)(int ms)) {
   S().pollWait = wait ? wait : [](int ms) {

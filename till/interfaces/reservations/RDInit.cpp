@@ -155,6 +155,6 @@ int CRD_Control::GetSplitInfo(RD_SplitInfo& info, int32_t booking) {
 
 bool CRD_Control::TranIsBooked(const CTransaction& t, bool barAccepted) {
   if (!LinkOn() || !t.Started()) return false;
-  (void)barAccepted;   // the bar's booked bills carry their flag only once they are seated from the diary
+  if (barAccepted && (t.ext.BookingFlags & kRDBarTableFlag)) return true;
   return TableInArea(t.head.TblNo) && t.ext.TableStatusId != 0;
 }

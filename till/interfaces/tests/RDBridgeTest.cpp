@@ -342,15 +342,24 @@ TEST_F(RDBridgeTest, ABillIsBookedOnATableOfTheDiarysAreasWhileTheLinkRuns) {
   EXPECT_FALSE(CRD_Control::TranIsBooked(*t, true)) << "the link not running";
   Serve();
   rdcontrol::RDAreasRead();
+  // The booking's bar bill counts where the bar is accepted, wherever its table lies.
   const struct {
     int table;
     uint32_t booking;
-    bool booked;
-  } cases[] = {{11, 5, true}, {20, 7, true}, {21, 5, false}, {11, 0, false}};
+    uint16_t flags;
+    bool booked, bookedWithBar;
+  } cases[] = {{11, 5, 0, true, true},
+               {20, 7, 0, true, true},
+               {21, 5, 0, false, false},
+               {11, 0, 0, false, false},
+               {21, 5, kRDBarTableFlag, false, true},
+               {21, 5, kRDVipFlag, false, false}};
   for (const auto& c : cases) {
     t->head.TblNo = static_cast<uint16_t>(c.table);
     t->ext.TableStatusId = c.booking;
-    EXPECT_EQ(c.booked, CRD_Control::TranIsBooked(*t, true)) << c.table << " " << c.booking;
+    t->ext.BookingFlags = c.flags;
+    EXPECT_EQ(c.booked, CRD_Control::TranIsBooked(*t, false)) << c.table << " " << c.booking << " " << c.flags;
+    EXPECT_EQ(c.bookedWithBar, CRD_Control::TranIsBooked(*t, true)) << c.table << " " << c.booking << " " << c.flags;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
 #include "till/base/TillLookups.h"
+#include "till/interfaces/Reservation.h"
 #include "till/registry/RegistryHooks.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/MsgBox.h"
@@ -54,6 +55,8 @@ int FoodTableRequired() {
 }
 
 int exTableStatus(int level) {
+  // A booked bill's level is its booking's meal status: the reservation service's question sets it.
+  if (TranIsOpen() && CRD_Control::TranIsBooked(CurrentTran(), false)) return CRD_Control::MealStatusChange(level) ? 1 : 0;
   constexpr char kTitle[] = "Table Status";
   CMsgBox& box = GlobalMsgBox();
   if (level < 1 || level > kStatusLevelMax) {

@@ -209,6 +209,25 @@ TEST(TransactionRecords, SmallRecordsAtTheirOffsets) {
   EXPECT_EQ(std::string(40, 'r'), std::string(reinterpret_cast<const char*>(&b[2]), 40));
 }
 
+TEST(TransactionRecords, ExtensionBookingFieldsAtTheirOffsets) {
+  trnext_def x;
+  x.TableStatusId = 0x01020304;
+  x.TableStatus = 4;
+  x.ArrivalStatus = 3;
+  x.BookingFlags = 2;
+  x.TillID2 = 7;
+  x.RDCustomerID = 0x0A0B0C0D;
+  x.SportsOrderId = 0x55667788;
+  const auto b = Bytes(x);
+  EXPECT_EQ(0x01020304u, U32(b, 38));
+  EXPECT_EQ(4, U16(b, 42));
+  EXPECT_EQ(3, U16(b, 44));
+  EXPECT_EQ(2, U16(b, 46));
+  EXPECT_EQ(7, U16(b, 48));
+  EXPECT_EQ(0x0A0B0C0Du, U32(b, 50));   // within the 16 bytes from 38 that every split takes over
+  EXPECT_EQ(0x55667788u, U32(b, 72));
+}
+
 using PrepaymentRecordBytes = TranTest;
 
 TEST_F(PrepaymentRecordBytes, TextNeverReachesTheVatCreditBand) {

@@ -85,7 +85,7 @@ inline void Populate(CTransaction& t) {
   t.head.SlipBalance = -1234;
   FixedSet(t.head.CustName, "Mrs Jones");
   t.ext.TableStatusId = 9;
-  t.ext.Rsv44[0] = 0x11;
+  t.ext.Rsv54[0] = 0x11;
   for (int i = 0; i < 5; ++i) {
     item5_def it = MakeItem(1000 + static_cast<uint64_t>(i), 250 * (i + 1));
     it.Seat = static_cast<uint16_t>(i == 4 ? 99 : i);
