@@ -50,6 +50,10 @@
  INSERT [Groups] ([GrpNo],[Name])
  VALUES (6, 'Desserts')
 --->GO
+ IF NOT EXISTS (SELECT * FROM [Groups] WHERE [GrpNo]=7)
+ INSERT [Groups] ([GrpNo],[Name])
+ VALUES (7, 'Leisure')
+--->GO
 
 -- Departments.
  IF NOT EXISTS (SELECT * FROM [Depts] WHERE [DptNo]=1)
@@ -87,6 +91,10 @@
  IF NOT EXISTS (SELECT * FROM [Depts] WHERE [DptNo]=9)
  INSERT [Depts] ([DptNo],[GrpNo],[Name],[Tickets],[QtyDP],[ValNeg],[NonTurnover],[SpecimenLearnPLU],[TicketsMode])
  VALUES (9, 6, 'Desserts', 0, 0, 0, 0, 0, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Depts] WHERE [DptNo]=10)
+ INSERT [Depts] ([DptNo],[GrpNo],[Name],[Tickets],[QtyDP],[ValNeg],[NonTurnover],[SpecimenLearnPLU],[TicketsMode])
+ VALUES (10, 7, 'Entries', 0, 0, 0, 0, 0, 0)
 --->GO
 
 -- Products: price band 1, VAT rate A, preset price; food and desserts print in the kitchen.
@@ -270,6 +278,25 @@
  IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=3005)
  INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
  VALUES (3005, 'Ice Cream', 5.5, 9, 'A', 0, 1, 2, 1)
+--->GO
+
+-- The leisure club's entries (the membership check-in's groups in the till's settings file: a child's
+-- entry up to 16 paid, or free for 5 points; an adult's paid, or free for 10 points).
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1901)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1901, 'Child entry', 4.5, 10, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1902)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1902, 'Child entry free', 0, 10, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1903)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1903, 'Adult entry', 9, 10, 'A', 0, 1, 2, 0)
+--->GO
+ IF NOT EXISTS (SELECT * FROM [Products] WHERE [PLU]=1904)
+ INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType],[Dsp1])
+ VALUES (1904, 'Adult entry free', 0, 10, 'A', 0, 1, 2, 0)
 --->GO
 
 -- Barcodes of the bottled drinks (EAN-13).

@@ -27,6 +27,13 @@ struct DialogHooks {
   // made.
   bool (*createTran)() = nullptr;
   int (*defaultAnalysis)() = nullptr;
+  // Trading: the product sold into the current sale as its key sells it (a sale opened when none is;
+  // refusals shown): 0 sold, else the refusal's code. Empty: nothing is sold (-1).
+  int (*sellPlu)(uint64_t plu) = nullptr;
+  // Trading: the item display shown again after the dialog changed the sale's lines.
+  void (*saleRefresh)() = nullptr;
+  // Trading: a sale left without lines closed and let go, as an emptied sale is.
+  void (*saleEndIfEmpty)() = nullptr;
   // Trading: the till's current price band (1 to 10); the sale type of the trading screen (2: PLU edit).
   int (*priceBand)() = nullptr;
   void (*saleTypeSet)(int type) = nullptr;

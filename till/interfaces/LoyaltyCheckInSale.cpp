@@ -64,9 +64,10 @@ bool LoadEntryGroups(std::vector<SL_EntryGroup>& groups, std::string& error) {
     return false;
   }
   // Every member falls into a group: the highest bound (the first of equal ones) has none.
-  auto highest = std::max_element(read.begin(), read.end(), [](const SL_EntryGroup& a, const SL_EntryGroup& b) {
-    return static_cast<uint32_t>(a.ageBound) < static_cast<uint32_t>(b.ageBound);
-  });
+  // A bound of 0 has none already: it is the highest.
+  const auto bound = [](const SL_EntryGroup& g) { return g.ageBound == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(g.ageBound); };
+  auto highest = std::max_element(read.begin(), read.end(),
+                                  [&bound](const SL_EntryGroup& a, const SL_EntryGroup& b) { return bound(a) < bound(b); });
   highest->ageBound = 0;
   groups = read;
   return true;

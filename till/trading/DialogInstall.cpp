@@ -19,7 +19,9 @@
 #include "till/trading/Gates.h"
 #include "till/trading/KeyList.h"
 #include "till/trading/sale/BookingUse.h"
+#include "till/trading/sale/ItemDisplay.h"
 #include "till/trading/sale/SaleValues.h"
+#include "till/trading/sale/SellPlu.h"
 #include "till/transaction/Scheduler.h"
 #include "till/transaction/Transaction.h"
 #include "till/transaction/TrnRecords.h"
@@ -51,6 +53,19 @@ void DialogInstall() {
   h.currentTran = [] { return &CurrentTran(); };
   h.createTran = &CreateTran;
   h.defaultAnalysis = &GetAnalysisDefault;
+  h.sellPlu = [](uint64_t plu) {
+    CProduct product;
+    if (!product.Equ(plu)) return -1;
+    int consolidated = 0;
+    return SellPlu(product, 0, &consolidated, nullptr, 0, 0);
+  };
+  h.saleRefresh = [] { TradingItemDisplay().RefreshAll(); };
+  h.saleEndIfEmpty = [] {
+    CTransaction& t = CurrentTran();
+    if (t.Started() && !(t.head.StateFlags & trnflags::kClosed) && t.ItemCount() == 0) t.Close();
+    if (t.Started() && (t.head.StateFlags & trnflags::kClosed)) ClearCurrentTran();
+    TradingItemDisplay().RefreshAll();
+  };
   h.priceBand = &PriceBandNow;
   h.saleTypeSet = [](int type) { Modes().pluEdit = type == 2; };
   h.newBookingDeposit = &NewBookingDeposit;

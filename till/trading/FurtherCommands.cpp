@@ -11,6 +11,7 @@
 #include "till/registry/CustomerNames.h"
 #include "till/dialogs/Browser.h"
 #include "till/dialogs/CustomerDialog.h"
+#include "till/dialogs/LoyaltyCheckInDialog.h"
 #include "till/exchange/BackOfficeExport.h"
 #include "till/interfaces/LoyaltyCheckInSale.h"
 #include "till/interfaces/sportsbooking/SportsBooker.h"
@@ -161,7 +162,8 @@ void ExtendedFunction() {
       if (TranIsOpen()) EmailEntry(CurrentTran());
       return;
     case 90:
-      NotOnThisTill(n, "the membership check-in dialog");
+      brenlo::dialogs::CSL_Control2().Run(nullptr);
+      TradingItemDisplay().RefreshAll();
       return;
     case 91:
       if (TranIsOpen()) RemoveLoyaltyData(CurrentTran());

@@ -205,6 +205,15 @@ void DialogPanelsAdd() {
   const char* const memberPages[] = {"TOP", "PGUP", "PGDN"};
   for (int i = 0; i < 3; ++i) Fake().Cell("LOYUSERLIST.RCOL", i)->tag = memberPages[i];
   Fake().Cell("LOYUSERLIST.BUTS", 0)->tag = "CANCEL";
+  Fake().AddPanel("SL_MAIN", {20, 8, 1004, 760},
+                  {{"TITLE", 1}, {"ID", 1}, {"NAME", 1}, {"POSTCODE", 1}, {"BUTSEARCH", 1}, {"LABPROMPT", 1}, {"POINTS", 1},
+                   {"LABPAGE", 1}, {"LABHEADER", 1}, {"GRIDFAM", 48}, {"GRIDSEL", 40}, {"PG", 2}, {"LABPTSAVAIL", 1},
+                   {"PTSAVAIL", 1}, {"LABPTSUSED", 1}, {"PTSUSED", 1}, {"LABTOPAY", 1}, {"TOPAY", 1}, {"BUTCANCEL", 1},
+                   {"BUTPRINT", 1}, {"BUTCHECKIN", 1}});
+  Fake().AddGrid("SL_MAIN.GRIDFAM", 8, 6);
+  Fake().AddGrid("SL_MAIN.GRIDSEL", 8, 5);
+  Fake().Cell("SL_MAIN.PG", 0)->tag = "PGUP";
+  Fake().Cell("SL_MAIN.PG", 1)->tag = "PGDN";
   Fake().AddPanel("FLOORPICK", {0, 0, 300, 400}, {{"TITLE", 1}, {"K", 7}});
   Fake().AddPanel("ATTENDANCE", {100, 50, 900, 550},
                   {{"TITLE", 1}, {"DATETIME", 1}, {"SERVERNO", 1}, {"SERVERNAME", 1}, {"TOTALTEXT", 1}, {"TOTALTIME", 1},

@@ -71,6 +71,11 @@ TEST_F(CheckInSale, EntryGroups) {
   EXPECT_EQ(0, groups[1].ageBound) << "the highest bound loses its bound";
   EXPECT_TRUE(IsEntryPlu(groups, 1004));
   EXPECT_FALSE(IsEntryPlu(groups, 1005));
+  // A group without a bound from the start is the highest: the others keep theirs.
+  WriteSettings("SL_GROUP1=0,1003,1004,10\r\nSL_GROUP2=16,1001,1002,5\r\n");
+  ASSERT_TRUE(LoadEntryGroups(groups, error)) << error;
+  EXPECT_EQ(0, groups[0].ageBound);
+  EXPECT_EQ(16, groups[1].ageBound);
   const struct {
     const char* settings;
     int loyType;

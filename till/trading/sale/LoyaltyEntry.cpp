@@ -10,6 +10,7 @@
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/base/TextCache.h"
+#include "till/dialogs/LoyaltyCheckInDialog.h"
 #include "till/interfaces/cardserver/BRControl.h"
 #include "till/interfaces/cardserver/BRLink.h"
 #include "till/interfaces/LoyaltyHost.h"
@@ -283,6 +284,20 @@ int SchemeCardEntry(int runMacro) {
   return accepted;
 }
 
+// The membership check-in ("LoyType" 4): the card typed before the key, or read now, matched to a
+// scheme; the check-in dialog opens on its account.
+int CheckInCardEntry() {
+  const std::string typed = NumPad().text;
+  NumPad().Clear();
+  if (!typed.empty() ? !LoyaltyCardCheck(typed.c_str(), true) : LoyaltyCardRead() != 0) return 0;
+  const std::string id = FixedGet(Pending().card.Card);
+  LoyaltyMemberPartClear(Pending().card);
+  Pending().pending = false;
+  brenlo::dialogs::CSL_Control2().Run(&id);
+  TradingItemDisplay().RefreshAll();
+  return 1;
+}
+
 }  // namespace
 
 memberblk_def& LoyaltyPendingCard() { return Pending().card; }
@@ -490,6 +505,7 @@ bool LoyaltyPaymentAllowed(const CTransaction& tran, int paymentMethod) {
 int LoyaltyCardEntry(int runMacro) {
   const int type = CfgSysInt("LoyType");
   if (type == 0 || type == 1 || type == 2) return SchemeCardEntry(runMacro);
+  if (type == 4) return CheckInCardEntry();
   if (type != 3) {
     if (LogOnce("LoyaltyCardEntry")) LogPrintf("LoyaltyCardEntry: loyalty type %d not available", CfgSysInt("LoyType"));
     GlobalMsgBox().MessageOk("${N} Loyalty", "%s", "Function not available");

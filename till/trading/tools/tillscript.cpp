@@ -46,7 +46,8 @@
 //                               gives it (through the key dispatcher while a server is logged on)
 //   ahead LINE                  LINE (touch, keys ...) carried out during the wait of the line before,
 //                               as "answer" is: the input of a screen that opens inside a key's wait
-//                               (the panels a card on the Loyalty key's prompt opens)
+//                               (the panels a card on the Loyalty key's prompt opens); while a box
+//                               without buttons shows (a wait for a host), it waits for the screen after
 //   smartcard HEX...            a card on the simulated smart-card reader (its identifier's bytes in
 //                               hex, as read), then its event (15616) as "post" gives it
 //   reader [SECONDS]            the contactless reader set going as the till's start does (its library
@@ -144,6 +145,7 @@
 #include <functional>
 #include <iostream>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -306,14 +308,31 @@ void StatusTableOpen() {
 
 // During a wait the next script line is carried out when it is a touch of a line, a drawer's sensor or
 // an answer for the box the wait may show.
+// A box without buttons ("Waiting for ... response") drops the input given while it shows: the screen
+// after it takes the "ahead" lines read during its wait.
+std::string g_AheadDeferred;
+bool StatusBoxShown() {
+  if (!Fake().Visible("MSGBOX")) return false;
+  for (int b = 0; b < 3; ++b) {
+    const brenlo::screen::testing::FakeCell* cell = Fake().Cell("MSGBOX.BUTS", b);
+    if (cell && cell->visible && !cell->text[0].empty()) return false;
+  }
+  return true;
+}
+
 void ReadAheadDuringWait() {
   if (!g_ReadAhead || !g_Held.empty() || !g_Script) return;
   std::string line;
-  if (!std::getline(*g_Script, line)) return;
+  if (!g_AheadDeferred.empty()) line.swap(g_AheadDeferred);
+  else if (!std::getline(*g_Script, line)) return;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   std::istringstream in(line);
   std::string word;
   in >> word;
+  if (word == "ahead" && StatusBoxShown()) {
+    g_AheadDeferred = line;
+    return;
+  }
   if (word == "line" || word == "drawer" || word == "answer" || word == "swipe" || word == "smartcard" ||
       word == "ahead") {
     g_DuringWait = true;
@@ -1525,6 +1544,7 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
   std::string line;
   int failures = 0;
   for (;;) {
+    if (!g_AheadDeferred.empty()) g_Held.push_front(std::exchange(g_AheadDeferred, std::string()));
     if (!g_Held.empty()) {
       line = g_Held.front();
       g_Held.pop_front();
