@@ -18,6 +18,7 @@
 #include "till/dialogs/LoyaltyMemberPanels.h"
 #include "till/dialogs/NoticeBoard.h"
 #include "till/eft/EftHooks.h"
+#include "till/interfaces/InterfacesHooks.h"
 #include "till/network/CommandTable.h"
 #include "till/network/NetworkHooks.h"
 #include "till/network/YQNet.h"
@@ -57,8 +58,8 @@ void Install() {
     return server.SrvNo;
   };
   // The panels of a smart card's assignment to a loyalty member.
-  loymembers::PanelsGet().memberEntry = [](loymembers::SearchValues& values) { return CManEntryDlg(values).Execute(); };
-  loymembers::PanelsGet().memberSelect = &SelectMember;
+  interfaces::Hooks().loyaltyMemberEntry = [](CYQLoyalty::CLoyUser& values) { return CManEntryDlg(values).Execute(); };
+  interfaces::Hooks().loyaltyMemberSelect = &SelectMember;
   // The customer screens the lower floors open.
   accounts::AccountsHooks& customers = accounts::AccountsHooksGet();
   customers.customerDialog = [](int mode, int customer) { return CustomerDialog(mode, customer) ? customer : 0; };

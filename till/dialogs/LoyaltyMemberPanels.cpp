@@ -16,7 +16,6 @@ namespace {
 
 constexpr const char* kMemberEntryPanel = "LOYUSERENTRY";
 constexpr const char* kMemberListPanel = "LOYUSERLIST";
-constexpr const char* kMemberPostCodeLabel = "Post code";
 
 void EntryCell(const char* name, const std::string& text) {
   CellPrintf((std::string(kMemberEntryPanel) + "." + name).c_str(), 0, "%s", text.c_str());
@@ -29,25 +28,25 @@ void MemberListHeader() {
   CellPrintf(MemberListCell("COL1").c_str(), 0, "%s", "ID");
   CellPrintf(MemberListCell("COL2").c_str(), 0, "%s", "Last name");
   CellPrintf(MemberListCell("COL3").c_str(), 0, "%s", "First name");
-  CellPrintf(MemberListCell("COL4").c_str(), 0, "%s", kMemberPostCodeLabel);
+  CellPrintf(MemberListCell("COL4").c_str(), 0, "%s", CYQLoyalty::PostCodeText().c_str());
   CellPrintf(MemberListCell("PROMPT").c_str(), 0, "%s", "Touch a line to select");
 }
 
-void MemberListRows(const std::vector<loymembers::CLoyUser>& members, size_t first) {
+void MemberListRows(const std::vector<CYQLoyalty::CLoyUser>& members, size_t first) {
   const std::string grid = MemberListCell("GR_LIST");
   for (int r = 0; r < kMemberListRows; ++r) {
     const size_t m = first + static_cast<size_t>(r);
     const bool shown = m < members.size();
-    CellPrintf(grid.c_str(), r * 4, "%s", shown ? Format("%u", members[m].id).c_str() : "");
-    CellPrintf(grid.c_str(), r * 4 + 1, "%s", shown ? members[m].lastName.c_str() : "");
-    CellPrintf(grid.c_str(), r * 4 + 2, "%s", shown ? members[m].firstName.c_str() : "");
-    CellPrintf(grid.c_str(), r * 4 + 3, "%s", shown ? members[m].postCode.c_str() : "");
+    CellPrintf(grid.c_str(), r * 4, "%s", shown ? Format("%d", members[m].ID).c_str() : "");
+    CellPrintf(grid.c_str(), r * 4 + 1, "%s", shown ? members[m].LastName.c_str() : "");
+    CellPrintf(grid.c_str(), r * 4 + 2, "%s", shown ? members[m].FirstName.c_str() : "");
+    CellPrintf(grid.c_str(), r * 4 + 3, "%s", shown ? members[m].PostCode.c_str() : "");
   }
 }
 
 }  // namespace
 
-CManEntryDlg::CManEntryDlg(loymembers::SearchValues& values) : values_(values) {
+CManEntryDlg::CManEntryDlg(CYQLoyalty::CLoyUser& values) : values_(values) {
   const char* const names[kFields] = {"TXTLASTNAME", "TXTFIRSTNAME", "TXTPC"};
   const int lengths[kFields] = {30, 30, 8};
   for (int i = 0; i < kFields; ++i) {
@@ -61,22 +60,22 @@ CManEntryDlg::CManEntryDlg(loymembers::SearchValues& values) : values_(values) {
 
 bool CManEntryDlg::Execute() {
   // The values typed before stay for the next search of the same assignment.
-  texts_[kLastName] = values_.lastName;
-  texts_[kFirstName] = values_.firstName;
-  texts_[kPostCode] = values_.postCode;
+  texts_[kLastName] = values_.LastName;
+  texts_[kFirstName] = values_.FirstName;
+  texts_[kPostCode] = values_.PostCode;
   searched_ = false;
   Open(kMemberEntryPanel, 1, 1);
   EntryCell("TITLE", "Account entry");
-  EntryCell("PROMPT", Format("Enter start of names, %s", kMemberPostCodeLabel));
+  EntryCell("PROMPT", Format("Enter start of names, %s", CYQLoyalty::PostCodeText().c_str()));
   EntryCell("LABLASTNAME", "Last name:");
   EntryCell("LABFIRSTNAME", "First name:");
-  EntryCell("LABPC", Format("%s:", kMemberPostCodeLabel));
+  EntryCell("LABPC", Format("%s:", CYQLoyalty::PostCodeText().c_str()));
   Run();
   RemovePanel(kMemberEntryPanel);
   if (!searched_) return false;
-  values_.lastName = texts_[kLastName];
-  values_.firstName = texts_[kFirstName];
-  values_.postCode = texts_[kPostCode];
+  values_.LastName = texts_[kLastName];
+  values_.FirstName = texts_[kFirstName];
+  values_.PostCode = texts_[kPostCode];
   return true;
 }
 
@@ -89,8 +88,8 @@ int CManEntryDlg::OnCellTouched(const std::string& cell, int number, int* item) 
   return CKWDlg::OnCellTouched(cell, number, item);
 }
 
-bool SelectMember(const std::vector<loymembers::CLoyUser>& members, loymembers::Picked& picked) {
-  picked = loymembers::Picked{};
+bool SelectMember(const std::vector<CYQLoyalty::CLoyUser>& members, CYQLoyalty::CLoyUser& picked) {
+  picked.Clear();
   TouchShowPanel(kMemberListPanel, 0);
   MemberListHeader();
   size_t first = 0;
@@ -106,8 +105,7 @@ bool SelectMember(const std::vector<loymembers::CLoyUser>& members, loymembers::
     if (cell == "GR_LIST" && n >= 0) {
       const size_t m = first + static_cast<size_t>(n / 4);
       if (m >= members.size()) continue;   // an empty line
-      picked.id = members[m].id;
-      picked.name = members[m].name;
+      picked = members[m];
       chosen = true;
       break;
     }

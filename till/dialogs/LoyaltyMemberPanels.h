@@ -5,15 +5,16 @@
 #include <vector>
 
 #include "till/dialogs/KWDlg.h"
-#include "till/interfaces/LoyaltyMembers.h"
+#include "till/interfaces/LoyaltyHost.h"
 
 namespace brenlo::dialogs {
 
-// The search values on "LOYUSERENTRY": last name and first name (30 each), post code (8).
+// The search values on "LOYUSERENTRY": last name and first name (30 each), post code (8), labelled by
+// the loyalty host's post code text ("PostCodeLoyalty").
 class CManEntryDlg : public CKWDlg {
  public:
   enum fld_enum : int { kLastName, kFirstName, kPostCode, kFields };
-  explicit CManEntryDlg(loymembers::SearchValues& values);
+  explicit CManEntryDlg(CYQLoyalty::CLoyUser& values);
   // True when ended by SEARCH, the values then taken back; false for CANCEL.
   bool Execute();
 
@@ -21,7 +22,7 @@ class CManEntryDlg : public CKWDlg {
   int OnCellTouched(const std::string& cell, int number, int* item) override;
 
  private:
-  loymembers::SearchValues& values_;
+  CYQLoyalty::CLoyUser& values_;
   KWDlgItem items_[kFields + 1];
   std::string texts_[kFields];
   bool searched_ = false;
@@ -32,6 +33,6 @@ constexpr int kMemberListRows = 10;
 
 // The members on "LOYUSERLIST", paged by "TOP", "PGUP", "PGDN": true with the member touched in
 // `picked`, false for "CANCEL".
-bool SelectMember(const std::vector<loymembers::CLoyUser>& members, loymembers::Picked& picked);
+bool SelectMember(const std::vector<CYQLoyalty::CLoyUser>& members, CYQLoyalty::CLoyUser& picked);
 
 }  // namespace brenlo::dialogs

@@ -2,6 +2,9 @@
 // trading's Install(). An entry left empty gives what a till without trading does (noted per entry).
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "till/interfaces/LoyaltyHost.h"   // CYQLoyalty::CLoyUser
 
 class CTransaction;
 struct payment3_def;
@@ -42,6 +45,12 @@ struct InterfacesHooks {
   int32_t (*tranBookingId)() = nullptr;
   // The booking id of the table's open bill (the registry's LoadTableTran). Empty: none.
   int32_t (*tableBookingId)(int table) = nullptr;
+
+  // The panels of a smart card's assignment to a loyalty member, filled by dialogs' Install: the entry
+  // of the search values ("LOYUSERENTRY"; true for SEARCH, false for CANCEL) and the pick from the list
+  // ("LOYUSERLIST"; the member picked, or none). Empty: the assignment is not offered (logged once).
+  bool (*loyaltyMemberEntry)(CYQLoyalty::CLoyUser& values) = nullptr;
+  bool (*loyaltyMemberSelect)(const std::vector<CYQLoyalty::CLoyUser>& members, CYQLoyalty::CLoyUser& picked) = nullptr;
 };
 
 InterfacesHooks& Hooks();

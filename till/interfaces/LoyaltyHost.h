@@ -2,8 +2,10 @@
 // the "LoyReq" folder, the access lock that serialises this till's own files, the response reader, the
 // worker threads that run a card's exchange, and the loyalty logs the host reads.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 struct memberblk_def;
 class CTransaction;
@@ -65,6 +67,42 @@ class CYQLoyalty {
   static int TranPostLog(CTransaction* tran);
   // The log written through the spooler's "LOYLOG" file target, the host's answer awaited by a thread.
   static int TranQueueLog(CTransaction* tran);
+
+  // Smart cards the host maps to its members (LoyaltyMembers.cpp). One member as the host's search
+  // gives it ("ID=", "N1=", "N2=", "PC=", "N=" the name shown for confirmation); the values the
+  // operator types and the member picked are records of the same kind.
+  struct CLoyUser {
+    int32_t ID = 0;
+    std::string LastName, FirstName, PostCode, Name;
+    void Clear() { *this = CLoyUser{}; }
+  };
+  // "MF=%s" written under the access lock (taken here; held unless -100 or -99 is returned): 0, or -100
+  // not the main worker thread, -99 access cancelled, -10 no request folder, -1 not written (error text).
+  static int RequestMF(const char* identifier, std::string* error);
+  // "MF=%s" answered: the status of the first line's second field (0, 4, 5, 6 known: the first field is
+  // the member number, into `Card`; 2 "Not found", 7 "Bad group", 8 "Database error"; an empty file 1
+  // with "Error reading response 1", a line without a status 99 with "Error reading response 2"). The
+  // file is rewound after its first line.
+  static int ReadCardResponse(std::FILE* file, memberblk_def* card, int* known, std::string* error);
+  // The card's identifier asked of the host, an unknown card offered for assignment ("Card not
+  // recognised\nAssign to user?"): 1 when the card record holds the member.
+  static int SmartCardCheck(const char* identifier, memberblk_def* card);
+  // The operator's assignment of an unknown card: the member entry, the search, the list, "Confirm\n%s",
+  // the assignment ("Assignment failed"); 1 when assigned.
+  static int ManualAssign(const char* identifier, memberblk_def* card);
+  // "N2=%s," "N1=%s," "PC=%s," (each only when typed) then "MAX=100".
+  static std::string SearchRequest(const CLoyUser& values);
+  // The search of the typed values sent and answered: the member list filled, or the single member
+  // picked; false with the error text.
+  static bool SearchMembers(const CLoyUser& values, std::string* error);
+  // A search answered: 1 with a list (`count` members in Members()) or a single member (`single` set,
+  // the file to be read again as a card's response), 0 for no match or an error (its text).
+  static int ReadSearchResponse(std::FILE* file, int* count, int* single, std::string* error);
+  // "MF=%s,ID=%u" sent, its answer read into the card, whose number becomes the member's ("%u"):
+  // whether the answer was read without error.
+  static bool AssignCard(const char* identifier, unsigned member, memberblk_def* card, std::string* error);
+  static const std::vector<CLoyUser>& Members();
+  static CLoyUser& PickedMember();
 
   // Forgets what was read (a new installation root, a tool's or test's own site); the request table is
   // emptied too.

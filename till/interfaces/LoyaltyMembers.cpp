@@ -6,6 +6,7 @@
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
 #include "till/base/Log.h"
+#include "till/interfaces/InterfacesHooks.h"
 #include "till/interfaces/LoyaltyFiles.h"
 #include "till/interfaces/LoyaltyHost.h"
 #include "till/screen/MsgBox.h"
@@ -13,20 +14,20 @@
 
 using brenlo::text::Format;
 
-namespace loymembers {
+using CLoyUser = CYQLoyalty::CLoyUser;
 
 namespace {
 
-const char* const kTitle = "${N} Loyalty";
+const char* const kMemberTitle = "${N} Loyalty";
 constexpr int kMaxMembers = 100;
 
-std::vector<CLoyUser>& List() {
+std::vector<CLoyUser>& MemberList() {
   static std::vector<CLoyUser> list;
   return list;
 }
 
 // One line of at most `limit` characters without its line end; false at the end of the file.
-bool ReadLimited(std::FILE* file, size_t limit, std::string& line) {
+bool MemberReadLimited(std::FILE* file, size_t limit, std::string& line) {
   line.clear();
   int c = 0;
   bool any = false;
@@ -39,12 +40,12 @@ bool ReadLimited(std::FILE* file, size_t limit, std::string& line) {
   return any;
 }
 
-bool StartsNoCase(const std::string& s, const char* prefix) {
+bool MemberStartsNoCase(const std::string& s, const char* prefix) {
   const size_t n = std::strlen(prefix);
   return s.size() >= n && brenlo::text::EqualNoCase(std::string_view(s).substr(0, n), prefix);
 }
 
-std::vector<std::string> Fields(const std::string& line) {
+std::vector<std::string> MemberFields(const std::string& line) {
   std::vector<std::string> out;
   size_t start = 0;
   for (;;) {
@@ -55,51 +56,46 @@ std::vector<std::string> Fields(const std::string& line) {
   }
 }
 
-uint32_t Number(const std::string& text) { return static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 10)); }
+int32_t MemberNumber(const std::string& text) { return static_cast<int32_t>(std::strtoul(text.c_str(), nullptr, 10)); }
 
 // A member line: "ID=", "N=", "N1=", "N2=", "PC=" (exact case); others ignored.
-CLoyUser MemberLine(const std::string& line) {
+CLoyUser MemberFromLine(const std::string& line) {
   CLoyUser u;
-  for (const std::string& f : Fields(line)) {
-    if (f.rfind("ID=", 0) == 0) u.id = Number(f.substr(3));
-    else if (f.rfind("N1=", 0) == 0) u.lastName = f.substr(3);
-    else if (f.rfind("N2=", 0) == 0) u.firstName = f.substr(3);
-    else if (f.rfind("PC=", 0) == 0) u.postCode = f.substr(3);
-    else if (f.rfind("N=", 0) == 0) u.name = f.substr(2);
+  for (const std::string& f : MemberFields(line)) {
+    if (f.rfind("ID=", 0) == 0) u.ID = MemberNumber(f.substr(3));
+    else if (f.rfind("N1=", 0) == 0) u.LastName = f.substr(3);
+    else if (f.rfind("N2=", 0) == 0) u.FirstName = f.substr(3);
+    else if (f.rfind("PC=", 0) == 0) u.PostCode = f.substr(3);
+    else if (f.rfind("N=", 0) == 0) u.Name = f.substr(2);
   }
   return u;
 }
 
-void Show(const std::string& text) { GlobalMsgBox().MessageOk(kTitle, "%s", text.c_str()); }
+void MemberShow(const std::string& text) { GlobalMsgBox().MessageOk(kMemberTitle, "%s", text.c_str()); }
 
 // This till's response file once the host has written it; null (error text set) otherwise.
-std::FILE* Response(std::string* error) { return CYQLoyalty::WaitResponse(g_TillNo, error); }
+std::FILE* MemberResponse(std::string* error) { return CYQLoyalty::WaitResponse(g_TillNo, error); }
 
 }  // namespace
 
-const std::vector<CLoyUser>& Members() { return List(); }
+const std::vector<CLoyUser>& CYQLoyalty::Members() { return MemberList(); }
 
-Picked& PickedMember() {
-  static Picked picked;
+CLoyUser& CYQLoyalty::PickedMember() {
+  static CLoyUser picked;
   return picked;
 }
 
-Panels& PanelsGet() {
-  static Panels panels;
-  return panels;
-}
-
-int ReadCardResponse(std::FILE* file, memberblk_def* card, int* known, std::string* error) {
+int CYQLoyalty::ReadCardResponse(std::FILE* file, memberblk_def* card, int* known, std::string* error) {
   if (known) *known = 0;
   std::string first;
-  if (!file || !ReadLimited(file, 500, first) || first.empty()) {
+  if (!file || !MemberReadLimited(file, 500, first) || first.empty()) {
     if (error) *error = "Error reading response 1";
     if (file) std::rewind(file);
     return 1;
   }
   CYQLoyalty::TraceLine(true, first.c_str());
   std::rewind(file);
-  const std::vector<std::string> f = Fields(first);
+  const std::vector<std::string> f = MemberFields(first);
   if (f.size() < 2 || brenlo::text::TrimBlanks(f[1]).empty()) {
     if (error) *error = "Error reading response 2";
     return 99;
@@ -118,12 +114,12 @@ int ReadCardResponse(std::FILE* file, memberblk_def* card, int* known, std::stri
   return status;
 }
 
-int ReadSearchResponse(std::FILE* file, int* count, int* single, std::string* error) {
+int CYQLoyalty::ReadSearchResponse(std::FILE* file, int* count, int* single, std::string* error) {
   if (count) *count = 0;
   if (single) *single = 0;
-  List().clear();
+  MemberList().clear();
   std::string line;
-  if (!file || !ReadLimited(file, 499, line)) {
+  if (!file || !MemberReadLimited(file, 499, line)) {
     if (error) *error = "No matches found!";
     return 0;
   }
@@ -132,7 +128,7 @@ int ReadSearchResponse(std::FILE* file, int* count, int* single, std::string* er
     if (error) *error = "No matches found!";
     return 0;
   }
-  if (!StartsNoCase(line, "Found=")) {
+  if (!MemberStartsNoCase(line, "Found=")) {
     if (single) *single = 1;
     return 1;
   }
@@ -140,42 +136,42 @@ int ReadSearchResponse(std::FILE* file, int* count, int* single, std::string* er
     if (error) *error = Format("Invalid response: %s", std::string(brenlo::text::TrimRight(line)).c_str());
     return 0;
   }
-  while (ReadLimited(file, 499, line)) {
+  while (MemberReadLimited(file, 499, line)) {
     CYQLoyalty::TraceLine(true, line.c_str());
     if (brenlo::text::TrimBlanks(line).empty()) continue;
-    if (StartsNoCase(line, "#MORE")) {
-      List().clear();
+    if (MemberStartsNoCase(line, "#MORE")) {
+      MemberList().clear();
       if (error) *error = "Too many matches\nRefine the search";
       return 0;
     }
-    const CLoyUser u = MemberLine(line);
-    if (u.id != 0 && static_cast<int>(List().size()) < kMaxMembers) List().push_back(u);
+    const CLoyUser u = MemberFromLine(line);
+    if (u.ID != 0 && static_cast<int>(MemberList().size()) < kMaxMembers) MemberList().push_back(u);
   }
-  if (count) *count = static_cast<int>(List().size());
+  if (count) *count = static_cast<int>(MemberList().size());
   return 1;
 }
 
-std::string SearchRequest(const SearchValues& v) {
+std::string CYQLoyalty::SearchRequest(const CLoyUser& v) {
   std::string line;
-  if (!v.firstName.empty()) line += "N2=" + v.firstName + ",";
-  if (!v.lastName.empty()) line += "N1=" + v.lastName + ",";
-  if (!v.postCode.empty()) line += "PC=" + v.postCode + ",";
+  if (!v.FirstName.empty()) line += "N2=" + v.FirstName + ",";
+  if (!v.LastName.empty()) line += "N1=" + v.LastName + ",";
+  if (!v.PostCode.empty()) line += "PC=" + v.PostCode + ",";
   return line + Format("MAX=%d", kMaxMembers);
 }
 
-bool SearchMembers(const SearchValues& values, std::string* error) {
-  PickedMember() = Picked{};
+bool CYQLoyalty::SearchMembers(const CLoyUser& values, std::string* error) {
+  PickedMember().Clear();
   std::string text;
   // A value may hold no comma: the host reads the line's fields by them.
-  SearchValues plain = values;
-  for (std::string* s : {&plain.lastName, &plain.firstName, &plain.postCode})
+  CLoyUser plain = values;
+  for (std::string* s : {&plain.LastName, &plain.FirstName, &plain.PostCode})
     for (char& c : *s)
       if (c == ',' || c == '\r' || c == '\n') c = ' ';
   if (CYQLoyalty::WriteRequestLine(SearchRequest(plain).c_str(), &text) != 0) {
     if (error) *error = text;
     return false;
   }
-  std::FILE* file = Response(&text);
+  std::FILE* file = MemberResponse(&text);
   if (!file) {
     if (error) *error = text;
     return false;
@@ -187,18 +183,18 @@ bool SearchMembers(const SearchValues& values, std::string* error) {
     memberblk_def scratch{};
     std::string image;
     LoyaltyParseResponse(file, &scratch, &image, &text);
-    PickedMember().id = Number(FixedGet(scratch.Card));
-    PickedMember().name = FixedGet(scratch.CardName);
+    PickedMember().ID = MemberNumber(FixedGet(scratch.Card));
+    PickedMember().Name = FixedGet(scratch.CardName);
   }
   std::fclose(file);
   if (!found && error) *error = text;
   return found;
 }
 
-bool AssignCard(const char* identifier, uint32_t member, memberblk_def* card, std::string* error) {
+bool CYQLoyalty::AssignCard(const char* identifier, unsigned member, memberblk_def* card, std::string* error) {
   if (CYQLoyalty::WriteRequestLine(Format("MF=%s,ID=%u", identifier ? identifier : "", member).c_str(), error) != 0)
     return false;
-  std::FILE* file = Response(error);
+  std::FILE* file = MemberResponse(error);
   if (!file) return false;
   std::string image;
   const int result = LoyaltyParseResponse(file, card, &image, error);
@@ -207,52 +203,52 @@ bool AssignCard(const char* identifier, uint32_t member, memberblk_def* card, st
   return result == 0;
 }
 
-int ManualAssign(const char* identifier, memberblk_def* card) {
-  Panels& panels = PanelsGet();
-  if (!panels.memberEntry || !panels.memberSelect) {
+int CYQLoyalty::ManualAssign(const char* identifier, memberblk_def* card) {
+  const brenlo::interfaces::InterfacesHooks& panels = brenlo::interfaces::Hooks();
+  if (!panels.loyaltyMemberEntry || !panels.loyaltyMemberSelect) {
     if (LogOnce("CYQLoyalty::ManualAssign")) LogPrintf("CYQLoyalty::ManualAssign: the member panels are not available");
     return 0;
   }
-  SearchValues values;
-  PickedMember() = Picked{};
+  CLoyUser values;
+  PickedMember().Clear();
   for (;;) {
-    if (!panels.memberEntry(values)) return 0;
-    if (values.lastName.empty() && values.firstName.empty() && values.postCode.empty()) {
-      Show("At least one field must be entered!");
+    if (!panels.loyaltyMemberEntry(values)) return 0;
+    if (values.LastName.empty() && values.FirstName.empty() && values.PostCode.empty()) {
+      MemberShow("At least one field must be entered!");
       continue;
     }
     std::string error;
     if (!SearchMembers(values, &error)) {
-      Show(error);
+      MemberShow(error);
       continue;
     }
-    if (PickedMember().id == 0 && !panels.memberSelect(Members(), PickedMember())) continue;
-    if (PickedMember().id == 0) continue;
-    if (!GlobalMsgBox().AskYesNo(kTitle, "Confirm\n%s", PickedMember().name.c_str())) continue;
-    if (!AssignCard(identifier, PickedMember().id, card, &error)) {
-      if (!error.empty()) Show(error);
-      Show("Assignment failed");
+    if (PickedMember().ID == 0 && !panels.loyaltyMemberSelect(Members(), PickedMember())) continue;
+    if (PickedMember().ID == 0) continue;
+    if (!GlobalMsgBox().AskYesNo(kMemberTitle, "Confirm\n%s", PickedMember().Name.c_str())) continue;
+    if (!AssignCard(identifier, static_cast<unsigned>(PickedMember().ID), card, &error)) {
+      if (!error.empty()) MemberShow(error);
+      MemberShow("Assignment failed");
       return 0;
     }
     return 1;
   }
 }
 
-int RequestMF(const char* identifier, std::string* error) {
+int CYQLoyalty::RequestMF(const char* identifier, std::string* error) {
   if (!loyfiles::OnMainWorker()) return -100;
   if (!CYQLoyalty::WaitForAccess()) return -99;
   if (!CYQLoyalty::RequestInit()) return -10;
   return CYQLoyalty::WriteRequestLine(Format("MF=%s", identifier ? identifier : "").c_str(), error) == 0 ? 0 : -1;
 }
 
-int SmartCardCheck(const char* identifier, memberblk_def* card) {
+int CYQLoyalty::SmartCardCheck(const char* identifier, memberblk_def* card) {
   card->Flags = static_cast<uint16_t>(card->Flags & ~(loycardflags::kResponseRead | loycardflags::kLogAnswered |
                                                       loycardflags::kSpentAwarded));
-  List().clear();
+  MemberList().clear();
   std::string error;
   const int code = RequestMF(identifier, &error);
   if (code == -100 || code == -99) {
-    Show(error.empty() ? Format("Smartcard error %d", code) : error);
+    MemberShow(error.empty() ? Format("Smartcard error %d", code) : error);
     return 0;
   }
   // The lock is held from here to the end, the nested requests of an assignment included.
@@ -260,12 +256,12 @@ int SmartCardCheck(const char* identifier, memberblk_def* card) {
     ~Release() { CYQLoyalty::ReleaseAccess(); }
   } release;
   if (code != 0) {
-    Show(error.empty() ? Format("Smartcard error %d", code) : error);
+    MemberShow(error.empty() ? Format("Smartcard error %d", code) : error);
     return 0;
   }
-  std::FILE* file = Response(&error);
+  std::FILE* file = MemberResponse(&error);
   if (!file) {
-    if (!error.empty()) Show(error);
+    if (!error.empty()) MemberShow(error);
     return 0;
   }
   int known = 0;
@@ -274,18 +270,17 @@ int SmartCardCheck(const char* identifier, memberblk_def* card) {
   std::fclose(file);
   if (known) return 1;
   if (status == 1 || status == 2) {
-    if (!GlobalMsgBox().AskYesNo(kTitle, "%s", "Card not recognised\nAssign to user?")) return 0;
+    if (!GlobalMsgBox().AskYesNo(kMemberTitle, "%s", "Card not recognised\nAssign to user?")) return 0;
     return ManualAssign(identifier, card);
   }
-  if (status == 7 || status == 8 || status == 99) Show(error.empty() ? Format("Response error %d", status) : error);
+  if (status == 7 || status == 8 || status == 99) MemberShow(error.empty() ? Format("Response error %d", status) : error);
   return 0;
 }
 
 int SmartCardMemberId(const char* identifier, std::string* member) {
   memberblk_def scratch{};
-  if (!SmartCardCheck(identifier, &scratch)) return 0;
+  if (!CYQLoyalty::SmartCardCheck(identifier, &scratch)) return 0;
   if (member) *member = FixedGet(scratch.Card);
   return 1;
 }
 
-}  // namespace loymembers

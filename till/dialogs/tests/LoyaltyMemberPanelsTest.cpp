@@ -14,9 +14,15 @@ namespace {
 
 using brenlo::dialogs::CManEntryDlg;
 using brenlo::dialogs::SelectMember;
-using loymembers::CLoyUser;
-using loymembers::Picked;
-using loymembers::SearchValues;
+using CLoyUser = CYQLoyalty::CLoyUser;
+
+CLoyUser Values(const char* last, const char* first, const char* postCode) {
+  CLoyUser v;
+  v.LastName = last;
+  v.FirstName = first;
+  v.PostCode = postCode;
+  return v;
+}
 
 class LoyaltyMemberPanelsTest : public dialogstest::DialogTest {
  protected:
@@ -29,11 +35,11 @@ class LoyaltyMemberPanelsTest : public dialogstest::DialogTest {
     std::vector<CLoyUser> members;
     for (uint32_t n = 1; n <= 25; ++n) {
       CLoyUser u;
-      u.id = n;
-      u.lastName = brenlo::text::Format("SMITH%u", n);
-      u.firstName = "Ann";
-      u.postCode = "AB1";
-      u.name = "Ann " + u.lastName;
+      u.ID = static_cast<int32_t>(n);
+      u.LastName = brenlo::text::Format("SMITH%u", n);
+      u.FirstName = "Ann";
+      u.PostCode = "AB1";
+      u.Name = "Ann " + u.LastName;
       members.push_back(u);
     }
     return members;
@@ -47,22 +53,22 @@ TEST_F(LoyaltyMemberPanelsTest, EntryTakesTheValuesOnSearchOnly) {
     const char* postCode;
     const char* button;   // SEARCH, CANCEL, or none (the input runs out)
     bool searched;
-    SearchValues after;
+    CLoyUser after;
   } cases[] = {
-      {"search", "SMITH", "AB1", "SEARCH", true, {"SMITH", "", "AB1"}},
-      {"cancel", "SMITH", "AB1", "CANCEL", false, {"JONES", "Bo", ""}},
+      {"search", "SMITH", "AB1", "SEARCH", true, Values("SMITH", "", "AB1")},
+      {"cancel", "SMITH", "AB1", "CANCEL", false, Values("JONES", "Bo", "")},
       {"longer than the field", "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGH", "AB12CD34EF", "SEARCH", true,
-       {"ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", "Bo", "AB12CD34"}},
+       Values("ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", "Bo", "AB12CD34")},
       // Last: left without an answer, the entry ends as cancelled.
-      {"no answer", "SMITH", "", nullptr, false, {"JONES", "Bo", ""}},
+      {"no answer", "SMITH", "", nullptr, false, Values("JONES", "Bo", "")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fake().DropEvents();
-    SearchValues values{"JONES", "Bo", ""};
+    CLoyUser values = Values("JONES", "Bo", "");
     // The values of the last search are shown again; the typing goes after them.
     Type("TXTLASTNAME", "");
-    for (size_t i = 0; i < values.lastName.size(); ++i) fake().Keys("\b");
+    for (size_t i = 0; i < values.LastName.size(); ++i) fake().Keys("\b");
     fake().Keys(c.last);
     if (*c.postCode) Type("TXTPC", c.postCode);
     if (std::string(c.name) == "search") {
@@ -71,12 +77,12 @@ TEST_F(LoyaltyMemberPanelsTest, EntryTakesTheValuesOnSearchOnly) {
     }
     if (c.button) fake().Touch(std::string("LOYUSERENTRY.") + c.button, 0);
     EXPECT_EQ(CManEntryDlg(values).Execute(), c.searched);
-    EXPECT_EQ(values.lastName, c.after.lastName);
-    EXPECT_EQ(values.firstName, c.after.firstName);
-    EXPECT_EQ(values.postCode, c.after.postCode);
+    EXPECT_EQ(values.LastName, c.after.LastName);
+    EXPECT_EQ(values.FirstName, c.after.FirstName);
+    EXPECT_EQ(values.PostCode, c.after.PostCode);
     EXPECT_EQ(fake().Text("LOYUSERENTRY.TITLE", 0), "Account entry");
-    EXPECT_EQ(fake().Text("LOYUSERENTRY.PROMPT", 0), "Enter start of names, Post code");
-    EXPECT_EQ(fake().Text("LOYUSERENTRY.LABPC", 0), "Post code:");
+    EXPECT_EQ(fake().Text("LOYUSERENTRY.PROMPT", 0), "Enter start of names, Postcode");
+    EXPECT_EQ(fake().Text("LOYUSERENTRY.LABPC", 0), "Postcode:");
     EXPECT_FALSE(fake().Visible("LOYUSERENTRY"));
   }
 }
@@ -86,7 +92,7 @@ TEST_F(LoyaltyMemberPanelsTest, TheLineTouchedPicksItsMemberOnItsPage) {
     const char* name;
     std::vector<std::pair<const char*, int>> touches;   // cell of LOYUSERLIST, its number
     bool chosen;
-    uint32_t member;
+    int32_t member;
     const char* firstShown;   // the number in the page's first line when it closed
   } cases[] = {
       {"first page", {{"GR_LIST", 4 * 2 + 1}}, true, 3, "1"},
@@ -100,16 +106,17 @@ TEST_F(LoyaltyMemberPanelsTest, TheLineTouchedPicksItsMemberOnItsPage) {
     SCOPED_TRACE(c.name);
     fake().DropEvents();
     for (const auto& t : c.touches) fake().Touch(std::string("LOYUSERLIST.") + t.first, t.second);
-    Picked picked{77, "old"};
+    CLoyUser picked = Values("OLD", "", "");
+    picked.ID = 77;
     EXPECT_EQ(SelectMember(members, picked), c.chosen);
-    EXPECT_EQ(picked.id, c.member);
-    EXPECT_EQ(picked.name, c.chosen ? "Ann SMITH" + std::to_string(c.member) : "");
+    EXPECT_EQ(picked.ID, c.member);
+    EXPECT_EQ(picked.Name, c.chosen ? "Ann SMITH" + std::to_string(c.member) : "");
     EXPECT_EQ(fake().Text("LOYUSERLIST.GR_LIST", 0), c.firstShown);
     EXPECT_EQ(fake().Pending(), 0u);
     EXPECT_FALSE(fake().Visible("LOYUSERLIST"));
   }
   EXPECT_EQ(fake().Text("LOYUSERLIST.TITLE", 0), "Matching names");
-  EXPECT_EQ(fake().Text("LOYUSERLIST.COL4", 0), "Post code");
+  EXPECT_EQ(fake().Text("LOYUSERLIST.COL4", 0), "Postcode");
   EXPECT_EQ(fake().Text("LOYUSERLIST.PROMPT", 0), "Touch a line to select");
 }
 

@@ -17,6 +17,7 @@
 
 #include "platform/paths/Paths.h"
 #include "platform/text/Text.h"
+#include "till/interfaces/InterfacesHooks.h"
 #include "till/interfaces/LoyaltyHost.h"
 #include "till/screen/MsgBox.h"
 #include "till/transaction/TrnRecords.h"
@@ -41,7 +42,8 @@ class LoyaltyMembers : public SaleTest {
     MsgBoxAnswerUnattended("LoyaltyMembersTest");
   }
   void TearDown() override {
-    loymembers::PanelsGet() = loymembers::Panels{};
+    brenlo::interfaces::Hooks().loyaltyMemberEntry = nullptr;
+    brenlo::interfaces::Hooks().loyaltyMemberSelect = nullptr;
     CYQLoyalty::SetMainWorker(nullptr);
     MsgBoxAnswerUnattended(nullptr);
     CYQLoyalty::Forget();
@@ -74,7 +76,7 @@ TEST_F(LoyaltyMembers, TheAnswerToACardsIdentifierByItsStatus) {
     memberblk_def card{};
     int known = -1;
     std::string error;
-    EXPECT_EQ(loymembers::ReadCardResponse(f, &card, &known, &error), c.status) << c.answer;
+    EXPECT_EQ(CYQLoyalty::ReadCardResponse(f, &card, &known, &error), c.status) << c.answer;
     EXPECT_EQ(known, c.known) << c.answer;
     EXPECT_EQ(FixedGet(card.Card), c.card) << c.answer;
     EXPECT_EQ(error, c.error) << c.answer;
@@ -83,9 +85,16 @@ TEST_F(LoyaltyMembers, TheAnswerToACardsIdentifierByItsStatus) {
 }
 
 TEST_F(LoyaltyMembers, TheSearchSendsOnlyWhatWasTypedAndReadsItsAnswer) {
-  EXPECT_EQ(loymembers::SearchRequest({"SMITH", "", "AB1"}), "N1=SMITH,PC=AB1,MAX=100");
-  EXPECT_EQ(loymembers::SearchRequest({"", "", "AB1"}), "PC=AB1,MAX=100");
-  EXPECT_EQ(loymembers::SearchRequest({"Lee", "Ann", ""}), "N2=Ann,N1=Lee,MAX=100");
+  const auto typed = [](const char* last, const char* first, const char* postCode) {
+    CYQLoyalty::CLoyUser values;
+    values.LastName = last;
+    values.FirstName = first;
+    values.PostCode = postCode;
+    return CYQLoyalty::SearchRequest(values);
+  };
+  EXPECT_EQ(typed("SMITH", "", "AB1"), "N1=SMITH,PC=AB1,MAX=100");
+  EXPECT_EQ(typed("", "", "AB1"), "PC=AB1,MAX=100");
+  EXPECT_EQ(typed("Lee", "Ann", ""), "N2=Ann,N1=Lee,MAX=100");
   struct Case {
     const char* answer;
     int result, count, single;
@@ -102,7 +111,7 @@ TEST_F(LoyaltyMembers, TheSearchSendsOnlyWhatWasTypedAndReadsItsAnswer) {
     std::FILE* f = File(c.answer);
     int count = -1, single = -1;
     std::string error;
-    EXPECT_EQ(loymembers::ReadSearchResponse(f, &count, &single, &error), c.result) << c.answer;
+    EXPECT_EQ(CYQLoyalty::ReadSearchResponse(f, &count, &single, &error), c.result) << c.answer;
     EXPECT_EQ(count, c.count) << c.answer;
     EXPECT_EQ(single, c.single) << c.answer;
     EXPECT_EQ(error, c.error) << c.answer;
@@ -111,13 +120,13 @@ TEST_F(LoyaltyMembers, TheSearchSendsOnlyWhatWasTypedAndReadsItsAnswer) {
   // The list of the fifth case, without the line that has no number.
   std::FILE* f = File(cases[4].answer);
   int count = 0, single = 0;
-  loymembers::ReadSearchResponse(f, &count, &single, nullptr);
+  CYQLoyalty::ReadSearchResponse(f, &count, &single, nullptr);
   std::fclose(f);
-  ASSERT_EQ(loymembers::Members().size(), 2u);
-  EXPECT_EQ(loymembers::Members()[0].id, 5u);
-  EXPECT_EQ(loymembers::Members()[0].lastName, "Smith");
-  EXPECT_EQ(loymembers::Members()[0].postCode, "AB1");
-  EXPECT_EQ(loymembers::Members()[1].name, "Cy Smith");
+  ASSERT_EQ(CYQLoyalty::Members().size(), 2u);
+  EXPECT_EQ(CYQLoyalty::Members()[0].ID, 5);
+  EXPECT_EQ(CYQLoyalty::Members()[0].LastName, "Smith");
+  EXPECT_EQ(CYQLoyalty::Members()[0].PostCode, "AB1");
+  EXPECT_EQ(CYQLoyalty::Members()[1].Name, "Cy Smith");
 }
 
 // The host on the folder: each request answered with the next of its answers, the requests kept.
@@ -176,23 +185,22 @@ TEST_F(LoyaltyMembers, AnUnknownCardIsAssignedToTheMemberPicked) {
   // The operator types SMITH and AB1 once, then cancels the entry; the list's second member is picked.
   static int entries = 0;
   entries = 0;
-  loymembers::PanelsGet().memberEntry = [](loymembers::SearchValues& v) {
+  brenlo::interfaces::Hooks().loyaltyMemberEntry = [](CYQLoyalty::CLoyUser& v) {
     if (entries++ > 0) return false;
-    v.lastName = "SMITH";
-    v.postCode = "AB1";
+    v.LastName = "SMITH";
+    v.PostCode = "AB1";
     return true;
   };
-  loymembers::PanelsGet().memberSelect = [](const std::vector<loymembers::CLoyUser>& members, loymembers::Picked& p) {
+  brenlo::interfaces::Hooks().loyaltyMemberSelect = [](const std::vector<CYQLoyalty::CLoyUser>& members, CYQLoyalty::CLoyUser& p) {
     if (members.size() < 2) return false;
-    p.id = members[1].id;
-    p.name = members[1].name;
+    p = members[1];
     return true;
   };
   ScriptedHost host(host_, {"x,2\r\n", "Found=2\r\nID=5,N=Ann Smith\r\nID=9,N=Bob Smith\r\n", "9,0,40,1\r\n"});
   // "Assign to user?" and "Confirm\nBob Smith" answered Yes.
   setenv("BRENLO_ANSWER", "yes", 1);
   std::string member;
-  const int known = loymembers::SmartCardMemberId("67305985", &member);
+  const int known = SmartCardMemberId("67305985", &member);
   unsetenv("BRENLO_ANSWER");
   ASSERT_EQ(known, 1);
   EXPECT_EQ(member, "9");
@@ -206,15 +214,15 @@ TEST_F(LoyaltyMembers, AKnownCardNeedsNoAssignmentAndACancelledEntrySendsNothing
   {
     ScriptedHost host(host_, {"4711,0\r\n"});
     std::string member;
-    ASSERT_EQ(loymembers::SmartCardMemberId("1234", &member), 1);
+    ASSERT_EQ(SmartCardMemberId("1234", &member), 1);
     EXPECT_EQ(member, "4711");
   }
-  loymembers::PanelsGet().memberEntry = [](loymembers::SearchValues&) { return false; };
-  loymembers::PanelsGet().memberSelect = [](const std::vector<loymembers::CLoyUser>&, loymembers::Picked&) { return false; };
+  brenlo::interfaces::Hooks().loyaltyMemberEntry = [](CYQLoyalty::CLoyUser&) { return false; };
+  brenlo::interfaces::Hooks().loyaltyMemberSelect = [](const std::vector<CYQLoyalty::CLoyUser>&, CYQLoyalty::CLoyUser&) { return false; };
   ScriptedHost host(host_, {"x,1\r\n"});
   std::string member;
   setenv("BRENLO_ANSWER", "yes", 1);
-  EXPECT_EQ(loymembers::SmartCardMemberId("1234", &member), 0);
+  EXPECT_EQ(SmartCardMemberId("1234", &member), 0);
   unsetenv("BRENLO_ANSWER");
   EXPECT_EQ(host.Requests(), std::vector<std::string>{"MF=1234"});
 }

@@ -28,6 +28,7 @@
 #include "till/interfaces/LoyaltyHost.h"
 #include "till/interfaces/Loyalty.h"
 #include "till/interfaces/LoyaltyLists.h"
+#include "till/interfaces/InterfacesHooks.h"
 #include "till/interfaces/LoyaltyMembers.h"
 #include "till/interfaces/LoyaltyStaff.h"
 #include "till/interfaces/LoyaltySchemes.h"
@@ -628,48 +629,48 @@ int CheckIn(const std::vector<std::string>& a) {
 }
 
 // "--last L", "--first F", "--postcode P" from a[from] on; false for anything else.
-bool SearchOptions(const std::vector<std::string>& a, size_t from, loymembers::SearchValues& v) {
+bool SearchOptions(const std::vector<std::string>& a, size_t from, CYQLoyalty::CLoyUser& v) {
   for (size_t i = from; i < a.size(); i += 2) {
     if (i + 1 >= a.size()) return false;
-    if (a[i] == "--last") v.lastName = a[i + 1];
-    else if (a[i] == "--first") v.firstName = a[i + 1];
-    else if (a[i] == "--postcode") v.postCode = a[i + 1];
+    if (a[i] == "--last") v.LastName = a[i + 1];
+    else if (a[i] == "--first") v.FirstName = a[i + 1];
+    else if (a[i] == "--postcode") v.PostCode = a[i + 1];
     else return false;
   }
   return true;
 }
 
 void PrintMembers() {
-  for (const loymembers::CLoyUser& u : loymembers::Members())
-    std::printf("member %u: %s\n", u.id, (u.name.empty() ? u.lastName + " " + u.firstName : u.name).c_str());
+  for (const CYQLoyalty::CLoyUser& u : CYQLoyalty::Members())
+    std::printf("member %d: %s\n", u.ID, (u.Name.empty() ? u.LastName + " " + u.FirstName : u.Name).c_str());
 }
 
 // The operator of an assignment, played: the values given typed once (then the entry cancelled), the
 // first member listed taken.
-loymembers::SearchValues& PlayedValues() {
-  static loymembers::SearchValues values;
+CYQLoyalty::CLoyUser& PlayedValues() {
+  static CYQLoyalty::CLoyUser values;
   return values;
 }
 
 int SmartCard(const std::vector<std::string>& a) {
   if (a.empty() || !SearchOptions(a, 1, PlayedValues()))
     return Usage("smartcard ID [--last L] [--first F] [--postcode P]");
-  loymembers::PanelsGet().memberEntry = [](loymembers::SearchValues& v) {
+  brenlo::interfaces::Hooks().loyaltyMemberEntry = [](CYQLoyalty::CLoyUser& v) {
     static bool typed = false;
     if (typed) return false;
     typed = true;
     v = PlayedValues();
     return true;
   };
-  loymembers::PanelsGet().memberSelect = [](const std::vector<loymembers::CLoyUser>& members, loymembers::Picked& picked) {
+  brenlo::interfaces::Hooks().loyaltyMemberSelect = [](const std::vector<CYQLoyalty::CLoyUser>& members,
+                                                        CYQLoyalty::CLoyUser& picked) {
     PrintMembers();
     if (members.empty()) return false;
-    picked.id = members[0].id;
-    picked.name = members[0].name;
+    picked = members[0];
     return true;
   };
   std::string member;
-  if (!loymembers::SmartCardMemberId(a[0].c_str(), &member)) {
+  if (!SmartCardMemberId(a[0].c_str(), &member)) {
     std::printf("not known\n");
     return 1;
   }
@@ -678,18 +679,18 @@ int SmartCard(const std::vector<std::string>& a) {
 }
 
 int Search(const std::vector<std::string>& a) {
-  loymembers::SearchValues values;
+  CYQLoyalty::CLoyUser values;
   if (!SearchOptions(a, 0, values)) return Usage("search [--last L] [--first F] [--postcode P]");
   if (!CYQLoyalty::WaitForAccess()) return 1;
   std::string error;
-  const bool found = loymembers::SearchMembers(values, &error);
+  const bool found = CYQLoyalty::SearchMembers(values, &error);
   CYQLoyalty::ReleaseAccess();
   if (!found) {
     std::printf("box: %s\n", OneLine(error).c_str());
     return 1;
   }
-  if (loymembers::PickedMember().id)
-    std::printf("member %u: %s\n", loymembers::PickedMember().id, loymembers::PickedMember().name.c_str());
+  if (CYQLoyalty::PickedMember().ID)
+    std::printf("member %d: %s\n", CYQLoyalty::PickedMember().ID, CYQLoyalty::PickedMember().Name.c_str());
   PrintMembers();
   return 0;
 }
@@ -701,7 +702,7 @@ int Assign(const std::vector<std::string>& a) {
   if (!CYQLoyalty::WaitForAccess()) return 1;
   memberblk_def card;
   std::string error;
-  const bool done = loymembers::AssignCard(a[0].c_str(), static_cast<uint32_t>(member), &card, &error);
+  const bool done = CYQLoyalty::AssignCard(a[0].c_str(), static_cast<unsigned>(member), &card, &error);
   CYQLoyalty::ReleaseAccess();
   if (!error.empty()) std::printf("box: %s\n", OneLine(error).c_str());
   std::printf("%s card %s\n", done ? "assigned" : "not assigned", FixedGet(card.Card).c_str());

@@ -74,7 +74,7 @@ int SmartCardNumber(std::string& number) {
   number = brenlo::text::Format("%u", value);
   if (CfgSysInt("SmartCardLoyaltyIndirect") && CfgSysInt("LoyType") == 1) {
     std::string member;
-    if (!loymembers::SmartCardMemberId(number.c_str(), &member)) return 7;
+    if (!SmartCardMemberId(number.c_str(), &member)) return 7;
     number = member;
   }
   return 0;
