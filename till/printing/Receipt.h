@@ -82,6 +82,11 @@ class CTransaction::CReceipt {
   void PrintPromotionLines(SpoolJob* job);
   void PrintTenderAnalysis(SpoolJob* job);
   void PrintVoidedItems(SpoolJob* job);
+  // The loyalty section of a sale whose member's card was accepted (not the card server's, whose card
+  // lines print on their own): the card number and the holder's name, with "LoyType" 4 then the
+  // entrance and exit times; a receipt without the section prints the times alone with
+  // "SL_RECEIPT_EX_ALWAYS". 1 when a section was printed.
+  int PrintLoyalty(SpoolJob* job);
   void PrintVatAndFooter(SpoolJob* job, int width);
   static void PrintFeedAndCut(SpoolJob* job);
   // Admission tickets of kind 1 to 3 after the receipt; 1 when a ticket was printed.

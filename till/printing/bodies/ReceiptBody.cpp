@@ -115,15 +115,26 @@ int CTransaction::CReceipt::PrintReceiptTo(SpoolJob* job, int w, bool fullHead) 
     std::string card;
     if (BRPrintCardSection(*trn, card, width)) SpoolWrite(job, card);
   }
-  // The membership check-in's entrance and exit times: for the member of the sale, or on every receipt
-  // with "SL_RECEIPT_EX_ALWAYS".
-  if (loyType == 4) {
-    int always = 0;
-    IniGetInt(nullptr, "SL_RECEIPT_EX_ALWAYS", &always);
-    if ((trn->member.Flags & loycardflags::kAccepted) || always) PrintEntryTimes(job, *trn);
-  }
+  if (loyType != 3) PrintLoyalty(job);
   PrintVoidedItems(job);
   PrintVatAndFooter(job, width);
+  return 1;
+}
+
+int CTransaction::CReceipt::PrintLoyalty(SpoolJob* job) {
+  const bool checkIn = CfgSysInt("LoyType") == 4;
+  const memberblk_def& member = trn->member;
+  const std::string card = FixedGet(member.Card);
+  if (!(member.Flags & loycardflags::kAccepted) || card.empty()) {
+    int always = 0;
+    IniGetInt(nullptr, "SL_RECEIPT_EX_ALWAYS", &always);
+    if (checkIn && always) PrintEntryTimes(job, *trn);
+    return 0;
+  }
+  SpoolPrintf(job, "%4sLOYALTY CARD %s\n", "", card.c_str());
+  const std::string name = FixedGet(member.CardName);
+  if (!name.empty()) SpoolPrintf(job, "%4s%.30s\n", "", name.c_str());
+  if (checkIn) PrintEntryTimes(job, *trn);
   return 1;
 }
 

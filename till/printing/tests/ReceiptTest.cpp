@@ -556,12 +556,20 @@ TEST_F(ReceiptTest, TheCheckInEntranceAndExitTimes) {
   } cases[] = {{"SL_GROUP1=16,1001,1002,5\r\n", false, false},
                {"SL_GROUP1=16,1001,1002,5\r\n", true, true},
                {"SL_GROUP1=16,1001,1002,5\r\nSL_RECEIPT_EX_ALWAYS=1\r\n", false, true}};
+  FixedSet(t->member.Card, "12345");
+  FixedSet(t->member.CardName, "Lee");
   for (const auto& c : cases) {
     WriteSettings(c.settings);
     t->member.Flags = c.member ? loycardflags::kAccepted : 0;
     const std::string text = Rendered(*t);
     EXPECT_EQ(c.shown, text.find("     ENTRANCE 18:31\n") != std::string::npos) << c.settings << text;
     EXPECT_EQ(c.shown, text.find("     EXIT     20:31\n") != std::string::npos) << c.settings << text;
+    // The loyalty section: the card number line, the holder, then the times.
+    const size_t section = text.find("    LOYALTY CARD 12345\n    Lee\n");
+    EXPECT_EQ(c.member, section != std::string::npos) << c.settings << text;
+    if (c.member) {
+      EXPECT_LT(section, text.find("ENTRANCE")) << text;
+    }
   }
   EXPECT_TRUE(t->GetItem(0)->ExtAdded & itemflags::kExtCheckIn) << "the entry product is marked";
 }

@@ -47,7 +47,8 @@
 //   ahead LINE                  LINE (touch, keys ...) carried out during the wait of the line before,
 //                               as "answer" is: the input of a screen that opens inside a key's wait
 //                               (the panels a card on the Loyalty key's prompt opens); while a box
-//                               without buttons shows (a wait for a host), it waits for the screen after
+//                               without buttons shows (a wait for a host), it waits for the screen after,
+//                               and a touch waits until its panel shows
 //   smartcard HEX...            a card on the simulated smart-card reader (its identifier's bytes in
 //                               hex, as read), then its event (15616) as "post" gives it
 //   reader [SECONDS]            the contactless reader set going as the till's start does (its library
@@ -309,7 +310,7 @@ void StatusTableOpen() {
 // During a wait the next script line is carried out when it is a touch of a line, a drawer's sensor or
 // an answer for the box the wait may show.
 // A box without buttons ("Waiting for ... response") drops the input given while it shows: the screen
-// after it takes the "ahead" lines read during its wait.
+// after it takes the "ahead" lines read during its wait, and a touch waits for its panel.
 std::string g_AheadDeferred;
 bool StatusBoxShown() {
   if (!Fake().Visible("MSGBOX")) return false;
@@ -318,6 +319,15 @@ bool StatusBoxShown() {
     if (cell && cell->visible && !cell->text[0].empty()) return false;
   }
   return true;
+}
+
+// An "ahead" line waits while a box without buttons shows; a touch also until its panel shows.
+bool AheadWaits(const std::string& rest) {
+  if (StatusBoxShown()) return true;
+  std::istringstream in(rest);
+  std::string word, address;
+  in >> word >> address;
+  return word == "touch" && !Fake().Visible(address.substr(0, address.find('.')));
 }
 
 void ReadAheadDuringWait() {
@@ -329,7 +339,9 @@ void ReadAheadDuringWait() {
   std::istringstream in(line);
   std::string word;
   in >> word;
-  if (word == "ahead" && StatusBoxShown()) {
+  std::string rest;
+  std::getline(in, rest);
+  if (word == "ahead" && AheadWaits(rest)) {
     g_AheadDeferred = line;
     return;
   }
