@@ -148,6 +148,7 @@ class LoyaltyCheckInDialogTest : public dialogstest::SiteTest {
     h.saleEndIfEmpty = [] { ++EmptySaleEnds(); };
   }
   void TearDown() override {
+    DialogHooksGet() = DialogHooks{};
     CYQLoyalty::SetMainWorker(nullptr);
     CSL_Control::Instance().Forget();
     CSL_Control::Instance().Reset();
@@ -272,6 +273,18 @@ TEST_F(LoyaltyCheckInDialogTest, FreeEntriesFollowThePoints) {
     EXPECT_EQ(0, sale_->ItemCount()) << "cancelled";
     EXPECT_EQ(0u, Fake().Pending()) << "every touch taken";
   }
+}
+
+TEST_F(LoyaltyCheckInDialogTest, AMemberNoGroupFitsIsShownWithoutAChoice) {
+  // An age the host got wrong (negative) fits no group: the row has no choice and a touch selects nothing.
+  const std::string response = "12345,0,8,0,0,0,promo,family=2\r\nFAMILY,Amy,Lee,-1,F\r\nFAMILY,Ben,Lee,12,M\r\n";
+  ASSERT_EQ(1, Run(&kId, {}, {{response, {{"GRIDFAM", 0}, {"GRIDFAM", 4}, {"GRIDFAM", 5}, {"GRIDFAM", 6}, {"BUTCHECKIN", 0}}}}));
+  EXPECT_EQ(Text("GRIDFAM", 0), "Amy");
+  EXPECT_EQ(Text("GRIDFAM", 4), "");
+  EXPECT_FALSE(Fake().Cell("SL_MAIN.GRIDFAM", 4)->enabled);
+  EXPECT_EQ(-1, CSL_Control::Instance().family[0].group);
+  EXPECT_EQ(0, CSL_Control::Instance().family[0].selection);
+  EXPECT_EQ((std::vector<uint64_t>{1001}), Lines()) << "only Ben's entry";
 }
 
 TEST_F(LoyaltyCheckInDialogTest, FreeEntriesOfChildrenAloneRefusedUnderTheAgeRule) {
