@@ -32,8 +32,21 @@ void MemberListHeader() {
   CellPrintf(MemberListCell("PROMPT").c_str(), 0, "%s", "Touch a line to select");
 }
 
+// The list's look: every grid cell aligned left, the first paging key with the till's "top" picture.
+void MemberListLook() {
+  ScreenTouch& t = TouchApi();
+  const std::string grid = MemberListCell("GR_LIST"), pages = MemberListCell("RCOL");
+  for (int c = 0; c < kMemberListRows * 4; ++c) t.KWTZoneAlignTextH(grid.c_str(), c, 0, 0);
+  t.KWTZoneBackColor(pages.c_str(), 0, 0, -1);
+  t.KWTSetImageStyle(pages.c_str(), 0, 0, 1, 1);
+  t.KWTSetImageFromResource(pages.c_str(), 0, 0, t.KWTGethInstance(), 182);
+}
+
+// The page from member `first`: lines past the last member emptied and disabled; the paging keys "TOP"
+// always, "PGUP" past the first page, "PGDN" while a full page has more after it, the fourth never.
 void MemberListRows(const std::vector<CYQLoyalty::CLoyUser>& members, size_t first) {
-  const std::string grid = MemberListCell("GR_LIST");
+  ScreenTouch& t = TouchApi();
+  const std::string grid = MemberListCell("GR_LIST"), pages = MemberListCell("RCOL");
   for (int r = 0; r < kMemberListRows; ++r) {
     const size_t m = first + static_cast<size_t>(r);
     const bool shown = m < members.size();
@@ -41,7 +54,13 @@ void MemberListRows(const std::vector<CYQLoyalty::CLoyUser>& members, size_t fir
     CellPrintf(grid.c_str(), r * 4 + 1, "%s", shown ? members[m].LastName.c_str() : "");
     CellPrintf(grid.c_str(), r * 4 + 2, "%s", shown ? members[m].FirstName.c_str() : "");
     CellPrintf(grid.c_str(), r * 4 + 3, "%s", shown ? members[m].PostCode.c_str() : "");
+    for (int c = 0; c < 4; ++c) t.KWTCellEnable(grid.c_str(), r * 4 + c, shown ? 1 : 0);
   }
+  const bool more = first + static_cast<size_t>(kMemberListRows) < members.size();
+  t.KWTSetCellVisible(pages.c_str(), 0, 1);
+  t.KWTSetCellVisible(pages.c_str(), 1, first > 0 ? 1 : 0);
+  t.KWTSetCellVisible(pages.c_str(), 2, more ? 1 : 0);
+  t.KWTSetCellVisible(pages.c_str(), 3, 0);
 }
 
 }  // namespace
@@ -92,6 +111,7 @@ bool SelectMember(const std::vector<CYQLoyalty::CLoyUser>& members, CYQLoyalty::
   picked.Clear();
   TouchShowPanel(kMemberListPanel, 0);
   MemberListHeader();
+  MemberListLook();
   size_t first = 0;
   MemberListRows(members, first);
   bool chosen = false;

@@ -1,6 +1,6 @@
 // The panels of a smart card's assignment to a loyalty member on the in-memory engine: the search
 // values typed on "LOYUSERENTRY" and kept for the next search, and the member picked on "LOYUSERLIST"
-// across its pages.
+// across its pages, with only the paging keys that lead somewhere and no empty line to touch.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -94,12 +94,16 @@ TEST_F(LoyaltyMemberPanelsTest, TheLineTouchedPicksItsMemberOnItsPage) {
     bool chosen;
     int32_t member;
     const char* firstShown;   // the number in the page's first line when it closed
+    const char* paging;       // the four paging keys shown (1) or hidden (0) then
+    bool sixthLine;           // whether the page's sixth line could be touched then
   } cases[] = {
-      {"first page", {{"GR_LIST", 4 * 2 + 1}}, true, 3, "1"},
-      {"next page", {{"RCOL", 2}, {"GR_LIST", 0}}, true, 11, "11"},
-      {"past the last page", {{"RCOL", 2}, {"RCOL", 2}, {"RCOL", 2}, {"GR_LIST", 4 * 4}}, true, 25, "21"},
-      {"back a page and top", {{"RCOL", 2}, {"RCOL", 2}, {"RCOL", 1}, {"RCOL", 0}, {"RCOL", 1}, {"GR_LIST", 3}}, true, 1, "1"},
-      {"an empty line, then cancel", {{"RCOL", 2}, {"RCOL", 2}, {"GR_LIST", 4 * 5}, {"BUTS", 0}}, false, 0, "21"},
+      {"first page", {{"GR_LIST", 4 * 2 + 1}}, true, 3, "1", "1010", true},
+      {"next page", {{"RCOL", 2}, {"GR_LIST", 0}}, true, 11, "11", "1110", true},
+      {"past the last page", {{"RCOL", 2}, {"RCOL", 2}, {"RCOL", 2}, {"GR_LIST", 4 * 4}}, true, 25, "21", "1100", false},
+      {"back a page and top", {{"RCOL", 2}, {"RCOL", 2}, {"RCOL", 1}, {"RCOL", 0}, {"RCOL", 1}, {"GR_LIST", 3}}, true, 1, "1",
+       "1010", true},
+      {"an empty line, then cancel", {{"RCOL", 2}, {"RCOL", 2}, {"GR_LIST", 4 * 5}, {"BUTS", 0}}, false, 0, "21", "1100",
+       false},
   };
   const std::vector<CLoyUser> members = Members();
   for (const Case& c : cases) {
@@ -112,6 +116,14 @@ TEST_F(LoyaltyMemberPanelsTest, TheLineTouchedPicksItsMemberOnItsPage) {
     EXPECT_EQ(picked.ID, c.member);
     EXPECT_EQ(picked.Name, c.chosen ? "Ann SMITH" + std::to_string(c.member) : "");
     EXPECT_EQ(fake().Text("LOYUSERLIST.GR_LIST", 0), c.firstShown);
+    std::string paging;
+    for (int i = 0; i < 4; ++i) {
+      const brenlo::screen::testing::FakeCell* key = fake().Cell("LOYUSERLIST.RCOL", i);
+      paging += key && key->visible ? '1' : '0';
+    }
+    EXPECT_EQ(paging, c.paging);
+    ASSERT_NE(fake().Cell("LOYUSERLIST.GR_LIST", 4 * 5), nullptr);
+    EXPECT_EQ(fake().Cell("LOYUSERLIST.GR_LIST", 4 * 5)->enabled, c.sixthLine);
     EXPECT_EQ(fake().Pending(), 0u);
     EXPECT_FALSE(fake().Visible("LOYUSERLIST"));
   }
