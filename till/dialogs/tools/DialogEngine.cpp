@@ -62,6 +62,7 @@ struct Step {
   int cell = 0;
   std::string text;      // keys, caption, awaited text
   int code = 0, value = 0;
+  std::function<void()> call;   // call: the driver's own step
 };
 
 std::vector<Step>& Steps() {
@@ -232,6 +233,11 @@ bool Ended(const Step& s, std::ostream& out) {
 
 // Plays one step; false (with the reason on out) when it cannot be played.
 bool Play(const Step& s, std::ostream& out) {
+  if (s.word == "call") {
+    WaitForIdleDialog();
+    s.call();
+    return true;
+  }
   if (s.word == "touch") {
     const std::string panel = s.address.substr(0, s.address.find('.'));
     if (!WaitFor([&] { return g_DialogDone || Shown(panel); })) {
@@ -400,6 +406,13 @@ int DialogEngineQueue(const std::string& line, std::ostream& out) {
   }
   Steps().push_back(s);
   return 1;
+}
+
+void DialogEngineQueueCall(const std::function<void()>& call) {
+  Step s;
+  s.word = "call";
+  s.call = call;
+  Steps().push_back(s);
 }
 
 bool DialogEngineRun(const std::function<void()>& dialog, std::ostream& out) {

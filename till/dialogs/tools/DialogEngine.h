@@ -31,6 +31,10 @@ bool DialogEngineKey(char c);
 //   pause MS (the player waits, so that an operator watching the screen sees it)
 // 0 when the line is none of these, 1 kept, -1 malformed (the reason on out).
 int DialogEngineQueue(const std::string& line, std::ostream& out);
+// A step of the driver's own, kept for the next DialogEngineRun and carried out in its turn among the
+// others once the dialog waits for input again (what the screen shows at that moment, printed by the
+// driver).
+void DialogEngineQueueCall(const std::function<void()>& call);
 
 // Runs the dialog on a thread of its own while the kept steps are played in order; a dialog still open
 // when they are done is ended as a closing till ends it. A step that cannot be played is reported on out

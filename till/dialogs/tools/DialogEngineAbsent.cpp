@@ -12,6 +12,7 @@ bool DialogEngineOpened() { return false; }
 bool DialogEnginePress(const std::string&, int) { return false; }
 bool DialogEngineKey(char) { return false; }
 int DialogEngineQueue(const std::string&, std::ostream&) { return 0; }
+void DialogEngineQueueCall(const std::function<void()>& call) { call(); }
 bool DialogEngineRun(const std::function<void()>& dialog, std::ostream&) {
   dialog();
   return true;

@@ -27,7 +27,9 @@
 //   menu                        the management menu for the server logged on by "logon" (none: the
 //                               logon is asked); the following touch, keys and answer lines are its
 //                               input until it closes; prints its writes and its result
-//   trading                     run DoTrading on the queued input (it ends when the input runs out)
+//   trading                     run DoTrading on the queued input (it ends when the input runs out;
+//                               with --screen the steps queued before it play on the real engine and
+//                               it ends a second after the last, "ahead" lines among them in their turn)
 //   list N                      show key list N on the list stack
 //   listtouch N ROW             queue a touch of row ROW (1 the first line) of item list N ("ITEMLIST%d")
 //   answer CAPTION              queue the touch of the box button, picker choice or loyalty card panel
@@ -379,14 +381,16 @@ void Usage() {
                "  \"poll\" rings up a sports booking program's order that it finds.\n"
                "  Script lines:\n"
                "  touch PANEL.GROUP CELL | keys TEXT | fkey N | post CODE [VALUE] | advance MS | poll |\n"
-               "  writes | text PANEL.GROUP CELL [ZONE] | startofday | menu | trading | list N | remote TEXT |\n"
+               "  writes | text PANEL.GROUP CELL [ZONE] | startofday | menu | trading (with --screen beside the\n"
+               "  steps queued for it, ending a second after the last) | list N | remote TEXT |\n"
                "  ftp (remote access started as the till's start starts it: the transfer library and its jobs) |\n"
                "  transfers [SECONDS] (the uploads queued so far sent, waited for in real time, default 10) |\n"
                "  listtouch N ROW | answer CAPTION | pause MS | splitscreen [TRN] |\n"
                "  registry | server | sql STATEMENT | logon N | entry TEXT | product PLU | plu N | correct |\n"
                "  swipe TEXT (a card's text in the reader, then the swipe as \"post 2400\" gives it) |\n"
                "  smartcard HEX... (a card's identifier on the smart-card reader, then \"post 15616\") |\n"
-               "  ahead LINE (LINE carried out during the wait of the line before, as answer is) |\n"
+               "  ahead LINE (LINE carried out during the wait of the line before, as answer is; with --screen\n"
+               "  a step of the next screen's run, in its turn among the touches) |\n"
                "  reader [SECONDS] (the contactless reader's library and thread set going; waits for a card) |\n"
                "  scan CODE | subtotal | tender N | paykey CODE [VALUE] (a key of the payment screen) | items |\n"
                "  paypan | tran | modes | drawer open|close D | drawers |\n"
@@ -732,6 +736,12 @@ bool RunLine(const std::string& line) {
   if (word == "ahead") {
     std::string rest;
     std::getline(in, rest);
+    // On the real engine the line is a step of the next screen's run, carried out when the screen has
+    // taken the steps before it (what the till shows at that moment in the middle of its trading).
+    if (brenlo::dialogs::DialogEngineOpened() && !g_DuringWait) {
+      brenlo::dialogs::DialogEngineQueueCall([rest] { RunLine(rest); });
+      return true;
+    }
     return RunLine(rest);
   }
   if (word == "touch") {
@@ -964,7 +974,10 @@ bool RunLine(const std::string& line) {
     g_RunLimit = g_Now + 60000;
     // The reservation link starts with the till's worker threads when "RESDIARY" is on.
     if (Hooks().reservationStart) Hooks().reservationStart();
-    int result = DoTrading();
+    // On the real engine trading runs beside the steps queued for it on the engine's clock, and ends
+    // as a closing till ends it once they are taken.
+    int result = 0;
+    RunScreen([&result] { result = DoTrading(); });
     if (Hooks().reservationStop) Hooks().reservationStop();
     g_RunLimit = 0;
     KWTouch().closing = false;

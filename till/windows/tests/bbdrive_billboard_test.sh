@@ -134,6 +134,18 @@ expect "$dir/tillscript.txt" 'layout 3'
 expect "$dir/tillscript.txt" 'area 3 kind=6 rect=400,72,800,600'
 expect "$dir/tillscript.txt" 'line1 "YOU ARE BEING SERVED BY Anna"'
 expect "$dir/tillscript.txt" 'mirror mode=-1 rect=0,0,0,0 hold=0'
+# Trading on the real engine: Anna's key on the logon screen, a Lager and the subtotal played as steps;
+# the billboard read in its turn among them shows the payment layout, and the logged-off layout again
+# once trading has ended.
+ts startofday "sql UPDATE CfgTills SET BBPaymentLayout=5, BBPaymentContentArea2=4 WHERE TillNo=1"
+printf '%s\n' 'touch FUNC5X3#V.K 1' 'post 5376 1001' 'post 261' 'ahead billboard' trading billboard |
+  "$tillscript" --root "$site" --till 1 --screen "$screen" /dev/stdin > "$dir/trading.txt" 2>/dev/null
+expect "$dir/trading.txt" 'layout 5'
+expect "$dir/trading.txt" 'area 2 kind=4 rect=0,72,800,600'
+expect "$dir/trading.txt" 'line1 " 1 ITEMS"'
+expect "$dir/trading.txt" 'trading 1 state 3'
+[ "$(grep -a '^layout' "$dir/trading.txt" | tr '\n' ' ')" = "layout 5 layout 1 " ] ||
+  { echo "the layouts through trading: $(grep -a '^layout' "$dir/trading.txt" | tr '\n' ' ')"; fail=1; }
 
 # The viewer: a text page with Print and no switch; a web address comes first (the recording browser's
 # navigation); a product's information pages as the item list's information mode sends them.
