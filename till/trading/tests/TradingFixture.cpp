@@ -15,6 +15,7 @@
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenState.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/DispatchSteps.h"
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/Install.h"
 #include "till/transaction/Transaction.h"
@@ -57,6 +58,9 @@ void TradingTest::SetUp() {
   ScreenSet().Reset();
   TillStateCacheClear();
   brenlo::trading::Install();
+  // The last transaction and server the dispatcher saw belong to an earlier test's sale: a number
+  // the registry hands out again must read as a new transaction.
+  DispatchStepsReset();
   brenlo::paths::MakeDirs(root_.Path("DATA/TRN8"));
 }
 
