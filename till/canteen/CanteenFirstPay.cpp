@@ -13,6 +13,7 @@
 #include "till/base/MoneyFormat.h"
 #include "till/base/Settings.h"
 #include "till/canteen/CanteenControl.h"
+#include "till/canteen/CanteenPayment.h"
 #include "till/canteen/CanteenFirstRun.h"
 #include "till/canteen/CanteenReceipt.h"
 #include "till/canteen/CanteenTrading.h"
@@ -30,7 +31,6 @@
 #include "till/trading/CurrentTran.h"
 #include "till/trading/Dispatcher.h"
 #include "till/trading/FunctionNumbers.h"
-#include "till/trading/Logon.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/ScreenSet.h"
 #include "till/trading/TradingLoop.h"
@@ -279,18 +279,7 @@ void CCanteenTrading::PaymentLoop() {
     }
   }
   display.Update(sale);
-  FreePaymentCopy();
-  const int state = TradingState.load();
-  if (state == 0) {
-    ServerLogon(0);
-  } else if (state == 1) {
-    sale.Discard();
-    CurrentTranReset();
-  }
-  // A new pass opens sale 1 again.
-  if (state != 2) CurrentTable() = CurrentTableRecord{};
-  NumPad().Clear();
-  ShowStatusPrompt("", 15);
+  CanteenPaymentScreenEnd(sale);
   for (CCellKeeper& cell : kept) cell.Restore();
   TradingPayDisplaySet(nullptr);
   MenuLists().BackToTop();

@@ -31,7 +31,6 @@
 #include "till/trading/sale/PayDisplay.h"
 #include "till/trading/FunctionNumbers.h"
 #include "till/trading/Gates.h"
-#include "till/trading/Logon.h"
 #include "till/trading/MenuLists.h"
 #include "till/trading/ScreenSet.h"
 #include "till/trading/TradingLoop.h"
@@ -456,18 +455,7 @@ void CCanteenTradingNew::PaymentScreen() {
     }
   }
   display.Update(sale);
-  FreePaymentCopy();
-  const int state = TradingState.load();
-  if (state == 0) {
-    ServerLogon(0);
-  } else if (state == 1) {
-    sale.Discard();
-    CurrentTranReset();
-  }
-  // A new pass opens sale 1 again.
-  if (state != 2) CurrentTable() = CurrentTableRecord{};
-  NumPad().Clear();
-  ShowStatusPrompt("", 15);
+  CanteenPaymentScreenEnd(sale);
   TradingPayDisplaySet(nullptr);
   MenuLists().BackToTop();
 }

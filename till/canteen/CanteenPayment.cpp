@@ -4,9 +4,13 @@
 #include <string>
 
 #include "till/canteen/CanteenControl.h"
+#include "till/screen/CellUtil.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
+#include "till/screen/ScreenState.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/Logon.h"
+#include "till/trading/sale/PaymentCopy.h"
 #include "till/transaction/Transaction.h"
 
 int32_t CanteenPriceEntry(int32_t price, const char* description) {
@@ -32,6 +36,21 @@ int32_t CanteenPriceEntry(int32_t price, const char* description) {
     price = static_cast<int32_t>((std::strtod(text.c_str(), nullptr) + 0.001) * 100);
     typed = true;
   }
+}
+
+void CanteenPaymentScreenEnd(CTransaction& sale) {
+  FreePaymentCopy();
+  const int state = TradingState.load();
+  if (state == 0) {
+    ServerLogon(0);
+  } else if (state == 1) {
+    sale.Discard();
+    CurrentTranReset();
+  }
+  // A new pass opens sale 1 again.
+  if (state != 2) CurrentTable() = CurrentTableRecord{};
+  NumPad().Clear();
+  ShowStatusPrompt("", 15);
 }
 
 void CanteenPaymentStamp(payment3_def& payment) {

@@ -16,6 +16,11 @@ inline constexpr int16_t kCanteenRevaluationType = 30;
 // The price of a product sold without one (a given price confirmed, or one typed; an unpriced item's
 // typed price is taken as it stands); -1 when cancelled.
 int32_t CanteenPriceEntry(int32_t price, const char* description);
+// The end of a canteen payment screen of either generation, after its pay display has shown the sale:
+// the payment copy freed; the state it left for, logged off (the server logged off) or back to the
+// sale with the sale discarded; the sale's table forgotten unless it goes back to trading on it; the
+// entry and the prompt cleared.
+void CanteenPaymentScreenEnd(CTransaction& sale);
 // The payment's canteen user field (AccountID) takes the identified user's CardId; nothing without one.
 void CanteenPaymentStamp(payment3_def& payment);
 // The value of the sale's top-ups that are not voided.
