@@ -427,6 +427,7 @@ void CDataMon::PushBiometrics() {
 }
 
 void CDataMon::Cycle(int& cycleCounter) {
+  if (const auto customers = brenlo::exchange::ExchHooks().reservationCustomers) customers();
   const auto warmUp = brenlo::exchange::ExchHooks().listWarmUpRunning;
   if (warmUp && warmUp()) return;   // the trading screen's key lists are still being built
   dataMasterTill = GetDataMasterTill();

@@ -30,6 +30,9 @@ struct ExchangeHooks {
   int (*exportAccounts)(const char* path) = nullptr;
   // The loyalty part's staff-credit end file "LOYSTAFFEND.CSV" into a folder: 1 written, 0 none.
   int (*loyaltyStaffEndExport)(const char* folder) = nullptr;
+  // The reservation service's booking customers passed on to the other tills, run on each pass while
+  // its link is on. Empty: none to pass on.
+  void (*reservationCustomers)() = nullptr;
 };
 
 ExchangeHooks& ExchHooks();

@@ -2,11 +2,13 @@
 // trading's Install(). An entry left empty gives what a till without trading does (noted per entry).
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "till/interfaces/LoyaltyHost.h"   // CYQLoyalty::CLoyUser
 
 class CTransaction;
+struct customer_def;
 struct payment3_def;
 namespace brenlo::spooler {
 struct SpoolJob;
@@ -51,6 +53,13 @@ struct InterfacesHooks {
   // ("LOYUSERLIST"; the member picked, or none). Empty: the assignment is not offered (logged once).
   bool (*loyaltyMemberEntry)(CYQLoyalty::CLoyUser& values) = nullptr;
   bool (*loyaltyMemberSelect)(const std::vector<CYQLoyalty::CLoyUser>& members, CYQLoyalty::CLoyUser& picked) = nullptr;
+
+  // The booking customers among the till's customer records: a record read (false when missing),
+  // stored new or changed (0, else the database's error code and its text), and passed on to the other
+  // tills as a change script of that name (false when not delivered). Empty: no customer is kept.
+  bool (*customerGet)(int32_t id, customer_def* out) = nullptr;
+  int (*customerStore)(const customer_def& record, bool isNew, std::string* text) = nullptr;
+  bool (*customerDistribute)(int32_t id, const char* name) = nullptr;
 };
 
 InterfacesHooks& Hooks();

@@ -3,6 +3,7 @@
 // per-till setting "RESDIARY"); every entry first checks it and does nothing, or answers that nothing
 // is booked, while it is off.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -115,6 +116,19 @@ class CRD_Control {
   // The open bill's table status level and arrival status changed by the staff (trading).
   static bool MealStatusChange(int level);
   static bool ArrivalStatusChange(int status);
+  // A booked table's last bill closed: the service told the booking's spend and the items sold on all
+  // its bills (trading: the other bills from the history). False when it could not be told.
+  static bool BookingTableClose(CTransaction& t);
+  // The receipt of a booking's close: the sold lines summed by product and unit price, in the order
+  // first met (at most 1000; false when full), and its "Receipt" element.
+  static void ReceiptLinesClear();
+  static bool ReceiptInfoUpdate(const CTransaction& t);
+  static std::string ReceiptXml();
+  // A booking's customer kept among the till's customers (a new or changed one queued for the other
+  // tills); the queue passed on, at most 10 a call (the data monitor's pass).
+  static void CustomerDBPrepareFromBooking(const RD_BookingInfo& b);
+  static void CustomerDistribute();
+  static size_t CustomerQueued();
   // The booking's text kept as "Data\RD\RDBooking%010d.XML", on the master too.
   static int BookingXmlSave();
 
@@ -149,8 +163,10 @@ class CRD_Control {
   // The envelope's checks with an operation's first code (11000, 14000, 16000): 0 and the envelope, or
   // the error code (the error text set and logged).
   static int EnvelopeRead(const std::string& reply, const char* prefix, int base, RD_Envelope& out);
-  // A request: one element per line, a tab per level, no declaration.
-  static std::string Request(const char* action, const std::vector<std::pair<std::string, std::string>>& params);
+  // A request: one element per line, a tab per level, no declaration. A parameter named in
+  // `xmlName` holds the elements of `xml` (the till's own text) instead of a text.
+  static std::string Request(const char* action, const std::vector<std::pair<std::string, std::string>>& params,
+                             const char* xmlName = nullptr, const std::string& xml = {});
   // Sends a request and waits for the reply (every 100 ms, at most the reply time). 0 and the reply; 1
   // when it could not be handed over; 2 on time-out.
   static int Exchange(const std::string& request, std::string& reply);

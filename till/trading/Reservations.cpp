@@ -1,17 +1,35 @@
 #include "till/trading/Reservations.h"
 
 #include <cstdio>
+#include <string>
 
+#include "db/KWDB8.h"
+#include "db/records/CustomerRecord.h"
+#include "till/accounts/Customer.h"
+#include "till/exchange/ExchangeHooks.h"
 #include "till/interfaces/InterfacesHooks.h"
 #include "till/interfaces/Reservation.h"
+#include "till/opdb/Distribute.h"
 #include "till/registry/RegistryHooks.h"
 #include "till/registry/RegistryTrx.h"
+#include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/ScreenState.h"
 #include "till/trading/CurrentTran.h"
-#include "till/screen/KWTouch.h"
 #include "till/trading/sale/ItemDisplay.h"
 #include "till/transaction/Transaction.h"
+#include "till/transaction/TransactionHooks.h"
+
+namespace {
+
+// The database's last error: its code (1 when it gave none) and text.
+int RDDatabaseError(std::string* text) {
+  int32_t code = 0;
+  DBGetError(code, *text);
+  return code ? code : 1;
+}
+
+}  // namespace
 
 bool ReservationTradingStart() {
   if (!CRD_Control::LinkOn()) return true;
@@ -98,5 +116,27 @@ void ReservationsInstall() {
   };
   brenlo::registry::RegHooks().mealStatusSet = [](uint32_t booking, int level) {
     CRD_Control::MealStatusSet(static_cast<int32_t>(booking), level);
+  };
+  brenlo::transaction::TransactionHooks& tran = brenlo::transaction::TranHooks();
+  tran.mealStatusSet = [](uint32_t booking, int level) { CRD_Control::MealStatusSet(static_cast<int32_t>(booking), level); };
+  tran.bookingTableClose = [](CTransaction& t) { CRD_Control::BookingTableClose(t); };
+  h.customerGet = [](int32_t id, customer_def* out) {
+    CCustomer1 c;
+    if (!c.Equ(id)) return false;
+    *out = c.m_Rec;
+    return true;
+  };
+  h.customerStore = [](const customer_def& record, bool isNew, std::string* text) {
+    CCustomer1 c;
+    if (isNew ? !(c.OpenTable() && c.AddNew()) : !c.Equ(record.ID)) return RDDatabaseError(text);
+    c.Assign(record);
+    return c.Update(0) ? 0 : RDDatabaseError(text);
+  };
+  h.customerDistribute = [](int32_t id, const char* name) {
+    CCustomer1 c;
+    return c.Equ(id) && brenlo::opdb::DB1Distribute(c, name);
+  };
+  brenlo::exchange::ExchHooks().reservationCustomers = [] {
+    if (CRD_Control::LinkOn()) CRD_Control::CustomerDistribute();
   };
 }

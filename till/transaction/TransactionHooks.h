@@ -123,6 +123,9 @@ struct TransactionHooks {
   void (*innsitePost)(CTransaction&) = nullptr;
   void (*microsPost)(CTransaction&) = nullptr;
   void (*bookingTableClose)(CTransaction&) = nullptr;
+  // A booked bill's table status level taken from its items: the booking's meal status sent. Empty:
+  // nothing sent.
+  void (*mealStatusSet)(uint32_t booking, int level) = nullptr;
 };
 
 TransactionHooks& TranHooks();

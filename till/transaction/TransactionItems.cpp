@@ -313,7 +313,10 @@ bool CTransaction::TableStatusAutoAnalysis() {
       hooks.tableStatesSet(head.TblNo, head.Split, 7, found);
     else
       brenlo::transaction::TranServiceMissing("TableStatesSet");
-    if (ext.TableStatusId != 0 && found != ext.TableStatus) ext.TableStatus = static_cast<uint16_t>(found);
+    if (head.TblNo != 0 && ext.TableStatusId != 0 && found != ext.TableStatus) {
+      ext.TableStatus = static_cast<uint16_t>(found);
+      if (hooks.mealStatusSet) hooks.mealStatusSet(ext.TableStatusId, found);
+    }
   }
   return true;
 }

@@ -101,6 +101,7 @@ int CRD_Control::BookingExtract(const std::string& text, RD_BookingInfo& r) {
   if (!r.title.empty()) r.fullName += r.title + " ";
   if (!r.firstName.empty()) r.fullName += r.firstName + " ";
   r.fullName += r.surname;
+  CustomerDBPrepareFromBooking(r);
   return 1;
 }
 

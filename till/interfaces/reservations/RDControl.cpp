@@ -234,12 +234,19 @@ void CRD_Control::ErrorShow(const char* name, int code, const char* text) {
   GlobalMsgBox().MessageOk("${N} ResDiary", "%s error %d %s", name, code, text ? text : "");
 }
 
-std::string CRD_Control::Request(const char* action, const std::vector<std::pair<std::string, std::string>>& params) {
+std::string CRD_Control::Request(const char* action, const std::vector<std::pair<std::string, std::string>>& params,
+                                 const char* xmlName, const std::string& xml) {
   pugi::xml_document doc;
   pugi::xml_node request = doc.append_child("request");
   request.append_child("action").text().set(action);
   pugi::xml_node parameters = request.append_child("parameters");
   for (const auto& [name, value] : params) parameters.append_child(name.c_str()).text().set(value.c_str());
+  if (xmlName) {
+    pugi::xml_node holder = parameters.append_child(xmlName);
+    pugi::xml_document fragment;
+    if (fragment.load_buffer(xml.data(), xml.size()))
+      for (pugi::xml_node child : fragment.children()) holder.append_copy(child);
+  }
   std::string out;
   PrintIndented(request, 0, out);
   return out;
