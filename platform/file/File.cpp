@@ -200,6 +200,29 @@ WriteResult WriteFileAtomicUnsynced(const std::string& path, const void* data, s
   return WriteWhole(path, data, size, newFileMode, false);
 }
 
+WriteResult WriteFileInPlace(const std::string& path, const void* data, size_t size, unsigned newFileMode) {
+  WriteResult result;
+  const mode_t mode = newFileMode == kModeFromUmask ? 0666 & ~CurrentUmask() & ~static_cast<mode_t>(S_IWOTH)
+                                                   : static_cast<mode_t>(newFileMode);
+  const int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    result.error = path.empty() ? ENOENT : errno;
+    return result;
+  }
+  result.opened = true;
+  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, static_cast<const uint8_t*>(data), size);
+  int err = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(path.c_str());
+    result.error = err ? err : EIO;
+  }
+  return result;
+}
+
 StagedWrite::~StagedWrite() { Discard(); }
 
 WriteResult StagedWrite::Stage(const std::string& path, const void* data, size_t size, const std::string& stagingFolder,

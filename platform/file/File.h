@@ -56,6 +56,11 @@ WriteResult WriteFileAtomic(const std::string& path, const void* data, size_t si
 // program leaves the old or the new file whole, a power cut before the syncs may leave neither.
 WriteResult WriteFileAtomicUnsynced(const std::string& path, const void* data, size_t size,
                                     unsigned newFileMode = kModeFromUmask);
+// Writes size bytes as the whole content of path in place, without a temporary file and without a
+// sync: for a working file of the caller's own that is renamed into place once written (a reader of
+// the final name never sees it half-written). The file gets newFileMode (or what the umask leaves).
+WriteResult WriteFileInPlace(const std::string& path, const void* data, size_t size,
+                             unsigned newFileMode = kModeFromUmask);
 
 // A new file that is read before it is durable: Stage writes the bytes to a temporary file beside
 // path ("<name>.<pid>.<n>.tmp") without syncing; Sync makes them durable; Publish gives the temporary

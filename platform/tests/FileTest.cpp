@@ -64,6 +64,18 @@ TEST_F(FileTest, AtomicWriteReplacesTheWholeFileAndKeepsItsMode) {
   EXPECT_EQ(ModeOf(secret), 0600u);
 }
 
+// A working file written in place: the whole new content (a longer old one cut), the mode asked for,
+// no temporary file beside it; a folder that is missing is the error.
+TEST_F(FileTest, InPlaceWriteLeavesOnlyTheWholeFile) {
+  const std::string path = root_.Path("W.TMP");
+  ASSERT_TRUE(brenlo::file::WriteFileInPlace(path, "a longer first text", 19, 0644));
+  ASSERT_TRUE(brenlo::file::WriteFileInPlace(path, "second", 6, 0600));
+  EXPECT_EQ(root_.Read("W.TMP"), "second");
+  EXPECT_EQ(ModeOf(path), 0600u);
+  EXPECT_EQ(FolderNames(root_.Root()), std::vector<std::string>{"W.TMP"});
+  EXPECT_EQ(brenlo::file::WriteFileInPlace(root_.Path("NONE/W.TMP"), "x", 1).error, ENOENT);
+}
+
 // A replaced file keeps its owner and group where the writer may give them (an administrator may).
 TEST_F(FileTest, AtomicWriteKeepsTheOwnerOfTheFileItReplaces) {
   const std::string path = root_.Path("O.BIN");

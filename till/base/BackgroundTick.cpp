@@ -226,3 +226,19 @@ int WorkHousekeeping(int ms) {
   }
   return 0;
 }
+
+void WorkWaitsAdd(std::vector<brenlo::net::Poller::Ready>& fds, int& dueInMs) {
+  if (ShellHooks& h = Hooks(); h.eftTickWaits) h.eftTickWaits(fds, dueInMs);
+}
+
+void WorkWoken() {
+  TickState& s = Tick();
+  ShellHooks& h = Hooks();
+  if (!h.eftTimer || !h.eftTickDue) return;
+  SysReserve();
+  if (h.eftTickDue()) {
+    h.eftTimer(s.eft100);
+    s.eft100 = 0;
+  }
+  SysRelease();
+}

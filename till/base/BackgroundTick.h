@@ -3,12 +3,20 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/net/Poller.h"
 
 void BackgroundTick();
 // The jobs of one pass (takes the system lock itself); 1 when the ten-second jobs ran.
 int TickHousekeeping(int ms);
 // The jobs of the work thread's 10 ms timer; 0.
 int WorkHousekeeping(int ms);
+// Between two ticks the work thread also waits on what the card driver watches (its sockets, its
+// wake-up; `dueInMs` lowered to when its next step is due), and when that wait ends before the tick it
+// runs the driver's timer at once (WorkWoken) if the driver has work due, instead of at the tick.
+void WorkWaitsAdd(std::vector<brenlo::net::Poller::Ready>& fds, int& dueInMs);
+void WorkWoken();
 
 // Milliseconds left of the current wait, counted down by the tick.
 void TickSetWait(int ms);

@@ -4,6 +4,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/net/Poller.h"
 
 struct ShellHooks {
   // Background tick of the waiting trading thread.
@@ -37,6 +40,9 @@ struct ShellHooks {
   void (*microsPoll)() = nullptr;
   void (*eftTimer)(int ms) = nullptr;            // card-terminal driver, every 100 ms
   bool (*eftTickDue)() = nullptr;                // true: the driver's timer runs at the next 10 ms tick
+  // The driver's sockets and wake-up that the work thread's wait between two ticks watches besides its
+  // own; `dueInMs` lowered to when its next step is due (0: at once).
+  void (*eftTickWaits)(std::vector<brenlo::net::Poller::Ready>& fds, int& dueInMs) = nullptr;
   void (*eftPeriodic)() = nullptr;               // card-terminal driver, every second
   void (*eftMessage)(long wParam, long lParam) = nullptr;   // work-thread message 1807
   void (*loyaltyPeriodicCheck)(int) = nullptr;   // every 10 minutes; with 1 at shutdown

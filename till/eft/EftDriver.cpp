@@ -349,6 +349,7 @@ void CYQEft::ReleaseChannel() {}
 void CYQEft::PrintVoucherExtra(brenlo::spooler::SpoolJob*, int) {}
 int CYQEft::Tick(int) { return 0; }
 bool CYQEft::TickDue() { return false; }
+void CYQEft::TickWaits(std::vector<brenlo::net::Poller::Ready>&, int&) {}
 int CYQEft::OtherTender(payment3_def&) { return 1; }
 int CYQEft::StopPayments() { return 1; }
 int CYQEft::BillReference(CTransaction&) { return 0; }

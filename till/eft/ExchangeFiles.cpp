@@ -36,8 +36,12 @@ int Deliver(const std::string& path, const std::string& text) {
   return brenlo::file::WriteFileAtomicUnsynced(path, text.data(), text.size(), 0600).error;
 }
 
+int WriteWorking(const std::string& working, const std::string& text) {
+  return brenlo::file::WriteFileInPlace(working, text.data(), text.size(), 0600).error;
+}
+
 int HandOver(const std::string& working, const std::string& final, const std::string& text) {
-  if (const int error = Deliver(working, text); error != 0) return error;
+  if (const int error = WriteWorking(working, text); error != 0) return error;
   if (const int error = brenlo::file::FileRename(working, final); error != 0) {
     brenlo::file::FileRemove(working);
     return error;

@@ -33,8 +33,13 @@ bool ReadText(const std::string& path, std::string& text);
 // took it has lost the request, which the payment flow takes as no response). 0, or the errno.
 int Deliver(const std::string& path, const std::string& text);
 
-// Writes text under `working` and renames it to `final` (replacing a file of that name), as Deliver
-// does. The working file is removed when the rename fails. 0, or the errno of the step that failed.
+// Writes the working file of a hand-over in place (no temporary name of its own: it is renamed to its
+// final name once written), readable by this user only, not forced to the disk. 0, or the errno.
+int WriteWorking(const std::string& working, const std::string& text);
+
+// Writes text under `working` and renames it to `final` (replacing a file of that name): the other side
+// sees the file whole or not at all. The working file is removed when the rename fails. 0, or the errno
+// of the step that failed.
 int HandOver(const std::string& working, const std::string& final, const std::string& text);
 
 // Makes the exchange folder when it is missing, open to this user only (it holds card data).

@@ -19,6 +19,9 @@ void Install() {
     if (Eft().driver) Eft().driver->Tick(ms);
   };
   h.eftTickDue = [] { return Eft().driver && Eft().driver->TickDue(); };
+  h.eftTickWaits = [](std::vector<brenlo::net::Poller::Ready>& fds, int& dueInMs) {
+    if (Eft().driver) Eft().driver->TickWaits(fds, dueInMs);
+  };
   h.eftPeriodic = [] {
     if (Eft().driver) Eft().driver->SecondTick();
   };

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/Poller.h"
 #include "platform/net/TcpSocket.h"
 #include "till/eft/YQEft.h"
 
@@ -146,6 +147,9 @@ class CYQEftOcius2 : public CYQEft {
   // A message to take, a connection being made, bytes to send or a request's result to read; a lodged
   // bill's connection, once sent, waits on the 100 ms timer.
   bool TickDue() override;
+  // The sockets of those steps (a connection being made, a result to read), the wake-up of a message
+  // and the end of the pause before a send.
+  void TickWaits(std::vector<brenlo::net::Poller::Ready>& fds, int& dueInMs) override;
   int BillReference(CTransaction& tran) override;
   void OnAppMessage(long wParam, long lParam) override;
   void SecondTick() override;
@@ -218,5 +222,6 @@ class CYQEftOcius2 : public CYQEft {
   std::vector<std::unique_ptr<CJob>> others_;   // logon and window-state jobs, and replaced jobs
   std::mutex messageLock_;
   std::vector<std::pair<long, long>> messages_;
+  brenlo::net::WakeEvent messageWake_;   // signalled with each message, drained by the tick
   std::mutex sendLock_;
 };

@@ -118,8 +118,11 @@ void CYQEftOcius2::MessagePost(long parameter, long data) {
 
 // ---- The work thread ------------------------------------------------------------------------------
 void CYQEftOcius2::OnAppMessage(long wParam, long lParam) {
-  std::lock_guard<std::mutex> hold(messageLock_);
-  messages_.emplace_back(wParam, lParam);
+  {
+    std::lock_guard<std::mutex> hold(messageLock_);
+    messages_.emplace_back(wParam, lParam);
+  }
+  messageWake_.Signal();
 }
 
 int CYQEftOcius2::Tick(int) {
@@ -127,6 +130,7 @@ int CYQEftOcius2::Tick(int) {
   {
     std::lock_guard<std::mutex> hold(messageLock_);
     messages.swap(messages_);
+    messageWake_.Drain();
   }
   std::lock_guard<std::recursive_mutex> hold(jobLock);
   for (const auto& m : messages) HandleMessage(m.first, m.second);
@@ -159,6 +163,44 @@ bool CYQEftOcius2::TickDue() {
   for (const auto& job : others_)
     if (due(job)) return true;
   return false;
+}
+
+void CYQEftOcius2::TickWaits(std::vector<brenlo::net::Poller::Ready>& fds, int& dueInMs) {
+  using brenlo::net::Poller;
+  if (messageWake_.IsOpen()) fds.push_back({messageWake_.Fd(), Poller::kReadable});
+  {
+    std::lock_guard<std::mutex> hold(messageLock_);
+    if (!messages_.empty()) dueInMs = 0;
+  }
+  std::unique_lock<std::recursive_mutex> hold(jobLock, std::try_to_lock);
+  if (!hold.owns_lock()) {   // a job is being changed: look again shortly
+    dueInMs = std::min(dueInMs, 1);
+    return;
+  }
+  const int64_t now = NowMs();
+  const auto waits = [&](const std::unique_ptr<CJob>& job) {
+    CConn* c = job->conn.get();
+    if (!c || c->closed || !c->socket.IsOpen()) return;
+    if (c->connectPending) {
+      fds.push_back({c->socket.Fd(), Poller::kWritable});
+      return;
+    }
+    bool sending;
+    {
+      std::lock_guard<std::mutex> send(sendLock_);
+      sending = c->sendOffset < c->sendBuffer.size() && !c->sendError;   // a failed send waits for the timer
+    }
+    if (c->kind == kLodge && !sending) return;   // a lodged bill's open connection stays on the 100 ms timer
+    if (sending && c->connectedAtMs >= 0) {
+      const int64_t left = c->connectedAtMs + kFirstSendPauseMs - now;
+      if (left > 0) dueInMs = std::min(dueInMs, static_cast<int>(left));
+      else if (c->wouldBlock) fds.push_back({c->socket.Fd(), Poller::kWritable});
+      else dueInMs = 0;
+    }
+    fds.push_back({c->socket.Fd(), Poller::kReadable});
+  };
+  for (const auto& [number, job] : jobs_) waits(job);
+  for (const auto& job : others_) waits(job);
 }
 
 void CYQEftOcius2::HandleMessage(long parameter, long data) {

@@ -17,6 +17,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "platform/net/Poller.h"
 
 #include "till/registry/RegistryEntry.h"
 #include "till/transaction/TrnRecords.h"
@@ -82,6 +85,10 @@ class CYQEft {
   // True while the driver has work that its next 10 ms tick should do rather than the 100 ms timer
   // (work thread; none by default).
   virtual bool TickDue();
+  // What the work thread's wait between two ticks watches for this driver: its sockets, its wake-up and
+  // (`dueInMs` lowered) the time of its next step; the driver's timer runs as soon as one of them is
+  // ready (work thread; nothing by default: the ticks alone).
+  virtual void TickWaits(std::vector<brenlo::net::Poller::Ready>& fds, int& dueInMs);
 
   // Not virtual: the confirmation, the void after approval and the prompts around them.
   int eftpos_cnf();

@@ -124,16 +124,19 @@ bool CYQEftYespay::Dispatch(uint32_t trnno, const std::string& text, const char*
     LogPrintf("%s %d %s", what, ENOENT, eftReq.c_str());
     return false;
   }
-  const std::string working = brenlo::paths::Map(
-      Format("DATA\\INPUT%03d%s.TMP", static_cast<int>(g_TillNo), yespay::NumberText(trnno).c_str()));
+  const std::string name = Format("DATA\\INPUT%03d%s.TMP", static_cast<int>(g_TillNo), yespay::NumberText(trnno).c_str());
+  // The working file where DATA is as written; DATA is looked for case-blind only when that fails.
+  std::string working = brenlo::paths::MapAsWritten(name);
+  int error = eftfiles::WriteWorking(working, text);
+  if (error == ENOENT) error = eftfiles::WriteWorking(working = brenlo::paths::Map(name), text);
   const std::string final = RequestPath(trnno);
-  if (eftfiles::Deliver(working, text) != 0) {
-    LogPrintf("%s %d %s", what, errno, folder.c_str());
+  if (error != 0) {
+    LogPrintf("%s %d %s", what, error, folder.c_str());
     return false;
   }
   SaveCopy(working, final.substr(final.rfind('/') + 1), false);
-  if (const int error = brenlo::file::FileRename(working, final); error != 0) {
-    LogPrintf("CYQEftYespay::FileDispatch: %s", std::strerror(error));
+  if (const int moved = brenlo::file::FileRename(working, final); moved != 0) {
+    LogPrintf("CYQEftYespay::FileDispatch: %s", std::strerror(moved));
     brenlo::file::FileRemove(working);
     return false;
   }

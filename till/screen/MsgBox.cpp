@@ -208,6 +208,7 @@ int CMsgBox::Wait(bool timeoutEnds) {
   int answer = -1;
   bool stopped = false;
   CKWTouch& touch = KWTouch();
+  const std::thread::id outerWaiter = waiter_.exchange(std::this_thread::get_id());
   while (shown_ && answer < 0) {
     InputEvent e = WaitInputEvent();
     if (touch.closing && e.code == 0) {
@@ -227,6 +228,7 @@ int CMsgBox::Wait(bool timeoutEnds) {
     } else if (cls == kClassInterrupt) {
       touch.Post(e);
       --g_BoxesWaiting;
+      waiter_ = outerWaiter;
       InputSleepMs(500);
       if (fingerStarted) BioScanStop();
       return 0;
@@ -238,12 +240,14 @@ int CMsgBox::Wait(bool timeoutEnds) {
   }
   if (answer < 0) {   // closed by another thread
     --g_BoxesWaiting;
+    waiter_ = outerWaiter;
     InputSleepMs(100);
     return 0;
   }
   if (fingerStarted) BioScanStop();
   acceptFingerprint = false;
   if (--g_BoxesWaiting == 0 && hidBoard && h.noticeBoardRestore) h.noticeBoardRestore();
+  waiter_ = outerWaiter;
   // A till that stops answers none of the buttons: no question is taken as its first answer.
   return stopped ? -1 : answer;
 }
@@ -255,11 +259,15 @@ void CMsgBox::Open() {
 }
 
 void CMsgBox::Close() {
-  const bool was = shown_;
-  shown_ = false;
+  const bool was = shown_.exchange(false);
   acceptFingerprint = false;
   RemovePanel(panel_);
-  InputSleepMs(100);
+  // A wait on this box in another thread ends at its next look: give it up to 100 ms to see the box
+  // closed before this thread can show the box again. With no such wait the close does not pause.
+  const std::thread::id waiter = waiter_.load();
+  if (waiter != std::thread::id() && waiter != std::this_thread::get_id()) {
+    for (int waited = 0; waited < 100 && waiter_.load() == waiter; waited += 5) InputSleepMs(5);
+  }
   if (was) BoxClosed();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <string>
+#include <thread>
 
 class CMsgBox {
  public:
@@ -48,7 +49,10 @@ class CMsgBox {
   std::string title_;
   std::string message_;
   std::string captions_[3];   // of the buttons shown; empty: hidden
-  bool shown_ = false;
+  std::atomic<bool> shown_{false};
+  // The thread waiting on this box now (none: a default id), so that a close from another thread lets
+  // that wait see the box closed before the box can be shown again.
+  std::atomic<std::thread::id> waiter_{};
 };
 
 CMsgBox& GlobalMsgBox();     // "MSGBOX"

@@ -1,10 +1,12 @@
 // The till's worker threads: main worker (trading), clock, user-interface work, remote commands,
 // master poll and network map.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "db/KWDB8.h"
 #include "platform/lock/KWOwnerLock.h"
@@ -183,11 +185,18 @@ std::deque<WorkMessage>& WorkQueue() {
   return *q;
 }
 
+// Signalled with each message posted: the work thread takes it at once rather than at its next tick.
+brenlo::net::WakeEvent& WorkQueueWake() {
+  static auto* wake = new brenlo::net::WakeEvent;   // outlives every thread that may still post
+  return *wake;
+}
+
 void WorkDrainMessages() {
   std::deque<WorkMessage> pending;
   {
     std::lock_guard<std::mutex> hold(WorkQueueLock());
     pending.swap(WorkQueue());
+    WorkQueueWake().Drain();
   }
   for (const WorkMessage& m : pending)
     if (m.msg == UM_EFTMESSAGE && Hooks().eftMessage) Hooks().eftMessage(m.wParam, m.lParam);
@@ -201,18 +210,29 @@ void ThreadWork(COrvantApp& app) {
   // The thread waits on the spooler's own signal: a job closed for a printer of this till wakes it, and
   // so does a network printer whose job waits for its answer or for room on its socket, so that the
   // spooler goes on at once rather than at the next tick (a receipt prints in the time the printer
-  // takes); its stop interrupts the wait (RequestServicesStop).
+  // takes); its stop interrupts the wait (RequestServicesStop). It waits besides on its own messages and
+  // on the card driver's sockets, so that a card request's steps follow each other without waiting for
+  // the tick.
   using brenlo::spooler::SpoolerWoke;
+  std::vector<brenlo::net::Poller::Ready> also;
   while (!app.ServicesStopping()) {
     next += std::chrono::milliseconds(10);
-    const SpoolerWoke woke = brenlo::spooler::SpoolerWaitUntil(next);
+    also.assign(1, {WorkQueueWake().Fd(), brenlo::net::Poller::kReadable});
+    int dueInMs = 10;
+    WorkWaitsAdd(also, dueInMs);
+    const auto until = std::min(next, std::chrono::steady_clock::now() + std::chrono::milliseconds(dueInMs));
+    const SpoolerWoke woke = brenlo::spooler::SpoolerWaitUntil(until, also);
     if (app.ServicesStopping()) break;
-    if (woke != SpoolerWoke::kTime) {
+    if (woke != SpoolerWoke::kTime || std::chrono::steady_clock::now() < next) {
       // A round takes the job from memory; a scan takes it from its folder when its file came first.
-      if (woke != SpoolerWoke::kSignal && Hooks().spoolrDo) Hooks().spoolrDo();
+      if ((woke == SpoolerWoke::kJob || woke == SpoolerWoke::kPrinter) && Hooks().spoolrDo) Hooks().spoolrDo();
       if (woke == SpoolerWoke::kJob) {
         if (Hooks().spoolrLook) Hooks().spoolrLook();
         if (Hooks().spoolrDo) Hooks().spoolrDo();
+      }
+      if (woke == SpoolerWoke::kOther || woke == SpoolerWoke::kTime) {
+        WorkDrainMessages();
+        WorkWoken();
       }
       // The tick keeps its own time: it runs when due, however often the spooler is woken.
       if (std::chrono::steady_clock::now() < next) {
@@ -245,6 +265,7 @@ void AppSignalMainReady() {
 void PostWorkMessage(int msg, long wParam, long lParam) {
   std::lock_guard<std::mutex> hold(WorkQueueLock());
   WorkQueue().push_back({msg, wParam, lParam});
+  WorkQueueWake().Signal();
 }
 
 bool IsMainThread() { return Threads().mainThreadId.load() == KWThreadId(); }

@@ -527,10 +527,11 @@ void SpoolerTick() {
   SpoolTimersTick(elapsed);
 }
 
-SpoolerWoke SpoolerWaitUntil(std::chrono::steady_clock::time_point until) {
+SpoolerWoke SpoolerWaitUntil(std::chrono::steady_clock::time_point until, const std::vector<net::Poller::Ready>& also) {
   // Kept from one wait to the next: the work thread alone waits, every tick.
   static thread_local std::vector<net::Poller::Ready> fds, ready;
   fds.assign(1, {SpoolWakeFd(), net::Poller::kReadable});
+  fds.insert(fds.end(), also.begin(), also.end());
   {
     std::lock_guard<std::recursive_mutex> hold(PrinterListLock());
     for (const PrinterEntry& p : PrinterList())
@@ -544,7 +545,15 @@ SpoolerWoke SpoolerWaitUntil(std::chrono::steady_clock::time_point until) {
   const bool signalled = !ready.empty() && ready[0].fd == fds[0].fd;
   if (signalled) SpoolWakeDrain();
   if (SpoolWakeTake()) return SpoolerWoke::kJob;
-  if (ready.size() > (signalled ? 1u : 0u)) return SpoolerWoke::kPrinter;
+  bool own = false, printer = false;
+  for (const net::Poller::Ready& r : ready) {
+    if (r.fd == fds[0].fd) continue;
+    bool isOwn = false;
+    for (const net::Poller::Ready& a : also) isOwn = isOwn || a.fd == r.fd;
+    (isOwn ? own : printer) = true;
+  }
+  if (printer) return SpoolerWoke::kPrinter;
+  if (own) return SpoolerWoke::kOther;
   return signalled ? SpoolerWoke::kSignal : SpoolerWoke::kTime;
 }
 

@@ -3,6 +3,9 @@
 #pragma once
 #include <chrono>
 #include <string>
+#include <vector>
+
+#include "platform/net/Poller.h"
 
 namespace brenlo::spooler {
 
@@ -32,11 +35,14 @@ enum class SpoolerWoke {
   kPrinter,   // a network printer whose job waits answered, or its socket takes more: a round goes on
   kSignal,    // an interrupt (SpoolWakeInterrupt): the caller looks at its stop and waits again, on
               // what the printers wait for now
+  kOther,     // one of the caller's own descriptors (`also`) is ready
 };
 // The work thread's wait until its next tick: it ends at once on a wake, an interrupt, or the socket of
 // a network printer's job ready for the step that waits on it (its status answered, room for its lines,
-// its connection made), instead of leaving that step to the next tick.
-SpoolerWoke SpoolerWaitUntil(std::chrono::steady_clock::time_point until);
+// its connection made), instead of leaving that step to the next tick; so does one of `also`, the
+// descriptors the caller waits on besides.
+SpoolerWoke SpoolerWaitUntil(std::chrono::steady_clock::time_point until,
+                             const std::vector<brenlo::net::Poller::Ready>& also = {});
 // Abandons every job in progress: each is deleted from its folder.
 void SpoolAbortAll();
 // Pauses (1) or resumes (0) the scan: while paused no new job starts.

@@ -180,6 +180,17 @@ TEST_F(ShellTickTest, TheCardDriversTimerRunsEvery100MsOrAtTheNextTickWhenDue) {
     for (int t = 0; t < c.ticks; ++t) WorkHousekeeping(10);
     EXPECT_EQ(c.calls, g_tickTestEftCalls) << c.what;
   }
+  // A wait between two ticks that the driver's socket or wake-up ended runs its timer at once, only
+  // when work is due, with the time since its last run.
+  g_tickTestEftCalls.clear();
+  g_tickTestEftDue = false;
+  WorkHousekeeping(10);
+  WorkWoken();
+  EXPECT_TRUE(g_tickTestEftCalls.empty());
+  g_tickTestEftDue = true;
+  WorkWoken();
+  WorkHousekeeping(10);
+  EXPECT_EQ(g_tickTestEftCalls, (std::vector<int>{30, 10}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // its plain counterpart's; the round trip's includes the link's 100 ms pause before its first send.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -184,19 +185,32 @@ void BM_PlainRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_PlainRoundTrip)->Unit(benchmark::kMillisecond);
 
 // A card request as the till runs it: the link driven by a work thread whose housekeeping runs every
-// 10 ms (the driver's timer every 100 ms, or at the next tick while the driver has work due), timed from
-// the job's post until its connection is closed; beside the limit, the link's own 100 ms pause before
-// its first send plus a plain round trip of the same bytes.
+// 10 ms (the driver's timer every 100 ms, or at the next tick while the driver has work due) and whose
+// wait between two ticks ends when the driver's sockets, its wake-up or its pause say a step is due,
+// timed from the job's post until its connection is closed; beside the limit, the link's own 100 ms
+// pause before its first send plus a plain round trip of the same bytes.
 void BM_RoundTripOnTheWorkTimer(benchmark::State& state) {
   Link& l = TheLink();
   Hooks().eftTimer = [](int ms) { TheLink().driver.Tick(ms); };
   Hooks().eftTickDue = [] { return TheLink().driver.TickDue(); };
+  Hooks().eftTickWaits = [](std::vector<brenlo::net::Poller::Ready>& fds, int& dueInMs) {
+    TheLink().driver.TickWaits(fds, dueInMs);
+  };
   std::atomic<bool> stop{false};
   std::thread work([&stop] {
-    auto next = std::chrono::steady_clock::now();
+    using std::chrono::steady_clock;
+    std::vector<brenlo::net::Poller::Ready> fds, ready;
+    auto next = steady_clock::now();
     while (!stop) {
       next += std::chrono::milliseconds(10);
-      std::this_thread::sleep_until(next);
+      for (auto now = steady_clock::now(); now < next; now = steady_clock::now()) {
+        fds.clear();
+        int dueInMs = 10;
+        WorkWaitsAdd(fds, dueInMs);
+        const int toTick = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count());
+        brenlo::net::WaitAny(fds, std::min(toTick, dueInMs), ready);
+        if (steady_clock::now() < next) WorkWoken();
+      }
       WorkHousekeeping(10);
     }
   });
@@ -223,6 +237,7 @@ void BM_RoundTripOnTheWorkTimer(benchmark::State& state) {
   work.join();
   Hooks().eftTimer = nullptr;
   Hooks().eftTickDue = nullptr;
+  Hooks().eftTickWaits = nullptr;
   state.counters["ours_s"] = ours / static_cast<double>(state.iterations());
   state.counters["limit_s"] = plain / static_cast<double>(state.iterations());
 }

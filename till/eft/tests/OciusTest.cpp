@@ -718,7 +718,8 @@ TEST_F(OciusTest, JobStatesPerEvent) {
 }
 
 // The work thread runs the driver at its next 10 ms tick while a request is under way, and on the
-// 100 ms timer otherwise (a lodged bill's open connection once its request is sent).
+// 100 ms timer otherwise (a lodged bill's open connection once its request is sent); between two ticks
+// its wait ends as soon as a message is posted to the driver or a request's socket is ready.
 TEST_F(OciusTest, ItsTimerIsDueAtOnceOnlyWhileARequestIsUnderWay) {
   YQEft::EftSetType();
   auto& d = dynamic_cast<CYQEftOcius2&>(*Eft().driver);
@@ -733,7 +734,20 @@ TEST_F(OciusTest, ItsTimerIsDueAtOnceOnlyWhileARequestIsUnderWay) {
       return state(trnno) == wanted;
     });
   };
+  // What the wait between two ticks watches: "woken" when the driver's wake-up is signalled, "now" when
+  // a step is due at once, "r"/"w" for a request's socket to read or to write.
+  auto waits = [&] {
+    std::vector<brenlo::net::Poller::Ready> fds, ready;
+    int dueInMs = 10;
+    d.TickWaits(fds, dueInMs);
+    std::string seen;
+    if (!fds.empty() && brenlo::net::WaitAny({fds[0]}, 0, ready) && !ready.empty()) seen += "woken ";
+    if (dueInMs == 0) seen += "now ";
+    for (size_t i = 1; i < fds.size(); ++i) seen += fds[i].events == brenlo::net::Poller::kWritable ? "w " : "r ";
+    return seen;
+  };
   EXPECT_FALSE(d.TickDue()) << "no job";
+  EXPECT_EQ(waits(), "");
   const uint32_t sale = 0x03000043, lodged = 0x03000044;
   auto terminal = std::make_unique<Peer>(terminal_.c_str(), ocius::kTerminalPort,
                                          std::vector<std::string>{"recv", "send \\x06\\r\\n", "recv"});
@@ -744,30 +758,32 @@ TEST_F(OciusTest, ItsTimerIsDueAtOnceOnlyWhileARequestIsUnderWay) {
     const char* what;
     std::function<bool()> act;
     bool due;
+    const char* waits;
   };
   const Step steps[] = {
       {"a sale's request posted: its message waits", [&] {
          d.PostJob(d.CreateJob(ocius::kTransaction, sale, "T,,01", 1));
          return true;
-       }, true},
-      {"acknowledged, its result not yet in", [&] { return reaches(sale, ocius::kAccepted); }, true},
+       }, true, "woken now "},
+      {"acknowledged, its result not yet in", [&] { return reaches(sale, ocius::kAccepted); }, true, "r "},
       {"the sale's connection closed", [&] {
          d.OnAppMessage(ocius::kMsgClose, static_cast<long>(sale));
          return reaches(sale, ocius::kClosed);
-       }, false},
+       }, false, ""},
       {"a bill lodged: its message waits", [&] {
          d.PostJob(d.CreateJob(ocius::kLodge, lodged, "T,,01", 0));
          return true;
-       }, true},
-      {"the lodged bill sent, its connection open", [&] { return reaches(lodged, ocius::kAccepted); }, false},
+       }, true, "woken now "},
+      {"the lodged bill sent, its connection open", [&] { return reaches(lodged, ocius::kAccepted); }, false, ""},
       {"the lodged bill closed", [&] {
          d.OnAppMessage(ocius::kMsgClose, static_cast<long>(lodged));
          return reaches(lodged, ocius::kClosed);
-       }, false},
+       }, false, ""},
   };
   for (const Step& step : steps) {
     ASSERT_TRUE(step.act()) << step.what;
     EXPECT_EQ(step.due, d.TickDue()) << step.what;
+    EXPECT_EQ(step.waits, waits()) << step.what;
   }
   terminal.reset();
   manager.reset();

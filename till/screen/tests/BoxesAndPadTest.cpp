@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "till/base/ShellState.h"
 #include "till/peripherals/Billboard.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
+#include "till/screen/ScreenClock.h"
 #include "till/screen/Touch.h"
 #include "till/screen/testing/ScreenFixture.h"
 
@@ -80,6 +85,38 @@ TEST_F(BoxesAndPadTest, AScriptDriverEndsOnAQuestionNothingQueuedAnswers) {
   fake().Answer("Card");
   EXPECT_EQ(PickerChoose(request), 2);
   EXPECT_FALSE(ScreenQuestionWaiting(nullptr));
+}
+
+// A box answered on this thread closes without a pause; a box that another thread waits on is not
+// closed under that wait: the close lets the wait see it closed (it ends with 0) before returning.
+std::atomic<std::thread::id> g_BoxCloser{};
+void BoxTestSleep(int ms) {
+  // Input arriving while the closing thread pauses: the waiting thread takes it and sees the box closed.
+  if (std::this_thread::get_id() == g_BoxCloser.load()) PostInputEvent('x', 0, 0, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  screentest::Advance(ms);
+}
+
+TEST_F(BoxesAndPadTest, CloseWaitsOnlyForAWaitOfAnotherThread) {
+  fake().Touch("MSGBOX.BUTS", 1);
+  const int64_t before = screentest::Now();
+  EXPECT_EQ(GlobalMsgBox().MessageOk("T", "%s", "Done"), 1);
+  EXPECT_EQ(screentest::Now(), before);
+
+  InputClockSet(&screentest::Now, &BoxTestSleep);
+  CMsgBox& box = PromptBox();
+  box.SetText("T", nullptr, "OK", nullptr, "Waiting for the terminal");
+  std::atomic<int> answer{-2};
+  std::thread waiter([&] { answer = box.Wait(false); });
+  while (MsgBoxesWaiting() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  g_BoxCloser = std::this_thread::get_id();
+  box.Close();
+  EXPECT_EQ(MsgBoxesWaiting(), 0);   // the wait ended before the close returned
+  g_BoxCloser = std::thread::id();
+  waiter.join();
+  EXPECT_EQ(answer, 0);
+  EXPECT_FALSE(box.Shown());
+  EXPECT_FALSE(fake().Visible("PROMPTBOX"));
 }
 
 TEST_F(BoxesAndPadTest, ClassFiftyEndsAWaitAndIsPostedBack) {
