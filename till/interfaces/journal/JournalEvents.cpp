@@ -1,17 +1,15 @@
 // The journal's operator and system records.
 #include <cstdarg>
-#include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "db/records/CatalogueRecords.h"
 #include "db/records/SiteRecords.h"
 #include "platform/text/Text.h"
-#include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/interfaces/journal/Journal.h"
 #include "till/interfaces/journal/JournalHooks.h"
 #include "till/interfaces/journal/JournalRecord.h"
+#include "till/interfaces/journal/KeptNames.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/NumPad.h"
@@ -26,32 +24,17 @@ JournalHooks& Hooks() {
 
 namespace {
 
-// A server's name as this thread read it last, while the configuration has not changed since: every
-// log-on and log-off record names its server.
-bool ServerName(int srvno, std::string& name) {
-  struct KeptNames {
-    uint64_t stamp = 0;
-    std::unordered_map<int, std::optional<std::string>> names;   // nullopt: no such server
-  };
-  thread_local KeptNames kept;
-  const uint64_t stamp = CfgChangeStamp();
-  if (stamp != kept.stamp) {
-    kept.names.clear();
-    kept.stamp = stamp;
-  }
-  if (stamp != 0) {
-    const auto it = kept.names.find(srvno);
-    if (it != kept.names.end()) {
-      if (it->second) name = *it->second;
-      return it->second.has_value();
-    }
-  }
+bool ReadServerName(int srvno, std::string& name) {
   CServer server;
-  const bool found = server.Equ(srvno) != 0;
-  if (found) name = server.m_Rec.Name;
-  // Kept as of the stamp before the read: a change during it is seen at the next record.
-  if (stamp != 0) kept.names[srvno] = found ? std::optional<std::string>(name) : std::nullopt;
-  return found;
+  if (!server.Equ(srvno)) return false;
+  name = server.m_Rec.Name;
+  return true;
+}
+
+// Every log-on and log-off record names its server.
+bool ServerName(int srvno, std::string& name) {
+  thread_local brenlo::journal::KeptNames kept(&ReadServerName);
+  return kept.Get(srvno, name);
 }
 
 const char* PagingText(int code) {

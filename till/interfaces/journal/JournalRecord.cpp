@@ -16,10 +16,16 @@ std::atomic<uint32_t>& NextId() {
   return id;
 }
 
-pugi::xml_node Child(pugi::xml_node parent, const char* name, const std::string& text) {
+// The text of a child element; a number is written by pugixml itself (the same decimal digits as
+// "%lld" and "%llu"), without a formatted string of its own first.
+template <typename Value>
+pugi::xml_node Child(pugi::xml_node parent, const char* name, Value value) {
   pugi::xml_node n = parent.append_child(name);
-  n.text().set(text.c_str());
+  n.text().set(value);
   return n;
+}
+pugi::xml_node Child(pugi::xml_node parent, const char* name, const std::string& text) {
+  return Child(parent, name, text.c_str());
 }
 
 }  // namespace
@@ -36,7 +42,7 @@ CJournalRecord::CJournalRecord(const char* name) {
 }
 
 pugi::xml_node CJournalRecord::Int(pugi::xml_node parent, const char* name, long long value) {
-  return Child(parent, name, Format("%lld", value));
+  return Child(parent, name, value);
 }
 pugi::xml_node CJournalRecord::Flag(pugi::xml_node parent, const char* name, bool value) {
   return Child(parent, name, value ? "true" : "false");
@@ -49,10 +55,10 @@ pugi::xml_node CJournalRecord::Time(pugi::xml_node parent, const char* name, std
                       tm.tm_min, tm.tm_sec));
 }
 pugi::xml_node CJournalRecord::U64(pugi::xml_node parent, const char* name, uint64_t value) {
-  return Child(parent, name, Format("%llu", static_cast<unsigned long long>(value)));
+  return Child(parent, name, static_cast<unsigned long long>(value));
 }
 pugi::xml_node CJournalRecord::U32(pugi::xml_node parent, const char* name, uint32_t value) {
-  return Child(parent, name, Format("%lu", static_cast<unsigned long>(value)));
+  return Child(parent, name, static_cast<unsigned long long>(value));
 }
 pugi::xml_node CJournalRecord::Real(pugi::xml_node parent, const char* name, double value) {
   return Child(parent, name, Format("%g", value));

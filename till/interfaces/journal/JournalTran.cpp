@@ -7,9 +7,23 @@
 #include "till/base/Config.h"
 #include "till/base/Log.h"
 #include "till/interfaces/journal/Journal.h"
+#include "till/interfaces/journal/KeptNames.h"
 #include "till/transaction/Transaction.h"
 
 namespace {
+
+bool ReadPayMethName(int number, std::string& name) {
+  CPayMeth meth;
+  if (!meth.Equ(number)) return false;
+  name = meth.m_Rec.Name;
+  return true;
+}
+
+// Every payment of a sale's record names its method.
+bool PayMethName(int number, std::string& name) {
+  thread_local brenlo::journal::KeptNames kept(&ReadPayMethName);
+  return kept.Get(number, name);
+}
 
 using namespace itemflags;
 constexpr uint64_t B = syspl::kBase;
@@ -246,8 +260,8 @@ int CJournalXmlTran::DoPayment(int op, int a, int b) {
   CJournalRecord::Int(e, "op", op);
   CJournalRecord::Int(e, "ix", op == -1 ? b : a);
   CJournalRecord::Int(e, "paymeth", d->PayMeth + 1);
-  CPayMeth meth;
-  CJournalRecord::Text(e, "paymethname", meth.Equ(d->PayMeth + 1) ? std::string(meth.m_Rec.Name) : "unknown payment method");
+  std::string methName;
+  CJournalRecord::Text(e, "paymethname", PayMethName(d->PayMeth + 1, methName) ? methName : "unknown payment method");
   CJournalRecord::Int(e, "paymethtype", d->pymtype);
   CJournalRecord::Money(e, "amount", d->Amount);
   CJournalRecord::Money(e, "tender", d->Tender);

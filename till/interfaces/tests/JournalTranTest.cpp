@@ -76,6 +76,28 @@ TEST_F(JournalTranTest, FirstSaveQuantityChangeCloseAndEqualSave) {
       << close;
 }
 
+// The payment method's name is kept between records only while the configuration stays as it was: a
+// method renamed or removed is named as it now is in the next sale's record.
+TEST_F(JournalTranTest, PaymentMethodNamesFollowTheirRows) {
+  struct Step {
+    const char* sql;   // run before the sale; nullptr: nothing
+    const char* name;
+  } steps[] = {
+      {nullptr, "Pay1"},
+      {nullptr, "Pay1"},
+      {"UPDATE PayMeths SET Name='Cash' WHERE PymNo=1", "Cash"},
+      {"DELETE FROM PayMeths WHERE PymNo=1", "unknown payment method"},
+  };
+  for (const Step& step : steps) {
+    if (step.sql) Sql(step.sql);
+    auto t = Fresh();
+    ASSERT_TRUE(t->AddProductItem(1001, 1, 0, 0, 0, 0, 0, 0));
+    ASSERT_TRUE(t->AddPayment(1, 350, 0, 0));
+    EXPECT_NE(std::string::npos, Written().find(std::string("<paymethname>") + step.name + "</paymethname>"))
+        << (step.sql ? step.sql : "");
+  }
+}
+
 TEST_F(JournalTranTest, RemovedAddedAndVoidedLinesAndPayments) {
   auto t = Begun();
   ASSERT_TRUE(t->AddProductItem(1001, 1, 0, 0, 0, 0, 0, 0));
