@@ -1,6 +1,7 @@
 #include "till/interfaces/journal/JournalRecord.h"
 
 #include <atomic>
+#include <cstdio>
 
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
@@ -28,9 +29,16 @@ pugi::xml_node Child(pugi::xml_node parent, const char* name, const std::string&
   return Child(parent, name, text.c_str());
 }
 
+constexpr size_t kMoneyTextSize = 32;
+void MoneyText(char (&text)[kMoneyTextSize], int32_t amount) { std::snprintf(text, sizeof text, "%.2f", amount / 100.0); }
+
 }  // namespace
 
-std::string FormatMoney(int32_t amount) { return Format("%.2f", amount / 100.0); }
+std::string FormatMoney(int32_t amount) {
+  char text[kMoneyTextSize];
+  MoneyText(text, amount);
+  return text;
+}
 
 CJournalRecord::CJournalRecord(const char* name) {
   root_ = doc_.append_child(name);
@@ -61,7 +69,9 @@ pugi::xml_node CJournalRecord::U32(pugi::xml_node parent, const char* name, uint
   return Child(parent, name, static_cast<unsigned long long>(value));
 }
 pugi::xml_node CJournalRecord::Real(pugi::xml_node parent, const char* name, double value) {
-  return Child(parent, name, Format("%g", value));
+  pugi::xml_node n = parent.append_child(name);
+  n.text().set(value, 6);   // "%g"
+  return n;
 }
 pugi::xml_node CJournalRecord::Char(pugi::xml_node parent, const char* name, char value) {
   return Child(parent, name, std::string(1, value));
@@ -70,7 +80,9 @@ pugi::xml_node CJournalRecord::Text(pugi::xml_node parent, const char* name, con
   return Child(parent, name, value);
 }
 pugi::xml_node CJournalRecord::Money(pugi::xml_node parent, const char* name, int32_t value) {
-  return Child(parent, name, FormatMoney(value));
+  char text[kMoneyTextSize];   // without a string of its own
+  MoneyText(text, value);
+  return Child(parent, name, static_cast<const char*>(text));
 }
 
 std::string CJournalRecord::Print() const {
