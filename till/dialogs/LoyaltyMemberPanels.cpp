@@ -50,10 +50,10 @@ void MemberListRows(const std::vector<CYQLoyalty::CLoyUser>& members, size_t fir
   for (int r = 0; r < kMemberListRows; ++r) {
     const size_t m = first + static_cast<size_t>(r);
     const bool shown = m < members.size();
-    CellPrintf(grid.c_str(), r * 4, "%s", shown ? Format("%d", members[m].ID).c_str() : "");
-    CellPrintf(grid.c_str(), r * 4 + 1, "%s", shown ? members[m].LastName.c_str() : "");
-    CellPrintf(grid.c_str(), r * 4 + 2, "%s", shown ? members[m].FirstName.c_str() : "");
-    CellPrintf(grid.c_str(), r * 4 + 3, "%s", shown ? members[m].PostCode.c_str() : "");
+    CellPrintf(grid.c_str(), r * 4, "%s", shown ? Format(" %u", static_cast<unsigned>(members[m].ID)).c_str() : "");
+    CellPrintf(grid.c_str(), r * 4 + 1, "%s", shown ? Format(" %s", members[m].LastName.c_str()).c_str() : "");
+    CellPrintf(grid.c_str(), r * 4 + 2, "%s", shown ? Format(" %s", members[m].FirstName.c_str()).c_str() : "");
+    CellPrintf(grid.c_str(), r * 4 + 3, "%s", shown ? Format(" %s", members[m].PostCode.c_str()).c_str() : "");
     for (int c = 0; c < 4; ++c) t.KWTCellEnable(grid.c_str(), r * 4 + c, shown ? 1 : 0);
   }
   const bool more = first + static_cast<size_t>(kMemberListRows) < members.size();

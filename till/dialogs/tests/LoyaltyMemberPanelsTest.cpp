@@ -97,12 +97,12 @@ TEST_F(LoyaltyMemberPanelsTest, TheLineTouchedPicksItsMemberOnItsPage) {
     const char* paging;       // the four paging keys shown (1) or hidden (0) then
     bool sixthLine;           // whether the page's sixth line could be touched then
   } cases[] = {
-      {"first page", {{"GR_LIST", 4 * 2 + 1}}, true, 3, "1", "1010", true},
-      {"next page", {{"RCOL", 2}, {"GR_LIST", 0}}, true, 11, "11", "1110", true},
-      {"past the last page", {{"RCOL", 2}, {"RCOL", 2}, {"RCOL", 2}, {"GR_LIST", 4 * 4}}, true, 25, "21", "1100", false},
-      {"back a page and top", {{"RCOL", 2}, {"RCOL", 2}, {"RCOL", 1}, {"RCOL", 0}, {"RCOL", 1}, {"GR_LIST", 3}}, true, 1, "1",
+      {"first page", {{"GR_LIST", 4 * 2 + 1}}, true, 3, " 1", "1010", true},
+      {"next page", {{"RCOL", 2}, {"GR_LIST", 0}}, true, 11, " 11", "1110", true},
+      {"past the last page", {{"RCOL", 2}, {"RCOL", 2}, {"RCOL", 2}, {"GR_LIST", 4 * 4}}, true, 25, " 21", "1100", false},
+      {"back a page and top", {{"RCOL", 2}, {"RCOL", 2}, {"RCOL", 1}, {"RCOL", 0}, {"RCOL", 1}, {"GR_LIST", 3}}, true, 1, " 1",
        "1010", true},
-      {"an empty line, then cancel", {{"RCOL", 2}, {"RCOL", 2}, {"GR_LIST", 4 * 5}, {"BUTS", 0}}, false, 0, "21", "1100",
+      {"an empty line, then cancel", {{"RCOL", 2}, {"RCOL", 2}, {"GR_LIST", 4 * 5}, {"BUTS", 0}}, false, 0, " 21", "1100",
        false},
   };
   const std::vector<CLoyUser> members = Members();
