@@ -58,7 +58,7 @@ void Install() {
     return server.SrvNo;
   };
   // The panels of a smart card's assignment to a loyalty member.
-  interfaces::Hooks().loyaltyMemberEntry = [](CYQLoyalty::CLoyUser& values) { return CManEntryDlg(values).Execute(); };
+  interfaces::Hooks().loyaltyMemberEntry = [](CYQLoyalty::CLoyUser& values) { return CYQLoyalty::CManEntryDlg(values).Execute(); };
   interfaces::Hooks().loyaltyMemberSelect = &SelectMember;
   // The customer screens the lower floors open.
   accounts::AccountsHooks& customers = accounts::AccountsHooksGet();

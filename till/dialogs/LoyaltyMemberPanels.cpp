@@ -65,7 +65,9 @@ void MemberListRows(const std::vector<CYQLoyalty::CLoyUser>& members, size_t fir
 
 }  // namespace
 
-CManEntryDlg::CManEntryDlg(CYQLoyalty::CLoyUser& values) : values_(values) {
+}  // namespace brenlo::dialogs
+
+CYQLoyalty::CManEntryDlg::CManEntryDlg(CLoyUser& values) : values_(values) {
   const char* const names[kFields] = {"TXTLASTNAME", "TXTFIRSTNAME", "TXTPC"};
   const int lengths[kFields] = {30, 30, 8};
   for (int i = 0; i < kFields; ++i) {
@@ -77,20 +79,20 @@ CManEntryDlg::CManEntryDlg(CYQLoyalty::CLoyUser& values) : values_(values) {
   }
 }
 
-bool CManEntryDlg::Execute() {
+bool CYQLoyalty::CManEntryDlg::Execute() {
   // The values typed before stay for the next search of the same assignment.
   texts_[kLastName] = values_.LastName;
   texts_[kFirstName] = values_.FirstName;
   texts_[kPostCode] = values_.PostCode;
   searched_ = false;
-  Open(kMemberEntryPanel, 1, 1);
-  EntryCell("TITLE", "Account entry");
-  EntryCell("PROMPT", Format("Enter start of names, %s", CYQLoyalty::PostCodeText().c_str()));
-  EntryCell("LABLASTNAME", "Last name:");
-  EntryCell("LABFIRSTNAME", "First name:");
-  EntryCell("LABPC", Format("%s:", CYQLoyalty::PostCodeText().c_str()));
+  Open(brenlo::dialogs::kMemberEntryPanel, 1, 1);
+  brenlo::dialogs::EntryCell("TITLE", "Account entry");
+  brenlo::dialogs::EntryCell("PROMPT", Format("Enter start of names, %s", CYQLoyalty::PostCodeText().c_str()));
+  brenlo::dialogs::EntryCell("LABLASTNAME", "Last name:");
+  brenlo::dialogs::EntryCell("LABFIRSTNAME", "First name:");
+  brenlo::dialogs::EntryCell("LABPC", Format("%s:", CYQLoyalty::PostCodeText().c_str()));
   Run();
-  RemovePanel(kMemberEntryPanel);
+  RemovePanel(brenlo::dialogs::kMemberEntryPanel);
   if (!searched_) return false;
   values_.LastName = texts_[kLastName];
   values_.FirstName = texts_[kFirstName];
@@ -98,7 +100,7 @@ bool CManEntryDlg::Execute() {
   return true;
 }
 
-int CManEntryDlg::OnCellTouched(const std::string& cell, int number, int* item) {
+int CYQLoyalty::CManEntryDlg::OnCellTouched(const std::string& cell, int number, int* item) {
   if (cell == "SEARCH") {
     searched_ = true;
     return 0;
@@ -106,6 +108,8 @@ int CManEntryDlg::OnCellTouched(const std::string& cell, int number, int* item) 
   if (cell == "CANCEL") return 0;
   return CKWDlg::OnCellTouched(cell, number, item);
 }
+
+namespace brenlo::dialogs {
 
 bool SelectMember(const std::vector<CYQLoyalty::CLoyUser>& members, CYQLoyalty::CLoyUser& picked) {
   picked.Clear();

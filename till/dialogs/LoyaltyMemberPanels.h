@@ -7,14 +7,12 @@
 #include "till/dialogs/KWDlg.h"
 #include "till/interfaces/LoyaltyHost.h"
 
-namespace brenlo::dialogs {
-
 // The search values on "LOYUSERENTRY": last name and first name (30 each), post code (8), labelled by
 // the loyalty host's post code text ("PostCodeLoyalty").
-class CManEntryDlg : public CKWDlg {
+class CYQLoyalty::CManEntryDlg : public CKWDlg {
  public:
   enum fld_enum : int { kLastName, kFirstName, kPostCode, kFields };
-  explicit CManEntryDlg(CYQLoyalty::CLoyUser& values);
+  explicit CManEntryDlg(CLoyUser& values);
   // True when ended by SEARCH, the values then taken back; false for CANCEL.
   bool Execute();
 
@@ -22,11 +20,13 @@ class CManEntryDlg : public CKWDlg {
   int OnCellTouched(const std::string& cell, int number, int* item) override;
 
  private:
-  CYQLoyalty::CLoyUser& values_;
+  CLoyUser& values_;
   KWDlgItem items_[kFields + 1];
   std::string texts_[kFields];
   bool searched_ = false;
 };
+
+namespace brenlo::dialogs {
 
 // Rows of "LOYUSERLIST.GR_LIST" on a page (four cells a row: number, last name, first name, post code).
 constexpr int kMemberListRows = 10;

@@ -103,6 +103,8 @@ class CYQLoyalty {
   static bool AssignCard(const char* identifier, unsigned member, memberblk_def* card, std::string* error);
   static const std::vector<CLoyUser>& Members();
   static CLoyUser& PickedMember();
+  // The member entry panel ("LOYUSERENTRY"), a dialog of the till's dialogs (till/dialogs/).
+  class CManEntryDlg;
 
   // Forgets what was read (a new installation root, a tool's or test's own site); the request table is
   // emptied too.

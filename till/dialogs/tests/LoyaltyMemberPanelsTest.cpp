@@ -12,7 +12,7 @@
 
 namespace {
 
-using brenlo::dialogs::CManEntryDlg;
+using CManEntryDlg = CYQLoyalty::CManEntryDlg;
 using brenlo::dialogs::SelectMember;
 using CLoyUser = CYQLoyalty::CLoyUser;
 
