@@ -116,6 +116,21 @@ class CRD_Control {
   // The open bill's table status level and arrival status changed by the staff (trading).
   static bool MealStatusChange(int level);
   static bool ArrivalStatusChange(int status);
+  // A walk-in on a table of a reservation area: the diary checked, the covers asked, a booking made
+  // and the bill opened with it as the current bill (*opened). False: the opening is abandoned; true
+  // with *opened clear: the caller opens the table as usual. `carried` is the file of a bar bill
+  // moved onto the table, merged into the new bill (null: none) (trading).
+  static bool WalkInEx(int table, int covers, bool* opened, const char* carried);
+  // Whether the day's diary lets the table go to new guests now (a booking within
+  // "RD_WALKIN_DURATION" minutes, or one under way, keeps it).
+  static bool CheckTableAgainstDiary(int table);
+  // Before a booked bill moves to the table: the diary and the table's seats allow it (trading).
+  static bool MoveCoversCheck(int table);
+  // After it moved: the service told the new table, which is recorded for the booking.
+  static bool MoveTable2(int table);
+  // The reply of a booking made or moved read into the current booking: 0, or the error code (a reply
+  // that does not parse gives parseCode); with showErrors the error is shown under the prefix.
+  static int BookingReplyRead(const char* prefix, int parseCode, const std::string& reply, bool showErrors);
   // A booked table's last bill closed: the service told the booking's spend and the items sold on all
   // its bills (trading: the other bills from the history). False when it could not be told.
   static bool BookingTableClose(CTransaction& t);

@@ -21,6 +21,7 @@
 #include "till/base/Settings.h"
 #include "till/dialogs/CustomerDialog.h"
 #include "till/eft/YQEft.h"
+#include "till/interfaces/Reservation.h"
 #include "till/registry/CustomerNames.h"
 #include "till/registry/RegistryHooks.h"
 #include "till/registry/RegistryTrx.h"
@@ -120,6 +121,9 @@ bool MoveStep(const CurrentTableRecord& table, int split, bool runMacro) {
     GlobalMsgBox().MessageOk(kTitle, "Transaction value exceeds\ntable limit %c%d", TradingCurrencySymbol(), table.limit);
     return false;
   }
+  // A booked bill moves only where the diary and the seats let it.
+  const bool booked = CRD_Control::TranIsBooked(t, true);
+  if (booked && !CRD_Control::MoveCoversCheck(table.number)) return false;
   uint32_t customer = t.head.CustomerID;
   // A table bill's name moves with it in the registry; a bar bill's customer is asked for its table.
   const bool askName = t.head.TblNo == 0 && table.number != 0 && IniOr("CUSTNAMES", 0) == 1;
@@ -133,6 +137,7 @@ bool MoveStep(const CurrentTableRecord& table, int split, bool runMacro) {
     GlobalMsgBox().MessageOk(kTitle, "Error %d on 50 TranMove %d.%d", RegError(), table.number, split);
     return FailureExit();
   }
+  if (booked && !CRD_Control::MoveTable2(table.number)) return false;
   if (resendOrders) t.SendOrders();
   t.head.CustomerID = customer;
   t.head.TableLimit = static_cast<uint16_t>(TableLimitOf(table));
@@ -247,6 +252,10 @@ bool TransferBranch(const CurrentTableRecord& table, int openSplits, uint32_t ma
     if (!ok) return false;
   }
   if (openSplits == 0) return MoveStep(table, 0, runMacro);
+  if (CRD_Control::TranIsBooked(t, true) || CRD_Control::TableInArea(table.number)) {
+    GlobalMsgBox().MessageOk(kTitle, "Table %d is in use!", table.number);
+    return false;
+  }
   const int choice = GlobalMsgBox().AskChoice(kTitle, "New Split", "Merge", "Cancel", "%s", "Table in use!\nPlease choose");
   if (choice == 0) {
     const int split = Registry().NextFreeSplit(table.number);
@@ -361,6 +370,15 @@ bool OpenNewSplit(const CurrentTableRecord& table, int split, int coversPreset, 
   SaleValuesGet().tillCovers = coversPreset;
   ClearCurrentTran();
   const int wanted = g_SplitOpenMode && split >= 0 ? split : -1;
+  // A table of the reservation service's areas opened without a booking: the walk-in may take it over.
+  if (CRD_Control::LinkOn()) {
+    bool opened = false;
+    if (!CRD_Control::WalkInEx(table.number, coversPreset, &opened, nullptr)) return false;
+    if (opened) {
+      PendingTran().tableLimit = TableLimitOf(table);
+      return OpenComplete(table, true, firstSplit);
+    }
+  }
   if (!Registry().TranOpen(t, table.number, wanted < 0 ? 0x8000 : wanted, CurrentServerGet().number, false, true,
                            false)) {
     LogPrintf("TranOpen error B %d %d", RegError(), table.number);

@@ -100,6 +100,9 @@ int CRD_Control::FunctionKey(int action, int options) {
     case 10:
       BookingDetailsShow();
       return 0;
+    case 99:
+      CheckTableAgainstDiary(2);
+      return 0;
     default:
       return 0;
   }
@@ -108,7 +111,11 @@ int CRD_Control::FunctionKey(int action, int options) {
 void ReservationsInstall() {
   brenlo::interfaces::InterfacesHooks& h = brenlo::interfaces::Hooks();
   h.tranIsOpen = [] { return TranIsOpen(); };
-  h.tranBookingId = [] { return TranIsOpen() ? static_cast<int32_t>(CurrentTran().ext.TableStatusId) : 0; };
+  // The current bill's booking, also while a move has given it its new table.
+  h.tranBookingId = [] {
+    const CTransaction& t = CurrentTran();
+    return t.Started() && !(t.head.StateFlags & trnflags::kClosed) ? static_cast<int32_t>(t.ext.TableStatusId) : 0;
+  };
   h.tableBookingId = [](int table) {
     CTransaction t;
     if (!brenlo::registry::Registry().LoadTableTran(t, table, 0, 0) || !t.Started()) return static_cast<int32_t>(0);

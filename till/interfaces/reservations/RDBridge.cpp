@@ -55,6 +55,7 @@ struct RDGlobals {
   CRD_APIBridge* gui = nullptr;
   CRD_APIBridge* mw = nullptr;
   std::deque<std::string> queue;
+  bool mwHeld = false;   // a caller waits for its own exchange's reply: the queue waits meanwhile
   std::atomic<bool> logsOn{false};
   std::string host = "localhost";
   std::atomic<int> screenWidth{0};
@@ -434,7 +435,7 @@ void NewMwLocked(const char* text, int length) {
 void PumpQueue() {
   RDGlobals& g = RG();
   std::lock_guard<std::mutex> hold(g.mwLock);
-  if (g.queue.empty() || (g.mw && !g.mw->Finished())) return;
+  if (g.mwHeld || g.queue.empty() || (g.mw && !g.mw->Finished())) return;
   const std::string next = std::move(g.queue.front());
   g.queue.pop_front();
   NewMwLocked(next.data(), static_cast<int>(next.size()));
@@ -583,6 +584,20 @@ int theMWbridge_Request(const char* text, int length) {
 RDGuiView RDGuiRead() {
   std::lock_guard<std::mutex> hold(RG().guiLock);
   return Gui() ? Gui()->View() : RDGuiView{};
+}
+
+void RDMwHold(bool held) {
+  RDGlobals& g = RG();
+  {
+    std::lock_guard<std::mutex> hold(g.mwLock);
+    g.mwHeld = held;
+  }
+  if (!held && g.thread) g.thread->Post(&PumpQueue);
+}
+
+bool RDMwBusy() {
+  std::lock_guard<std::mutex> hold(RG().mwLock);
+  return Mw() && Mw()->Busy();
 }
 
 int RDMwState() {

@@ -62,6 +62,11 @@ int CRDGUI_APIBridge_Request(const char* text, int length);
 // An XML request to the middleware program, whose reply the caller waits for; 0 while busy.
 int theMWbridge_Request(const char* text, int length);
 
+// A caller that waits for its own exchange holds the queue from the hand-over until it has read the
+// reply (the queue goes on when released); busy while an exchange is under way.
+void RDMwHold(bool held);
+bool RDMwBusy();
+
 RDGuiView RDGuiRead();
 // The middleware bridge's state (kRDNoBridge without one) and, while it is 10, its reply.
 int RDMwState();

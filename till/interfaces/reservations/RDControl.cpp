@@ -302,15 +302,26 @@ int CRD_Control::EnvelopeRead(const std::string& reply, const char* prefix, int 
 
 int CRD_Control::Exchange(const std::string& request, std::string& reply) {
   reply.clear();
-  if (!theMWbridge_Request(request.data(), static_cast<int>(request.size()))) return 1;
   int left = S().timeoutMs;
+  // A queued update under way ends first; then the queue waits until this reply is read.
+  RDMwHold(true);
+  while (RDMwBusy() && left > 0) {
+    rdcontrol::PollWaitMs(20);
+    left -= 20;
+  }
+  if (!theMWbridge_Request(request.data(), static_cast<int>(request.size()))) {
+    RDMwHold(false);
+    return 1;
+  }
   int state = RDMwState();
   while (state != kRDComplete && state != kRDFailed && state != kRDNoBridge && left > 0) {
     rdcontrol::PollWaitMs(100);
     left -= 100;
     state = RDMwState();
   }
-  return RDMwReply(reply) ? 0 : 2;
+  const bool answered = RDMwReply(reply);
+  RDMwHold(false);
+  return answered ? 0 : 2;
 }
 
 int CRD_Control::BarTableArea() { return S().barTableArea; }

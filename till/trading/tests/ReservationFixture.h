@@ -1,6 +1,7 @@
 // A till of the demo site that is its own master with the reservation service's link on: the two
 // bridge programs are loopback peers on free ports, the restaurant's tables 3, 4, 6 and 7 known to the
-// link (4, 4, 6 and 2 seats), area 1 (tables 1 to 8) the diary's, area 2 (9 to 12) the bar's.
+// link (4, 4, 6 and 2 seats), area 1 (tables 1 to 7) the diary's, area 2 (9 to 12) the bar's, table 8
+// in neither.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths/Paths.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/exchange/ExchangeHooks.h"
@@ -52,7 +54,7 @@ class ReservationTest : public tradingtest::TradingTest {
     brenlo::registry::DaySeqNoReset();
     brenlo::network::SetMasterTillOverride(1);
     Exec("INSERT [Servers] ([SrvNo],[Name],[Auth],[Password],[Drawer]) VALUES (7, 'Sam', 9, 0, 0)");
-    Exec("UPDATE TableAreas SET TblnoLo=1, TblnoHi=8 WHERE AreaID=1");
+    Exec("UPDATE TableAreas SET TblnoLo=1, TblnoHi=7 WHERE AreaID=1");
     Exec("DELETE FROM TableAreas WHERE AreaID=2");
     Exec("INSERT [TableAreas] ([AreaID],[AreaName],[TblnoLo],[TblnoHi]) VALUES (2, 'Bar', 9, 12)");
     g_IsMaster = 1;
@@ -119,6 +121,11 @@ class ReservationTest : public tradingtest::TradingTest {
     return Registry().GetTableSplits(0, table, mask);
   }
   std::vector<std::string> Boxes() { return fake().TakeBoxTexts(); }
+  // The last box shown since the last look ("" when none).
+  std::string LastBox() {
+    const std::vector<std::string> boxes = Boxes();
+    return boxes.empty() ? "" : boxes.back();
+  }
   // Whether the middleware program was sent a request holding all the texts (waiting up to 3 s).
   bool Sent(const std::vector<std::string>& texts) {
     for (size_t n = 1; n <= 64; ++n) {

@@ -71,14 +71,14 @@ TEST_F(ReservationSeatTest, TheKeysActionsRefuse) {
     EXPECT_EQ(Splits(3), 0);
   }
   // With a bill open, seating, opening and the bar are refused before the list is asked for.
-  ASSERT_TRUE(OpenTable(5, -1, false, 0, false));
+  ASSERT_TRUE(OpenTable(8, -1, false, 0, false));
   ASSERT_TRUE(CreateTran());
   for (int action : {0, 1, 2}) {
     EXPECT_EQ(CRD_Control::FunctionKey(action, 0), 0);
-    EXPECT_EQ(Boxes().back(), "Transaction is active\nFirst exit and try again");
+    EXPECT_EQ(LastBox(), "Transaction is active\nFirst exit and try again");
   }
   EXPECT_EQ(CRD_Control::FunctionKey(3, 0), 0);
-  EXPECT_EQ(Boxes().back(), "Transaction is not registered\nin ResDiary");
+  EXPECT_EQ(LastBox(), "Transaction is not registered\nin ResDiary");
   EXPECT_EQ(gui_.Requests(0, 0).size(), std::size(cases));
 }
 
@@ -94,13 +94,13 @@ TEST_F(ReservationSeatTest, AFailedSeatingLeavesNoBillOnAnyTable) {
   }
   EXPECT_FALSE(TranIsOpen());
   // A table with a bill of its own refuses the booking before anything is opened.
-  ASSERT_TRUE(OpenTable(4, -1, false, 0, false));
-  ASSERT_TRUE(CreateTran());
-  ASSERT_TRUE(Registry().Clear(CurrentTran()));
-  CurrentTable() = CurrentTableRecord{};
+  CTransaction own;
+  ASSERT_TRUE(Registry().TranOpen(own, 4, 0x8000, 7, false, true, false));
+  ASSERT_TRUE(own.Begin(0));
+  ASSERT_TRUE(Registry().Clear(own));
   Current(BookingText(37, 6, {103, 104}));
   EXPECT_FALSE(CRD_Control::BookingStart(false));
-  EXPECT_EQ(Boxes().back(), "Booking 37\nTable 4 is not free\nCannot open booking");
+  EXPECT_EQ(LastBox(), "Booking 37\nTable 4 is not free\nCannot open booking");
   EXPECT_EQ(Splits(3), 0);
   EXPECT_EQ(map.BookingOfTable(3), 0);
 }
@@ -120,7 +120,7 @@ TEST_F(ReservationSeatTest, ABookingWaitsAtABarTableAndMovesToItsOwn) {
   // A second booking for the bar is refused while this one holds its table... of its own kind.
   Current(BookingText(38, 2, {107}));
   EXPECT_FALSE(CRD_Control::BookingStartAtBartable());
-  EXPECT_EQ(Boxes().back(), "Booking 38 is already at table 9\nunable to start at bar");
+  EXPECT_EQ(LastBox(), "Booking 38 is already at table 9\nunable to start at bar");
 
   // Seated from the bar with the bill open: the arrival asked, the bill moved to table 7.
   CRD_Control::Current().arrivalStatus = 3;
@@ -156,16 +156,16 @@ TEST_F(ReservationSeatTest, StatusChangesOfTheOpenBill) {
   } refusals[] = {
       {"no bill", false, 4, "First open the table at POS"},
       {"a level past the meal statuses", false, 12, "Booking 0\nInvalid status change request(12)"},
-      {"no booking", true, 4, "Table 5 has no ResDiary booking"},
+      {"no booking", true, 4, "Table 8 has no ResDiary booking"},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.name);
     if (r.open && !TranIsOpen()) {
-      ASSERT_TRUE(OpenTable(5, -1, false, 0, false));
+      ASSERT_TRUE(OpenTable(8, -1, false, 0, false));
       ASSERT_TRUE(CreateTran());
     }
     EXPECT_FALSE(CRD_Control::MealStatusChange(r.level));
-    EXPECT_EQ(Boxes().back(), r.box);
+    EXPECT_EQ(LastBox(), r.box);
   }
   ASSERT_TRUE(Registry().Clear(CurrentTran()));
   CurrentTable() = CurrentTableRecord{};
@@ -174,14 +174,14 @@ TEST_F(ReservationSeatTest, StatusChangesOfTheOpenBill) {
   ASSERT_TRUE(CRD_Control::BookingStart(false));
   fake().Answer("YES");
   ASSERT_TRUE(CRD_Control::MealStatusChange(4));
-  EXPECT_EQ(Boxes().back(), "Set Meal status of table 3 from Open to Main?");
+  EXPECT_EQ(LastBox(), "Set Meal status of table 3 from Open to Main?");
   EXPECT_EQ(CurrentTran().ext.TableStatus, 4);
   fake().Answer("YES");
   ASSERT_TRUE(CRD_Control::ArrivalStatusChange(2));
-  EXPECT_EQ(Boxes().back(), "Set Arrival status of table 3 from 'Fully seated' to 'Partially seated'?");
+  EXPECT_EQ(LastBox(), "Set Arrival status of table 3 from 'Fully seated' to 'Partially seated'?");
   EXPECT_EQ(CurrentTran().ext.ArrivalStatus, 2);
   EXPECT_FALSE(CRD_Control::ArrivalStatusChange(4));
-  EXPECT_EQ(Boxes().back(), "Booking 40\nInvalid status change request(4)");
+  EXPECT_EQ(LastBox(), "Booking 40\nInvalid status change request(4)");
   EXPECT_TRUE(Sent({"<action>Update Meal Status</action>", "<meal_status_id>4</meal_status_id>"}));
   EXPECT_TRUE(Sent({"<action>Update Arrival Status</action>", "<arrival_status_id>2</arrival_status_id>"}));
 }
