@@ -56,7 +56,9 @@ void Start() {
       LogPrintf("Canteen: the loyalty host (LoyType %d) is refused: its folder %s is the canteen's request folder",
                 loyType, CCanteenUser::Folder().c_str());
   }
-  if (CanteenModes().kind == 1 || CanteenModes().kind == 2) CCanteenControl::Startup();
+  // Each generation has its start of its own: the first empties the registry's list (its sales are not
+  // taken up again), the second keeps the sales the registry took back and opens its sale 1 again.
+  if (CanteenModes().kind == 1) CCanteenControl::Startup();
   if (CanteenModes().kind == 2) CCanteenTradingNew::StartupSetup();
 }
 

@@ -213,6 +213,20 @@ lines")
 printf '%s\n' "$OUT" | grep -qx 'MSG "Pexon POS Allergy Warning" "Flapjack contains Nuts\\nAccept?"' || fail "allergy: $OUT"
 printf '%s\n' "$OUT" | grep -qx 'log CheckAllergyPLU-2 prod 2002 Flapjack allergy Nuts accepted' || fail "logged: $OUT"
 [ "$(printf '%s\n' "$OUT" | grep -c '^line [12] PLU 2002 ')" = 2 ] || fail "both sold: $OUT"
+# The till started again goes on with the open sale and its answers: a third Flapjack asks nothing;
+# without the side file the question comes again.
+OUT=$(T 'card uid 01 02 03 04
+sell 2002
+trading
+lines')
+[ "$(printf '%s\n' "$OUT" | grep -c '^MSG')" = 0 ] || fail "asked after a restart: $OUT"
+[ "$(printf '%s\n' "$OUT" | grep -c '^line [123] PLU 2002 ')" = 3 ] || fail "the sale goes on: $OUT"
+find "$ROOT/site" -ipath '*/trn8/*.alg' -exec rm -f {} +
+OUT=$(T 'card uid 01 02 03 04
+sell 2002
+answer Yes
+trading')
+[ "$(printf '%s\n' "$OUT" | grep -c '^MSG "Pexon POS Allergy Warning"')" = 1 ] || fail "asked without the file: $OUT"
 # Sale 2 (TBLNO with 2) is not paid from the account; its unpaid balance holds the exit key.
 peer "ID=5,TY=1,N1=Smith,N2=Ann,AS=3000,P1=3000,SL=5000,MFID=67305985"
 OUT=$(T 'card uid 01 02 03 04
@@ -232,6 +246,8 @@ MSG "Pexon POS" "You must first complete\nor void Open Orders"'
 printf '%s\n' "$OUT" | grep -q '^entry 2\.0 server 1 trn ' || fail "sale 2 kept: $OUT"
 
 # The same sale played on the real touch engine (offscreen) on the demo screen file's canteen screen.
+# A till started again goes on with the sales the runs above left open: this one starts without them.
+find "$ROOT/site" -ipath '*/trn8/*.trn' -exec rm -f {} +
 SCREEN="$(cd "$(dirname "$0")/../../.." && pwd)/scripts/demo-site/KWGUI2005.KWF"
 peer "ID=5,TY=1,N1=Smith,N2=Ann,AS=2000,P1=2000,SL=5000,MFID=67305985"
 OUT=$(printf 'mode card\nini CANTEEN PRINTBALALWAYS 0\nuntil TABLESHOW.TEXT 0 Sale 1\ncard uid 01 02 03 04\nuntil CANTEENTRADE.NAMES 0 Smith, Ann\nsell 1001\nfn 5\npay 6\ncanteen trading\npayments\n' |

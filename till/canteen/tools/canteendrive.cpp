@@ -35,6 +35,7 @@
 #include "till/trading/TradingLoop.h"
 #include "till/screen/ScreenState.h"
 #include "till/printing/Receipt.h"
+#include "till/registry/RegistryTrx.h"
 #include "till/transaction/Transaction.h"
 #include "till/screen/InputEvent.h"
 #include "till/screen/KWTouch.h"
@@ -463,6 +464,9 @@ void Start() {
   // The peer is another program: each pass of a wait gives it time.
   CCanteenControl::SetWaitPass([] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
   CCanteenControl::LoadIdentifySettings();
+  // The master takes back the sales an earlier run left open, as the till's start rebuilds its registry
+  // before the canteen's start.
+  if (g_IsMaster) brenlo::registry::Registry().Recover();
   brenlo::canteen::Start();
 }
 
