@@ -6,10 +6,17 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <atomic>
+#include <cstdio>
 #include <string>
+#include <thread>
 
+#include "db/KWDB8.h"
 #include "platform/text/Text.h"
+#include "till/base/Config.h"
+#include "till/opdb/bench/BenchSite.h"
 #include "till/transaction/Transaction.h"
+#include "till/windows/BB13.h"
 #include "till/windows/BB13Wnd.h"
 #include "till/windows/BBReceipt.h"
 
@@ -114,6 +121,61 @@ void BM_PlainItemRecordCopy(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainItemRecordCopy);
+
+// The billboard of the bench site's till 1 switched on with a trading and a payment layout, started on
+// the windows' thread; what a caller of ShowLayout pays, its posts waiting unprocessed for the windows.
+void BillboardOfTheSite() {
+  static const bool started = [] {
+    BenchApp();
+    brenlo::opdb::BenchSite();
+    DBExec("INSERT INTO CfgTills (TillNo) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM CfgTills WHERE TillNo=1)");
+    DBExec("UPDATE CfgTills SET BillBoardEnable=1, BBLoggedOffLayout=1, BBLoggedOffContentArea1=0, "
+           "BBLoggedOffContentArea2=0, BBTradingLayout=3, BBTradingContentArea2=0, BBTradingContentArea3=6, "
+           "BBPaymentLayout=5, BBPaymentContentArea2=0 WHERE TillNo=1");
+    CfgTillCacheLoad(1);
+    // The start waits for its windows, which the windows' thread (this one) makes meanwhile.
+    std::atomic<int> result{-1};
+    std::thread starter([&result] { result = BB13StartUpAt(1024, 0, 800, 600); });
+    while (result.load() < 0) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    starter.join();
+    return result.load() != 0;
+  }();
+  if (!started) std::fprintf(stderr, "billboard_bench: the billboard did not start\n");
+}
+
+constexpr int kPostsBeforeDrain = 64;
+
+void BM_ShowLayoutCaller(benchmark::State& state) {
+  BillboardOfTheSite();
+  int n = 0, layout = 2;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(BB13ShowLayout(layout));
+    layout = layout == 2 ? 3 : 2;
+    if (++n % kPostsBeforeDrain == 0) {
+      state.PauseTiming();
+      QApplication::processEvents();
+      state.ResumeTiming();
+    }
+  }
+  QApplication::processEvents();
+}
+BENCHMARK(BM_ShowLayoutCaller);
+
+void BM_PlainQueuedPost(benchmark::State& state) {
+  BenchApp();
+  int n = 0, seen = 0;
+  for (auto _ : state) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&seen] { ++seen; }, Qt::QueuedConnection);
+    if (++n % kPostsBeforeDrain == 0) {
+      state.PauseTiming();
+      QApplication::processEvents();
+      state.ResumeTiming();
+    }
+  }
+  QApplication::processEvents();
+  benchmark::DoNotOptimize(seen);
+}
+BENCHMARK(BM_PlainQueuedPost);
 
 }  // namespace
 
