@@ -26,6 +26,12 @@ enum : int {
 
 bool IsNullOrEmptyValue(const Variant& v) { return v.IsNull() || v.IsEmpty(); }
 
+// Whole numbers that a 32-bit integer holds as they are, without a coercion.
+bool FitsI4AsItStands(const Variant& v) {
+  const VarType t = v.Type();
+  return t == VarType::I4 || t == VarType::I2 || t == VarType::UI1 || t == VarType::Bool;
+}
+
 SqlError NullReadError() { return SqlError(brenlo::sql::kErrTypeMismatch, "Invalid use of Null"); }
 
 // A value x in units, as hundredths rounded half away from zero; false when it does not fit 32 bits.
@@ -89,6 +95,7 @@ void CKWTable::ShareFrom(const CKWTable& other) {
   m_NewRow = other.m_NewRow;
   m_XmlStep = other.m_XmlStep;
   m_Conn = other.m_Conn;
+  m_Row = nullptr;
   // Bound as well, so that a closing connection detaches every user of the recordset.
   if (m_Conn) m_Conn->Bind(this);
 }
@@ -172,6 +179,7 @@ int CKWTable::OpenGet(const char* sql) {
 }
 
 int CKWTable::CloseRS() {
+  m_Row = nullptr;
   int result = 1;
   if (m_Open) {
     if (SoleUser()) {   // a recordset that copies still walk stays open for them
@@ -195,6 +203,7 @@ int CKWTable::CloseRS() {
 }
 
 void CKWTable::ConnectionClosing() {
+  m_Row = nullptr;
   try {
     m_RS->Close();
   } catch (const SqlError&) {
@@ -220,10 +229,16 @@ long CKWTable::Count(const char* sql) {
 // ---- navigation ----
 
 int CKWTable::Load(int location) {
+  // The record class reads the row as it was read, without the recordset's checks per column, until
+  // it puts a value or the load ends.
+  const std::vector<Variant>* outer = m_Row;
+  m_Row = m_RS->RowAsRead();
   try {
     StructureTo();
+    m_Row = outer ? m_RS->RowAsRead() : nullptr;
     return 1;
   } catch (const SqlError& e) {
+    m_Row = outer ? m_RS->RowAsRead() : nullptr;
     Report(e, location);
     return 0;
   }
@@ -326,15 +341,24 @@ int CKWTable::BOF() {
 
 // ---- readers ----
 
-int CKWTable::GetField(const char* column, Variant& value) {
+const Variant* CKWTable::Peek(const char* column) {
   try {
     if (!column) throw SqlError(brenlo::sql::kErrItemNotFound, "Item cannot be found in the collection.");
-    value = m_RS->GetValue(column);
-    return 1;
+    const int index = m_RS->FieldIndex(column);
+    if (index < 0) (void)m_RS->GetValue(column);   // throws the recordset's own error for the name
+    if (m_Row && static_cast<size_t>(index) < m_Row->size()) return &(*m_Row)[static_cast<size_t>(index)];
+    return &m_RS->ValueAt(index);
   } catch (const SqlError& e) {
     Report(e, kLocRead);
-    return 0;
+    return nullptr;
   }
+}
+
+int CKWTable::GetField(const char* column, Variant& value) {
+  const Variant* v = Peek(column);
+  if (!v) return 0;
+  value = *v;
+  return 1;
 }
 
 namespace {
@@ -360,10 +384,11 @@ int ReadTableInt32As(CKWTable& table, const char* column, T& value) {
 }  // namespace
 
 int CKWTable::GetField(const char* column, int& value) {
-  Variant v;
-  if (!GetField(column, v)) return 0;
+  const Variant* read = Peek(column);
+  if (!read) return 0;
+  const Variant& v = *read;
   return ConvertTableRead(m_TableName, [&] {
-    value = IsNullOrEmptyValue(v) ? 0 : static_cast<int>(v.ChangeType(VarType::I4).RawInt());
+    value = IsNullOrEmptyValue(v) ? 0 : static_cast<int>(FitsI4AsItStands(v) ? v.RawInt() : v.ChangeType(VarType::I4).RawInt());
     return 1;
   });
 }
@@ -371,10 +396,11 @@ int CKWTable::GetField(const char* column, int& value) {
 int CKWTable::GetField(const char* column, long& value) { return ReadTableInt32As(*this, column, value); }
 
 int CKWTable::GetField(const char* column, short& value) {
-  Variant v;
-  if (!GetField(column, v)) return 0;
+  const Variant* read = Peek(column);
+  if (!read) return 0;
+  const Variant& v = *read;
   return ConvertTableRead(m_TableName, [&] {
-    value = IsNullOrEmptyValue(v) ? 0 : static_cast<short>(v.ChangeType(VarType::I2).RawInt());
+    value = IsNullOrEmptyValue(v) ? 0 : static_cast<short>(v.Type() == VarType::I2 ? v.RawInt() : v.ChangeType(VarType::I2).RawInt());
     return 1;
   });
 }
@@ -384,8 +410,9 @@ int CKWTable::GetField(const char* column, char& value) { return ReadTableInt32A
 int CKWTable::GetField(const char* column, unsigned char& value) { return ReadTableInt32As(*this, column, value); }
 
 int CKWTable::GetField(const char* column, double& value) {
-  Variant v;
-  if (!GetField(column, v)) return 0;
+  const Variant* read = Peek(column);
+  if (!read) return 0;
+  const Variant& v = *read;
   return ConvertTableRead(m_TableName, [&] {
     if (v.IsNull()) throw NullReadError();
     value = v.IsEmpty() ? 0.0 : v.ChangeType(VarType::R8).RawDouble();
@@ -396,8 +423,9 @@ int CKWTable::GetField(const char* column, double& value) {
 int CKWTable::GetFieldDec(const char* column, double& value) { return GetField(column, value); }
 
 int CKWTable::GetFieldAmt(const char* column, int& amount) {
-  Variant v;
-  if (!GetField(column, v)) return 0;
+  const Variant* read = Peek(column);
+  if (!read) return 0;
+  const Variant& v = *read;
   return ConvertTableRead(m_TableName, [&] {
     if (v.IsNull()) throw NullReadError();
     int32_t hundredths = 0;
@@ -416,8 +444,10 @@ int CKWTable::GetFieldAmt(const char* column, long& amount) {
 }
 
 int CKWTable::GetField(const char* column, uint64_t& value) {
-  Variant v;
-  if (!GetField(column, v) || IsNullOrEmptyValue(v)) return 0;
+  const Variant* read = Peek(column);
+  if (!read) return 0;
+  const Variant& v = *read;
+  if (IsNullOrEmptyValue(v)) return 0;
   return ConvertTableRead(m_TableName, [&] {
     if (v.Type() == VarType::UI8) {
       value = static_cast<uint64_t>(v.RawInt());
@@ -432,8 +462,9 @@ int CKWTable::GetField(const char* column, uint64_t& value) {
 }
 
 int CKWTable::GetField(const char* column, SYSTEMTIME& value) {
-  Variant v;
-  if (!GetField(column, v)) return 0;
+  const Variant* read = Peek(column);
+  if (!read) return 0;
+  const Variant& v = *read;
   try {
     if (v.IsNull()) throw NullReadError();
     const double date = v.IsEmpty() ? 0.0 : v.ChangeType(VarType::R8).RawDouble();
@@ -458,8 +489,9 @@ int CKWTable::GetField(const char* column, char* buffer, int size) {
 }
 
 int CKWTable::GetField(const char* column, std::string& value) {
-  Variant v;
-  if (!GetField(column, v)) return 0;
+  const Variant* read = Peek(column);
+  if (!read) return 0;
+  const Variant& v = *read;
   return ConvertTableRead(m_TableName, [&] {
     value = IsNullOrEmptyValue(v) ? std::string() : v.AsText();
     return 1;
@@ -467,8 +499,10 @@ int CKWTable::GetField(const char* column, std::string& value) {
 }
 
 int CKWTable::GetField(const char* column, void* buffer, int& length) {
-  Variant v;
-  if (!GetField(column, v) || v.Type() != VarType::Bytes || !buffer) return 0;
+  const Variant* read = Peek(column);
+  if (!read) return 0;
+  const Variant& v = *read;
+  if (v.Type() != VarType::Bytes || !buffer) return 0;
   const std::vector<uint8_t>& bytes = v.RawBytes();
   const size_t n = std::min(bytes.size(), static_cast<size_t>(std::max(length, 0)));
   if (n) std::memcpy(buffer, bytes.data(), n);
@@ -477,8 +511,10 @@ int CKWTable::GetField(const char* column, void* buffer, int& length) {
 }
 
 int CKWTable::GetFieldSize(const char* column, int& size) {
-  Variant v;
-  if (!GetField(column, v) || v.Type() != VarType::Bytes) return 0;
+  const Variant* read = Peek(column);
+  if (!read) return 0;
+  const Variant& v = *read;
+  if (v.Type() != VarType::Bytes) return 0;
   size = static_cast<int>(v.RawBytes().size());
   return 1;
 }
@@ -496,20 +532,23 @@ int CKWTable::IsSet(const char* column) {
 }
 
 int CKWTable::IsNull(const char* column) {
-  Variant v;
-  if (!GetField(column, v)) return 1;
+  const Variant* read = Peek(column);
+  if (!read) return 1;
+  const Variant& v = *read;
   return IsNullOrEmptyValue(v) ? 1 : 0;
 }
 
 int CKWTable::GetFieldType(const char* column) {
-  Variant v;
-  if (!GetField(column, v)) return -1;
+  const Variant* read = Peek(column);
+  if (!read) return -1;
+  const Variant& v = *read;
   return static_cast<int>(v.Type());
 }
 
 // ---- writers ----
 
 int CKWTable::SetField(const char* column, const Variant& value) {
+  m_Row = nullptr;
   try {
     if (!column) throw SqlError(brenlo::sql::kErrItemNotFound, "Item cannot be found in the collection.");
     m_RS->PutValue(column, value);

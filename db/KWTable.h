@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "db/StdioFile.h"
 #include "db/SysTime.h"
@@ -177,6 +178,9 @@ class KWDB8_API CKWTable {
   int OpenWith(const char* source, int cursor, bool isTable, int location, CDBConn* connection = nullptr);
   int MoveEndLoad(bool last, int location);   // first or last row of the open recordset, loaded
   int Load(int location);
+  // The current row's value of a column as the recordset holds it, without a copy: it stands until
+  // the recordset moves, takes a put or closes. Null when it cannot be read (reported).
+  const brenlo::sql::Variant* Peek(const char* column);
   void Report(const brenlo::sql::SqlError& error, int location);
   void ShareFrom(const CKWTable& other);   // the copy's members and the shared recordset
   bool SoleUser() const { return m_RS.use_count() == 1; }
@@ -184,4 +188,5 @@ class KWDB8_API CKWTable {
   // Change-script text of the current row (operation codes of AAScriptRecord; 2 = existence test).
   int ScriptRecordText(std::string& out, int operation, int go);
   CDBConn* m_Conn = nullptr;                  // connection the recordset stands on
+  const std::vector<brenlo::sql::Variant>* m_Row = nullptr;   // the row as read, while a load reads it
 };

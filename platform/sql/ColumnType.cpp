@@ -404,6 +404,38 @@ Variant FromStored(sqlite3_stmt* stmt, int col, const ColumnType* type) {
   return DeliverStored(sqlite3_column_type(stmt, col), type, StmtColumn{stmt, col});
 }
 
+void FromStoredInto(sqlite3_stmt* stmt, int col, const ColumnType* type, Variant& out) {
+  const int storage = sqlite3_column_type(stmt, col);
+  if (storage == SQLITE_NULL) return out.SetNull();
+  if (type) {
+    auto integer = [&] {
+      return StoredInteger(storage, sqlite3_column_int64(stmt, col), storage == SQLITE_FLOAT ? sqlite3_column_double(stmt, col) : 0.0);
+    };
+    switch (type->kind) {
+      case ColKind::Int: return out.SetI4(static_cast<int32_t>(integer()));
+      case ColKind::SmallInt: return out.SetI2(static_cast<int16_t>(integer()));
+      case ColKind::BigInt: return out.SetI8(integer());
+      case ColKind::Bit: return out.SetBool(integer() != 0);
+      case ColKind::Money: case ColKind::SmallMoney: return out.SetCurrency(integer());
+      case ColKind::Float: return out.SetR8(sqlite3_column_double(stmt, col));
+      case ColKind::DateTime: return out.SetDate(sqlite3_column_double(stmt, col));
+      case ColKind::Char: case ColKind::VarChar: case ColKind::Text: {
+        // ASCII is the same text in both encodings: taken as it stands.
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+        size_t n = p ? static_cast<size_t>(sqlite3_column_bytes(stmt, col)) : 0;
+        size_t ascii = 0;
+        while (ascii < n && static_cast<unsigned char>(p[ascii]) < 0x80) ++ascii;
+        if (ascii != n) break;
+        if (type->length >= 0 && n > static_cast<size_t>(type->length)) n = static_cast<size_t>(type->length);
+        const size_t pad = type->kind == ColKind::Char && type->length > 0 ? static_cast<size_t>(type->length) : 0;
+        return out.SetText(p ? p : "", n, pad);
+      }
+      default: break;
+    }
+  }
+  out = FromStored(stmt, col, type);
+}
+
 Variant FromSqliteValue(sqlite3_value* value, const ColumnType* type) {
   return DeliverStored(sqlite3_value_type(value), type, ValueColumn{value});
 }

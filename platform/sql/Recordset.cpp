@@ -375,18 +375,23 @@ class RecordsetImpl {
 
   // Reads the row at pos; false when it no longer exists.
   bool Load() {
-    current.clear();
     currentDeleted = false;
-    if (!Within(pos)) return true;
+    // The values of the row before are written over in place where the row is read by its statement.
+    if (!Within(pos)) {
+      current.clear();
+      return true;
+    }
     if (!keyed) {
       current = set->rows[static_cast<size_t>(pos)];
       return true;
     }
     int64_t id = set->ids[static_cast<size_t>(pos)];
     if (set->deleted.count(id)) {
+      current.clear();
       currentDeleted = true;
       return false;
     }
+    if (pg || aheadRows > 1) current.clear();
     if (pg) {
       if (pg->Row(set->ids, pos, moveDir, current)) return true;
       currentDeleted = true;  // deleted by another cursor or connection
@@ -394,17 +399,27 @@ class RecordsetImpl {
     }
     if (aheadRows > 1 && TakeAhead(id)) return true;
     sqlite3_stmt* stmt = handle->Prepare(rowSql);
-    if (!stmt) ThrowSqliteError(*handle, sqlite3_errcode(handle->Db()), nullptr);
+    if (!stmt) {
+      current.clear();
+      ThrowSqliteError(*handle, sqlite3_errcode(handle->Db()), nullptr);
+    }
     for (size_t k = 0; k < rowParams.size(); ++k) BindStored(stmt, static_cast<int>(k + 1), rowParams[k]);
     sqlite3_bind_int64(stmt, static_cast<int>(rowParams.size() + 1), id);
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {
-      current.reserve(fields.size());
-      for (size_t k = 0; k < fields.size(); ++k)
-        current.push_back(FromStored(stmt, static_cast<int>(k), fields[k].typed ? &fields[k].type : nullptr));
+      try {
+        current.resize(fields.size());
+        for (size_t k = 0; k < fields.size(); ++k)
+          FromStoredInto(stmt, static_cast<int>(k), fields[k].typed ? &fields[k].type : nullptr, current[k]);
+      } catch (...) {
+        current.clear();
+        sqlite3_reset(stmt);
+        throw;
+      }
       sqlite3_reset(stmt);
       return true;
     }
+    current.clear();
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE) ThrowSqliteError(*handle, rc, nullptr);
     currentDeleted = true;  // deleted by another cursor or connection
@@ -496,10 +511,39 @@ class RecordsetImpl {
     return fields[static_cast<size_t>(index)];
   }
 
-  int Index(const std::string& name) const {
+  // A record class reads the same columns in the same order on every row: the field found after the
+  // last one found is remembered and tried first. A guess counts only for a field already found by
+  // the scan, so that of two fields of one name the first is the one found.
+  mutable std::vector<int> nextFound;
+  mutable std::vector<char> foundByScan;
+  mutable int lastFound = -1;
+
+  int Index(std::string_view name) const {
+    if (nextFound.size() != fields.size()) {
+      nextFound.assign(fields.size(), -1);
+      foundByScan.assign(fields.size(), 0);
+      lastFound = -1;
+    }
+    if (lastFound >= 0) {
+      const int g = nextFound[static_cast<size_t>(lastFound)];
+      if (g >= 0 && foundByScan[static_cast<size_t>(g)]) {
+        const std::string& guess = fields[static_cast<size_t>(g)].name;
+        if (guess == name || brenlo::text::EqualNoCase(guess, name)) return lastFound = g;
+      }
+    }
     for (size_t k = 0; k < fields.size(); ++k)
-      if (brenlo::text::EqualNoCase(fields[k].name, name)) return static_cast<int>(k);
+      if (brenlo::text::EqualNoCase(fields[k].name, name)) {
+        foundByScan[k] = 1;
+        if (lastFound >= 0) nextFound[static_cast<size_t>(lastFound)] = static_cast<int>(k);
+        return lastFound = static_cast<int>(k);
+      }
     return -1;
+  }
+
+  void ForgetFound() {
+    nextFound.clear();
+    foundByScan.clear();
+    lastFound = -1;
   }
 
   int IndexOrThrow(const std::string& name) const {
@@ -908,6 +952,7 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
 void Recordset::Close() {
   RecordsetImpl& r = *impl_;
   r.open = false;
+  r.ForgetFound();
   r.ahead.clear();
   r.set.reset();
   r.current.clear();
@@ -1021,7 +1066,7 @@ std::string Recordset::FieldName(int index) const {
   return RecordsetGuard(*impl_, [&] { return impl_->Field(index).name; });
 }
 
-int Recordset::FieldIndex(const std::string& name) const { return impl_->Index(name); }
+int Recordset::FieldIndex(std::string_view name) const { return impl_->Index(name); }
 
 VarType Recordset::FieldType(int index) const {
   return RecordsetGuard(*impl_, [&] { return impl_->Field(index).kind; });

@@ -10,6 +10,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sql/ColumnType.h"
@@ -50,7 +51,7 @@ class Recordset {
 
   int FieldCount() const;
   std::string FieldName(int index) const;
-  int FieldIndex(const std::string& name) const;      // case-blind; -1 when none
+  int FieldIndex(std::string_view name) const;        // case-blind; -1 when none
   VarType FieldType(int index) const;                 // the kind the column delivers
   long FieldDefinedSize(int index) const;             // declared length of text/binary columns
   Variant GetValue(const std::string& name) const;    // throws kErrItemNotFound / kErrBof

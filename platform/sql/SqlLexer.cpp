@@ -253,40 +253,34 @@ bool StatementShape::Scan(std::string_view text) {
 }
 
 // A text remembered with other literals: everything between the literals is the same, byte for byte,
-// and each literal in the text is one of the same kind there. Only the literals are lexed; their
-// places are kept only when the whole text matches.
+// and each literal in the text is one of the same kind there. Only the literals are lexed.
 bool StatementShape::Follows(Seen& seen, std::string_view text) {
   if (seen.text.empty()) return false;
   const std::string& last = seen.text;
   std::string scratch;
-  places_.clear();
   size_t from = 0, at = 0;  // after the previous literal in the remembered text and in this one
   try {
     for (size_t k = 0; k < seen.kinds.size(); ++k) {
       const auto [begin, end] = seen.places[k];
       const size_t between = begin - from;
-      if (at + between >= text.size() || text.compare(at, between, last, from, between) != 0) return false;
+      if (at + between >= text.size() || std::memcmp(text.data() + at, last.data() + from, between) != 0) return false;
       at += between;
       if (LiteralLead(text[at]) != LiteralLead(last[begin])) return false;
-      const size_t start = at;
       Token::Kind kind = Token::End;
       std::string_view value;
       if (!LexLiteral(text, at, scratch, kind, value) || kind != seen.kinds[k]) return false;
       if (kind == Token::Integer && (value.size() > 18) != (end - begin > 18)) return false;
       if (k == literals_.size()) literals_.emplace_back();
       literals_[k].kind = kind;
-      literals_[k].text.assign(value);
-      places_.emplace_back(start, at);
+      literals_[k].text.assign(value.data(), value.size());
       from = end;
     }
   } catch (const ServerError&) {
     return false;
   }
-  if (text.size() - at != last.size() - from || text.compare(at, text.size() - at, last, from, last.size() - from) != 0)
-    return false;
-  seen.places.swap(places_);
-  seen.text.assign(text);
-  return true;
+  // The remembered text stays the first of its shape: every text that follows it differs from it
+  // only in its literals, so what lies between them is its.
+  return text.size() - at == last.size() - from && std::memcmp(text.data() + at, last.data() + from, text.size() - at) == 0;
 }
 
 size_t GroupClose(const std::vector<Token>& t, size_t open, size_t to) {

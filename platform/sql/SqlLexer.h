@@ -36,7 +36,7 @@ class StatementShape {
 
  private:
   friend struct ShapeSink;
-  // A text scanned before: its shape, and the kinds and places of its literals.
+  // The first text scanned of a shape: its shape, and the kinds and places of its literals.
   struct Seen {
     std::string key, text;
     std::vector<std::pair<size_t, size_t>> places;
@@ -45,7 +45,6 @@ class StatementShape {
   bool Follows(Seen& seen, std::string_view text);
   std::array<Seen, 4> seen_;     // the latest first
   std::vector<Token> literals_;  // of the text scanned last; kept so that their texts keep their room
-  std::vector<std::pair<size_t, size_t>> places_;  // scratch of Follows
 };
 
 // Token i, or the closing End token when i lies beyond the text.

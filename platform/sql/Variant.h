@@ -55,6 +55,20 @@ class Variant {
     Assign(VarType::Text, 0);
     s_.assign(cp1252);
   }
+  // n bytes of text, then blanks up to padTo characters.
+  void SetText(const char* cp1252, size_t n, size_t padTo) {
+    Assign(VarType::Text, 0);
+    s_.assign(cp1252, n);
+    if (n < padTo) s_.append(padTo - n, ' ');
+  }
+  void SetNull() { Assign(VarType::Null, 0); }
+  void SetI2(int16_t v) { Assign(VarType::I2, v); }
+  void SetI8(int64_t v) { Assign(VarType::I8, v); }
+  void SetBool(bool v) { Assign(VarType::Bool, v ? -1 : 0); }
+  void SetDate(double oleDate) {
+    Assign(VarType::Date, 0);
+    d_ = oleDate;
+  }
 
   VarType Type() const { return type_; }
   bool IsNull() const { return type_ == VarType::Null; }
