@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "db/DBConn.h"
 #include "db/KWDB5App.h"
@@ -199,6 +200,40 @@ TEST_P(CoreTableEngines, TextAndByteReaders) {
   EXPECT_EQ(t.GetFieldType("Stamp"), 1);
   EXPECT_EQ(t.GetFieldType("Name"), 8);
   EXPECT_EQ(CountLogLines("Error"), 0);
+}
+
+// A record that puts a value while its row loads reads back what it put, not the row as read; a
+// column it does not know is reported and the rest of the row still loads.
+class CPuttingItem : public CItem {
+ public:
+  int StructureTo() override {
+    GetField("ID", id);
+    if (IsNull("Qty")) SetField("Qty", 99);
+    GetField("Qty", qty);
+    unknownRead = GetField("NoSuchColumn", unknown);
+    GetField("Name", name);
+    return 1;
+  }
+  int id = 0, qty = 0, unknown = -1, unknownRead = -1;
+  std::string name;
+};
+
+TEST_P(CoreTableEngines, ARowPutWhileItLoadsReadsWhatWasPut) {
+  Rows();
+  CPuttingItem t;
+  struct Case { int id, qty; const char* name; };
+  const Case cases[] = {{1, 99, "abcdef"}, {2, 5, "ab  "}, {3, 7, "c"}};
+  ASSERT_EQ(t.OpenTable(), 1);
+  ASSERT_EQ(t.MoveFirst(nullptr), 1);
+  for (const Case& c : cases) {
+    EXPECT_EQ(t.id, c.id);
+    EXPECT_EQ(t.qty, c.qty) << c.id;
+    EXPECT_EQ(t.name, c.name) << c.id;
+    EXPECT_EQ(t.unknownRead, 0);
+    EXPECT_EQ(t.unknown, -1);
+    t.MoveNext();
+  }
+  EXPECT_EQ(CountLogLines("Error at 9 "), 3);
 }
 
 TEST_P(CoreTableEngines, UnknownColumnsAreReported) {

@@ -452,58 +452,6 @@ bool PlainDigits(const std::string& text, int64_t& value, int& scale) {
   return digits > 0;
 }
 
-// The literals of a change script's rows into the columns they are assigned to, stored without the
-// detour through a Variant: a whole number into a whole-number or bit column, a plain number into an
-// exact one that keeps all its decimals, a text into a text column it fits. False for anything else (the
-// general conversion then gives the value or its error).
-bool StoredDirectly(const Token& t, const ParamSource& s, Stored& out) {
-  if (!s.converted || !s.assign || !s.type) return false;
-  const ColumnType& type = *s.type;
-  if (t.kind == Token::String) {
-    if (!type.IsText() || (type.length >= 0 && static_cast<int>(t.text.size()) > type.length)) return false;
-    out.kind = Stored::Text;
-    out.s = brenlo::text::Cp1252ToUtf8(t.text);
-    return true;
-  }
-  if (t.kind != Token::Integer && t.kind != Token::Number) return false;
-  int64_t value = 0;
-  int scale = 0;
-  if (!PlainDigits(t.text, value, scale)) return false;
-  if (s.negative) value = -value;
-  int64_t lo = 0, hi = 0;
-  switch (type.kind) {
-    case ColKind::Bit:
-      if (scale != 0) return false;
-      out.kind = Stored::Int;
-      out.i = value != 0 ? 1 : 0;
-      return true;
-    case ColKind::BigInt: lo = std::numeric_limits<int64_t>::min(); hi = std::numeric_limits<int64_t>::max(); break;
-    case ColKind::Int: lo = -2147483648LL; hi = 2147483647LL; break;
-    case ColKind::SmallInt: lo = -32768; hi = 32767; break;
-    case ColKind::TinyInt: lo = 0; hi = 255; break;
-    case ColKind::Money: case ColKind::SmallMoney: case ColKind::Decimal: {
-      const int storage = type.StorageScale();
-      if (scale > storage) return false;  // rounded by the general conversion
-      const int64_t unit = ScalePower(storage - scale);
-      if (value > std::numeric_limits<int64_t>::max() / unit || value < std::numeric_limits<int64_t>::min() / unit) return false;
-      value *= unit;
-      if (type.kind == ColKind::Decimal && type.precision < 19) {
-        const int64_t limit = ScalePower(type.precision);
-        if (value >= limit || value <= -limit) return false;
-      }
-      if (type.kind == ColKind::SmallMoney && (value > 2147483647LL || value < -2147483648LL)) return false;
-      out.kind = Stored::Int;
-      out.i = value;
-      return true;
-    }
-    default: return false;
-  }
-  if (scale != 0 || value < lo || value > hi) return false;
-  out.kind = Stored::Int;
-  out.i = value;
-  return true;
-}
-
 // A whole number bound for a '?' (a kept statement's keys and counts) as ConvertValue stores it, without
 // its Variant and Stored temporaries: as it is where it is compared or computed with a column that is not
 // scaled, into a whole-number column that holds it. False for anything else (the general conversion then
@@ -605,6 +553,62 @@ void PutText(Stored& place, const std::string& utf8, char* changed) {
   place.s = utf8;
 }
 
+// The literals of a change script's rows into the columns they are assigned to, stored without the
+// detour through a Variant: a whole number into a whole-number or bit column, a plain number into an
+// exact one that keeps all its decimals, a text into a text column it fits. False for anything else (the
+// general conversion then gives the value or its error). The value is written over the place's own, so that
+// a text takes the room of the text it held.
+bool PutDirectly(const Token& t, const ParamSource& s, Stored& place, char* changed) {
+  if (!s.converted || !s.assign || !s.type) return false;
+  const ColumnType& type = *s.type;
+  if (t.kind == Token::String) {
+    if (!type.IsText() || (type.length >= 0 && static_cast<int>(t.text.size()) > type.length)) return false;
+    if (std::all_of(t.text.begin(), t.text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      PutText(place, t.text, changed);   // ASCII is the same text in both encodings
+    } else {
+      Stored text;
+      text.kind = Stored::Text;
+      text.s = brenlo::text::Cp1252ToUtf8(t.text);
+      PutStored(place, std::move(text), changed);
+    }
+    return true;
+  }
+  if (t.kind != Token::Integer && t.kind != Token::Number) return false;
+  int64_t value = 0;
+  int scale = 0;
+  if (!PlainDigits(t.text, value, scale)) return false;
+  if (s.negative) value = -value;
+  int64_t lo = 0, hi = 0;
+  switch (type.kind) {
+    case ColKind::Bit:
+      if (scale != 0) return false;
+      PutWhole(place, value != 0 ? 1 : 0, changed);
+      return true;
+    case ColKind::BigInt: lo = std::numeric_limits<int64_t>::min(); hi = std::numeric_limits<int64_t>::max(); break;
+    case ColKind::Int: lo = -2147483648LL; hi = 2147483647LL; break;
+    case ColKind::SmallInt: lo = -32768; hi = 32767; break;
+    case ColKind::TinyInt: lo = 0; hi = 255; break;
+    case ColKind::Money: case ColKind::SmallMoney: case ColKind::Decimal: {
+      const int storage = type.StorageScale();
+      if (scale > storage) return false;  // rounded by the general conversion
+      const int64_t unit = ScalePower(storage - scale);
+      if (value > std::numeric_limits<int64_t>::max() / unit || value < std::numeric_limits<int64_t>::min() / unit) return false;
+      value *= unit;
+      if (type.kind == ColKind::Decimal && type.precision < 19) {
+        const int64_t limit = ScalePower(type.precision);
+        if (value >= limit || value <= -limit) return false;
+      }
+      if (type.kind == ColKind::SmallMoney && (value > 2147483647LL || value < -2147483648LL)) return false;
+      PutWhole(place, value, changed);
+      return true;
+    }
+    default: return false;
+  }
+  if (scale != 0 || value < lo || value > hi) return false;
+  PutWhole(place, value, changed);
+  return true;
+}
+
 }  // namespace
 
 void RebindTranslated(const Translated& tr, std::vector<Stored>& params, const std::vector<Variant>* bound,
@@ -633,11 +637,7 @@ void RebindTranslated(const Translated& tr, std::vector<Stored>& params, const s
       }
     } else if (s.literal >= 0 && literals) {
       const Token& literal = literals->Literal(static_cast<size_t>(s.literal));
-      Stored direct;
-      if (StoredDirectly(literal, s, direct)) {
-        PutStored(params[k], std::move(direct), mark);
-        continue;
-      }
+      if (PutDirectly(literal, s, params[k], mark)) continue;
       bool sqlNumber = false;
       literalValue = LiteralValue(literal, s.negative, sqlNumber);
       v = &literalValue;

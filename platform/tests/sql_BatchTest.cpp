@@ -290,6 +290,8 @@ TEST_P(SqlBatchEngines, RowsOfOneShapeInATransactionFailOneByOne) {
       {"(8, 'Eight', 8, 8.00, '2024-03-08')", 0},
       {"(9, 'Days', 9, 1.00, 2)", 0},                      // numbers of days from 1900
       {"(10, 'Days', 10, 1.00, 3)", 0},
+      {"(11, 'Cr\xe8me', 11, 1.00, '2024-03-09')", 0},   // a text beyond ASCII, then a shorter one
+      {"(12, 'Ab', 12, 1.00, '2024-03-10')", 0},
   };
   conn.BeginTrans();
   for (const auto& r : rows) {
@@ -306,7 +308,9 @@ TEST_P(SqlBatchEngines, RowsOfOneShapeInATransactionFailOneByOne) {
   conn.Execute("DELETE FROM Stock WHERE PLU = 9");
   conn.Execute("DELETE FROM Stock WHERE PLU = 404");
   conn.CommitTrans();
-  EXPECT_EQ(Value("SELECT COUNT(*) FROM Stock").AsI4(), 6);
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM Stock").AsI4(), 8);
+  EXPECT_EQ(Value("SELECT Descr FROM Stock WHERE PLU = 11").AsText(), "Cr\xe8me");
+  EXPECT_EQ(Value("SELECT Descr FROM Stock WHERE PLU = 12").AsText(), "Ab");
   EXPECT_EQ(Value("SELECT Descr FROM Stock WHERE PLU = 8").AsText(), "Eight");
   EXPECT_EQ(Value("SELECT Descr FROM Stock WHERE PLU = 4").AsText(), "New4");
   EXPECT_EQ(Value("SELECT Qty FROM Stock WHERE PLU = 5000000000").AsI4(), 8);

@@ -2,6 +2,9 @@
 // pending puts, AddNew with defaults and identity, Delete, Clone and Find.
 #include "platform/sql/Recordset.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/tests/sql_TestSupport.h"
 
 namespace brenlo::sql::testing {
@@ -83,6 +86,79 @@ TEST_P(SqlRecordsetEngines, NavigationAndCounts) {
   Recordset closed;
   EXPECT_TRUE(closed.IsEOF());
   EXPECT_THROW(closed.MoveFirst(), SqlError);
+}
+
+// Columns are found by name in any order and any case, row after row; of two fields of one name the
+// first is the one found, also once the order of the look-ups has been learnt.
+TEST_P(SqlRecordsetEngines, FieldsAreFoundInAnyOrderRowAfterRow) {
+  Recordset rs;
+  rs.Open(conn, "SELECT SrvNo, Name, Code, Name AS Other, SrvNo AS srvno FROM Servers ORDER BY SrvNo", CursorType::Dynamic, false);
+  struct Look { const char* name; int index; };
+  const std::vector<std::vector<Look>> orders = {
+      {{"SrvNo", 0}, {"Name", 1}, {"Code", 2}, {"Other", 3}},
+      {{"Code", 2}, {"SRVNO", 0}, {"other", 3}, {"Name", 1}, {"Name", 1}},
+      {{"Other", 3}, {"srvno", 0}, {"Nope", -1}, {"Code", 2}},
+  };
+  for (int row = 0; !rs.IsEOF(); ++row, rs.MoveNext())
+    for (const auto& order : orders)
+      for (const Look& l : order) {
+        EXPECT_EQ(rs.FieldIndex(l.name), l.index) << l.name << " row " << row;
+        if (l.index >= 0) {
+          EXPECT_EQ(rs.GetValue(l.name).AsText(), rs.GetValue(l.index).AsText()) << l.name;
+        }
+      }
+  // Opened again on other fields, the names are found among those.
+  rs.Open(conn, "SELECT Name, Code, Wage, Active, SrvNo FROM Servers", CursorType::Dynamic, false);
+  EXPECT_EQ(rs.FieldIndex("SrvNo"), 4);
+  EXPECT_EQ(rs.FieldIndex("Name"), 0);
+  EXPECT_EQ(rs.FieldIndex("Other"), -1);
+}
+
+// Each row's values are those stored, whatever the row before held in the same columns (longer texts,
+// NULLs, other kinds of text).
+TEST_P(SqlRecordsetEngines, EveryRowReadsItsOwnValues) {
+  conn.Execute("CREATE TABLE Mixed (K INT NOT NULL PRIMARY KEY, S SMALLINT NULL, B BIGINT NULL, F FLOAT NULL, "
+               "M MONEY NULL, D DATETIME NULL, C CHAR(4) NULL, V VARCHAR(6) NULL, T BIT NULL)");
+  conn.Execute("INSERT Mixed VALUES (1, -2, 9000000000, 2.5, 12.3456, '2001-02-03', 'ab', 'abcdef', 1)");
+  conn.Execute("INSERT Mixed (K) VALUES (2)");
+  conn.Execute("INSERT Mixed VALUES (3, 7, 1, -0.5, -1, '2002-03-04', 'wxyz', '\xE9t\xE9', 0)");
+  conn.Execute("INSERT Mixed VALUES (4, 0, 0, 0, 0, '2003-04-05', '', '', 0)");
+  struct Row { int k; const char* s; const char* b; const char* c; const char* v; };
+  const Row rows[] = {{1, "-2", "9000000000", "ab  ", "abcdef"}, {2, nullptr, nullptr, nullptr, nullptr},
+                      {3, "7", "1", "wxyz", "\xE9t\xE9"}, {4, "0", "0", "    ", ""}};
+  Recordset rs;
+  rs.Open(conn, "SELECT * FROM Mixed ORDER BY K", CursorType::Dynamic, false);
+  for (int round = 0; round < 2; ++round) {   // forward, then backward over the values read before
+    for (size_t n = 0; n < 4; ++n) {
+      const Row& r = rows[round == 0 ? n : 3 - n];
+      ASSERT_FALSE(rs.IsEOF() || rs.IsBOF());
+      EXPECT_EQ(rs.GetValue("K").AsI4(), r.k);
+      const std::pair<const char*, const char*> texts[] = {{"S", r.s}, {"B", r.b}, {"C", r.c}, {"V", r.v}};
+      for (const auto& [column, text] : texts) {
+        const Variant v = rs.GetValue(column);
+        if (!text) {
+          EXPECT_TRUE(v.IsNull()) << column << " of " << r.k;
+        } else {
+          EXPECT_EQ(v.AsText(), text) << column << " of " << r.k;
+        }
+      }
+      const bool null = r.s == nullptr;
+      EXPECT_EQ(rs.GetValue("S").Type(), null ? VarType::Null : VarType::I2);
+      EXPECT_EQ(rs.GetValue("B").Type(), null ? VarType::Null : VarType::I8);
+      EXPECT_EQ(rs.GetValue("F").Type(), null ? VarType::Null : VarType::R8);
+      EXPECT_EQ(rs.GetValue("M").Type(), null ? VarType::Null : VarType::Currency);
+      EXPECT_EQ(rs.GetValue("D").Type(), null ? VarType::Null : VarType::Date);
+      EXPECT_EQ(rs.GetValue("T").Type(), null ? VarType::Null : VarType::Bool);
+      if (r.k == 1) {
+        EXPECT_EQ(rs.GetValue("M").RawInt(), 123456);
+        EXPECT_EQ(rs.GetValue("F").RawDouble(), 2.5);
+        EXPECT_EQ(rs.GetValue("T").RawInt(), -1);
+      }
+      if (round == 0) rs.MoveNext();
+      else rs.MovePrevious();
+    }
+    if (round == 0) rs.MoveLast();
+  }
 }
 
 TEST_P(SqlRecordsetEngines, FieldsByNameAndPosition) {

@@ -94,7 +94,8 @@ TEST(SqlShape, RowsThatTakeSeveralShapesInTurnReadAsAlone) {
       "INSERT T (A, B) VALUES (2.5, 'z''')", "DELETE FROM T WHERE A = 3",        "INSERT T (A, B) VALUES (3, 'w')",
       "INSERT T (A, B) VALUES (0x1, 'v')",   "INSERT T (A, B) VALUES (4.25, '')", "DELETE FROM T WHERE A = 44",
       "SELECT 1",                            "INSERT T (A, B) VALUES (5, 'u')",   "INSERT T (A, B) VALUES ('open)",
-      "INSERT T (A, B) VALUES (6, 't')",
+      "INSERT T (A, B) VALUES (6, 't')",     "INSERT T (A, B) VALUES (77, 'sss')", "INSERT T (A, B) VALUES (777, '')",
+      "INSERT T (A, B) VALUES (7, 'it''s')",
   };
   StatementShape followed;
   for (int round = 0; round < 2; ++round)
