@@ -52,6 +52,8 @@ const char kHelp[] =
     "  tables of BOOKING           the tables of the booking, one a line\n"
     "  tables booking TABLE        the booking of the table\n"
     "  split BOOKING               the transaction numbers of the booking's bills and \"count N\"\n"
+    "  diary TABLE                 the day's diary asked whether the table may go to a walk-in now (the\n"
+    "                              configuration loaded first): \"free\", or \"refused\" after its box\n"
     "  serve SECONDS               answers the other tills (commands 111 and 112 on the master) that long\n";
 
 std::atomic<bool> g_RDStop{false};
@@ -241,6 +243,14 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
     return 0;
   }
   if (op == "serve") return Serve(a);
+  if (op == "diary") {
+    if (a.size() != 1) return Usage("diary TABLE");
+    if (!CRD_Control::ConfigLoad()) std::printf("configuration not loaded (%d)\n", CRD_Control::LastError());
+    const bool free = CRD_Control::CheckTableAgainstDiary(std::atoi(a[0].c_str()));
+    PrintBoxes();
+    std::printf("%s\n", free ? "free" : "refused");
+    return 0;
+  }
   return Usage(("unknown operation " + op).c_str());
 }
 
