@@ -4,16 +4,19 @@
 #include <QKeyEvent>
 
 #include "platform/text/Text.h"
+#include "touch/LibraryThread.h"
 #include "touch/Screen.h"
 
 namespace brenlo::touch {
 
 CKWKeyboardHook::CKWKeyboardHook(CKWScreen& screen) : screen_(screen) {
-  QCoreApplication::instance()->installEventFilter(this);
+  ownApplication_ = AddKeyFilter(this);
+  if (!ownApplication_) QCoreApplication::instance()->installEventFilter(this);
 }
 
 CKWKeyboardHook::~CKWKeyboardHook() {
-  if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+  if (ownApplication_) RemoveKeyFilter(this);
+  else if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
 }
 
 int VirtualKeyOf(int qtKey) {

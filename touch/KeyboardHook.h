@@ -1,4 +1,4 @@
-// The keyboard hook of the touch screen: an application-wide event filter that turns keys of the
+// The keyboard hook of the touch screen: an application-wide key filter that turns keys of the
 // physical keyboard into key events (kind 3) of the screen's queue, with the Windows virtual-key
 // codes the callers expect.
 #pragma once
@@ -23,6 +23,7 @@ class CKWKeyboardHook : public QObject {
 
  private:
   CKWScreen& screen_;
+  bool ownApplication_ = false;   // the engine's own application offers it the keys
   // A key event that travels from a window to the focus widget and up its parents is offered to
   // the filter at each step; it is judged once.
   bool SameEventPassedOn(QObject* watched, const QEvent* event) const;

@@ -1,14 +1,39 @@
 #include "touch/LibraryThread.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QThread>
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace brenlo::touch {
 namespace {
+
+std::mutex g_KeyFiltersLock;
+std::vector<QObject*> g_KeyFilters;
+
+// The engine's own application: its key filters see each key event before Qt delivers it, on
+// whichever thread the application runs.
+class EngineApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+      std::vector<QObject*> filters;
+      {
+        std::lock_guard<std::mutex> hold(g_KeyFiltersLock);
+        filters = g_KeyFilters;
+      }
+      for (QObject* filter : filters)
+        if (filter->eventFilter(receiver, event)) return true;
+    }
+    return QApplication::notify(receiver, event);
+  }
+};
 
 struct LibraryThreadState {
   ~LibraryThreadState() { Stop(); }
@@ -34,7 +59,7 @@ void RunOwnApplication() {
   static int argc = 1;
   static char name[] = "KWTouchPlus";
   static char* argv[] = {name, nullptr};
-  auto* app = new QApplication(argc, argv);
+  auto* app = new EngineApplication(argc, argv);
   // The screen window comes and goes with each open and close; the loop runs until the end.
   QApplication::setQuitOnLastWindowClosed(false);
   auto* dispatcher = new QObject;
@@ -86,6 +111,19 @@ void EnsureLibraryThread() {
 }
 
 void PrepareLibraryThread() { LibThread(); }
+
+bool AddKeyFilter(QObject* filter) {
+  EnsureLibraryThread();
+  if (!LibThread().ownApp) return false;
+  std::lock_guard<std::mutex> hold(g_KeyFiltersLock);
+  g_KeyFilters.push_back(filter);
+  return true;
+}
+
+void RemoveKeyFilter(QObject* filter) {
+  std::lock_guard<std::mutex> hold(g_KeyFiltersLock);
+  g_KeyFilters.erase(std::remove(g_KeyFilters.begin(), g_KeyFilters.end(), filter), g_KeyFilters.end());
+}
 
 bool OnLibraryThread() {
   EnsureLibraryThread();

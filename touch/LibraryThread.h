@@ -7,6 +7,8 @@
 #include "touch/KWTouchPlus.h"
 #include <functional>
 
+class QObject;
+
 namespace brenlo::touch {
 
 // Makes sure a library thread exists (starting the engine's own one when needed).
@@ -21,5 +23,11 @@ KWTOUCHPLUS_API void PostToLibraryThread(std::function<void()> fn);
 void PrepareLibraryThread();
 // Ends the engine's own library thread, if it started one (end of the process).
 void StopLibraryThread();
+// Offers every key event of the engine's own application to filter first (its eventFilter; true
+// swallows the key) and answers true; false when the process made the QApplication, whose own
+// event filters then serve. Qt gives an application's event filters only the events of objects on
+// the thread it calls its main thread, which need not be the engine's.
+bool AddKeyFilter(QObject* filter);
+void RemoveKeyFilter(QObject* filter);
 
 }  // namespace brenlo::touch
