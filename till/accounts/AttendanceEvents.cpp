@@ -180,6 +180,13 @@ bool CAttendanceEvents::DeleteByID(int32_t id) {
 
 int CAttendanceEvents::DeleteAllEvents() { return DeleteAll(); }
 
+namespace {
+// The rows a query takes, at most n (0 all): the engine reads no more than the caller keeps.
+std::string AttSelect(int n) {
+  return n > 0 ? Format("SELECT TOP(%d) * FROM %s", n, kAttTable) : Format("SELECT * FROM %s", kAttTable);
+}
+}  // namespace
+
 int CAttendanceEvents::Take(const char* sql, attendanceEvent_def* out, int n) {
   int taken = 0;
   for (int ok = MoveFirst(sql); ok && !EndOfFile() && (n == 0 || taken < n); ok = MoveNext(1)) {
@@ -192,34 +199,34 @@ int CAttendanceEvents::Take(const char* sql, attendanceEvent_def* out, int n) {
 
 int CAttendanceEvents::Newest(int server, attendanceEvent_def* out, int n) {
   if (n <= 0) return 0;
-  return Take(Format("SELECT * FROM %s WHERE [SrvNo]=%d%s", kAttTable, server, kAttNewestFirst).c_str(), out, n);
+  return Take(Format("%s WHERE [SrvNo]=%d%s", AttSelect(n).c_str(), server, kAttNewestFirst).c_str(), out, n);
 }
 
 int CAttendanceEvents::Older(int server, const attendanceEvent_def& cursor, attendanceEvent_def* out, int n) {
   if (n <= 0) return 0;
   const std::string at = SqlDateTime(cursor.EventTime);
-  return Take(Format("SELECT * FROM %s WHERE [SrvNo]=%d AND ([EventTime] < '%s' OR ([EventTime] = '%s' AND [ID] < %d))%s",
-                     kAttTable, server, at.c_str(), at.c_str(), cursor.ID, kAttNewestFirst)
+  return Take(Format("%s WHERE [SrvNo]=%d AND ([EventTime] < '%s' OR ([EventTime] = '%s' AND [ID] < %d))%s",
+                     AttSelect(n).c_str(), server, at.c_str(), at.c_str(), cursor.ID, kAttNewestFirst)
                   .c_str(),
               out, n);
 }
 
 int CAttendanceEvents::Period(int server, const SYSTEMTIME& from, const SYSTEMTIME& to, attendanceEvent_def* out, int n) {
-  return Take(Format("SELECT * FROM %s WHERE [SrvNo]=%d AND [EventTime] >= '%s' AND [EventTime] < '%s'%s", kAttTable, server,
+  return Take(Format("%s WHERE [SrvNo]=%d AND [EventTime] >= '%s' AND [EventTime] < '%s'%s", AttSelect(n).c_str(), server,
                      SqlDateTime(from).c_str(), SqlDateTime(to).c_str(), kAttNewestFirst)
                   .c_str(),
               out, n);
 }
 
 bool CAttendanceEvents::FirstAfter(int server, const SYSTEMTIME& when, attendanceEvent_def& out) {
-  return Take(Format("SELECT * FROM %s WHERE [SrvNo]=%d AND [EventTime] > '%s' ORDER BY [Srvno], [EventTime], [ID]",
-                     kAttTable, server, SqlDateTime(when).c_str())
+  return Take(Format("%s WHERE [SrvNo]=%d AND [EventTime] > '%s' ORDER BY [Srvno], [EventTime], [ID]",
+                     AttSelect(1).c_str(), server, SqlDateTime(when).c_str())
                   .c_str(),
               &out, 1) == 1;
 }
 
 bool CAttendanceEvents::LastBefore(int server, const SYSTEMTIME& when, attendanceEvent_def& out) {
-  return Take(Format("SELECT * FROM %s WHERE [SrvNo]=%d AND [EventTime] < '%s'%s", kAttTable, server,
+  return Take(Format("%s WHERE [SrvNo]=%d AND [EventTime] < '%s'%s", AttSelect(1).c_str(), server,
                      SqlDateTime(when).c_str(), kAttNewestFirst)
                   .c_str(),
               &out, 1) == 1;

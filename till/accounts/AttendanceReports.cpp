@@ -142,9 +142,9 @@ bool AttendanceServerSection(SpoolJob* job, int server, const SYSTEMTIME& first,
     for (int i = inPeriod - 1; i >= 0; --i) {
       const attendanceEvent_def& e = rows[static_cast<size_t>(i)];
       const std::time_t u = AttendanceUtcSeconds(e.EventTime);
-      const std::string date = AttLocal(u, "%A  %d/%m/%Y");
-      if (severalDays && date != headed) {
-        SpoolWrite(job, Format("  %s\n", date.c_str()));
+      if (severalDays) {
+        const std::string date = AttLocal(u, "%A  %d/%m/%Y");
+        if (date != headed) SpoolWrite(job, Format("  %s\n", date.c_str()));
         headed = date;
       }
       if (i == inPeriod - 1 && inAtStart) SpoolWrite(job, "TIME IN was before midnight\n");

@@ -292,7 +292,11 @@ int AttendanceClock(int server, int askPassword) {
     int chosen = -1;
     bool cancelled = false;
     while (chosen < 0 && !cancelled) {
-      const InputEvent e = DialogGetEvent();
+      InputEvent e;
+      {
+        ScreenQuestionScope asked(ScreenQuestion{kAttPanel, ExpandTitle(kAttClockTitle), "Select an action or CANCEL"});
+        e = DialogGetEvent();
+      }
       if (e.code == kCodeCancel) {
         PostInputEvent(e.code, e.value, e.data, e.extra);
         cancelled = true;

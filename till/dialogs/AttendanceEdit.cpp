@@ -331,10 +331,17 @@ int AttendanceDayEditor(int server, const SYSTEMTIME& date, int manager) {
         TouchApi().KWTSetCellVisible(AttEditCell("PAGE").c_str(), 0, !selected && g >= 1);
         TouchApi().KWTSetCellVisible(AttEditCell("PAGE").c_str(), 1, !selected && g + rows < count);
 
-        const InputEvent e = DialogGetEvent();
-        const bool touched = DialogIsTouch() && DialogTouchedPanel() == kAttEditPanel;
+        InputEvent e;
+        {
+          ScreenQuestionScope asked(ScreenQuestion{kAttEditPanel, ExpandTitle(kAttManagerTitle), "Touch a row to modify time"});
+          e = DialogGetEvent();
+        }
+        // The input layer reads a touch of the button tagged EXIT as the cancel key: with a row selected
+        // it lets the row go, as CANCEL does, else it leaves as Exit does.
+        const bool cancelKey = e.code == kCodeCancel;
+        const bool touched = !cancelKey && DialogIsTouch() && DialogTouchedPanel() == kAttEditPanel;
         const std::string cell = touched ? DialogTouchedCell() : std::string();
-        const std::string tag = touched ? KWTouch().TouchedTag() : std::string();
+        const std::string tag = cancelKey ? std::string(selected ? "CANCEL" : "EXIT") : touched ? KWTouch().TouchedTag() : std::string();
         if (e.code == 13 && selected) {
           if (AttendanceEditRowTime(events, index, count)) pending = selected;   // deselects
           pad.Clear();
@@ -342,7 +349,7 @@ int AttendanceDayEditor(int server, const SYSTEMTIME& date, int manager) {
           const int row = DialogTouchedNumber();
           if (row >= 1 && row <= rows && g + row <= count) pending = row;
           pad.Clear();
-        } else if (touched && selected) {
+        } else if ((touched || cancelKey) && selected) {
           if (tag == "CANCEL") {
             pending = selected;
           } else if ((tag == "DAYPREV" && first) || (tag == "DAYNEXT" && last)) {
@@ -372,7 +379,7 @@ int AttendanceDayEditor(int server, const SYSTEMTIME& date, int manager) {
           reload = true;
         } else if (touched && tag == "SAVE") {
           AttendanceSaveEdits(events, count, manager);
-        } else if (touched && tag == "EXIT") {
+        } else if ((touched || cancelKey) && tag == "EXIT") {
           exit = AttEditMayLeave(events, count, manager);
         } else if (touched && tag == "REPORT" && dataMaster) {
           AttendanceServerReport(server, day.wYear, day.wMonth, day.wDay, 1);

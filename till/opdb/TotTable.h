@@ -98,6 +98,9 @@ class CKWTotTable {
 
   // Column access by name.
   int GetFieldValue(const char* name, brenlo::sql::Variant& value);
+  // The current row's value without a copy, standing until the recordset moves or takes a put; null
+  // (logged) when the column cannot be read.
+  const brenlo::sql::Variant* PeekField(const char* name);
   int SetFieldValue(const char* name, const brenlo::sql::Variant& value);
   int GetFieldType(const char* name);   // variant type, -1 when unreadable
 

@@ -10,14 +10,26 @@ using brenlo::sql::SqlError;
 using brenlo::sql::Variant;
 using brenlo::sql::VarType;
 
-int CKWTotTable::GetFieldValue(const char* name, Variant& value) {
+// The value of the current row as the recordset holds it, without a copy (it stands until the
+// recordset moves); null, logged, when the column cannot be read.
+const Variant* CKWTotTable::PeekField(const char* name) {
   try {
-    value = m_RS->GetValue(name ? name : "");
-    return 1;
+    const int index = m_RS->FieldIndex(name ? name : "");
+    if (index < 0) (void)m_RS->GetValue(name ? name : "");   // throws the recordset's own error for the name
+    const std::vector<Variant>* row = m_RS->RowAsRead();
+    if (row && static_cast<size_t>(index) < row->size()) return &(*row)[static_cast<size_t>(index)];
+    return &m_RS->ValueAt(index);
   } catch (const SqlError& e) {
     LogError(e, 7);
-    return 0;
+    return nullptr;
   }
+}
+
+int CKWTotTable::GetFieldValue(const char* name, Variant& value) {
+  const Variant* v = PeekField(name);
+  if (!v) return 0;
+  value = *v;
+  return 1;
 }
 
 int CKWTotTable::SetFieldValue(const char* name, const Variant& value) {
@@ -90,9 +102,9 @@ int CKWTotTable::GetFieldShort(const char* name, int16_t& value) {
 }
 
 int CKWTotTable::GetFieldNull0(const char* name, int32_t& value) {
-  Variant v;
-  if (!GetFieldValue(name, v)) return 0;
-  value = v.IsNull() || v.IsEmpty() ? 0 : v.AsI4();
+  const Variant* v = PeekField(name);
+  if (!v) return 0;
+  value = v->IsNull() || v->IsEmpty() ? 0 : v->AsI4();
   return 1;
 }
 
@@ -177,10 +189,9 @@ int CKWTotTable::GetFieldFlag(const char* name, uint32_t mask, uint32_t& flags) 
 }
 
 int CKWTotTable::GetFieldDate(const char* name, double& oleDate) {
-  Variant v;
-  if (!GetFieldValue(name, v)) return 0;
-  if (v.IsNull() || v.IsEmpty()) return 0;
-  oleDate = v.ChangeType(VarType::Date).RawDouble();
+  const Variant* v = PeekField(name);
+  if (!v || v->IsNull() || v->IsEmpty()) return 0;
+  oleDate = v->Type() == VarType::Date ? v->RawDouble() : v->ChangeType(VarType::Date).RawDouble();
   return 1;
 }
 

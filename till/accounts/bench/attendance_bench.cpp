@@ -1,12 +1,18 @@
-// Time and attendance against its plain limit: the server report over one day of 1,998 events on the
-// data master against the plain indexed SELECT of them. vs_plain is the share of the plain time it takes.
+// Time and attendance against its plain limits: the server report over one day of 1,998 events on the
+// data master against the plain indexed SELECT of them; 17 events fetched by command 97 from another
+// till on loopback against the inter-till echo of the reply's 1,410 bytes. vs_plain is the share of the
+// plain time each takes.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <cstring>
 #include <string>
 
 #include "db/KWDB8.h"
@@ -17,6 +23,10 @@
 #include "till/base/ConfigCache.h"
 #include "till/base/Globals.h"
 #include "till/base/YQUtil.h"
+#include "till/network/CommandTable.h"
+#include "till/network/Packet.h"
+#include "till/network/YQNet.h"
+#include "till/network/tests/LoopTills.h"
 #include "till/opdb/LocalTime.h"
 #include "till/opdb/bench/BenchSite.h"
 
@@ -37,8 +47,9 @@ void AttDie(const char* what) {
 }
 
 // Till 1 the data master with a report printer; server 7's day of events, one every 40 seconds.
+sqlite3* g_attSiteDb = nullptr;
 sqlite3* AttSite() {
-  static sqlite3* db = nullptr;
+  sqlite3*& db = g_attSiteDb;
   if (db) return db;
   setenv("TZ", "UTC", 1);
   opdb::BenchSite();
@@ -87,6 +98,76 @@ void BM_ServerReportOfADayAgainstItsSelect(benchmark::State& state) {
   AttendanceClockSet(nullptr);
   state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
 }
+
+// The data master, till 1, is a process of its own with its own site (the handler answers only on the
+// data master, and the tills of one process would share the till number it checks): it answers command
+// 97 until its parent closes the pipe. Till 2 here asks it for server 7's newest 17 events, a reply of
+// 50 + 17 x 80 = 1,410 bytes, then echoes as many bytes.
+void BM_SeventeenEventsFromAnotherTillAgainstEcho(benchmark::State& state) {
+  if (g_attSiteDb) {
+    state.SkipWithError("run it before the report: its data master needs a process without a site");
+    return;
+  }
+  const uint16_t port = nettest::FreePort();
+  int ready[2], stop[2];
+  if (pipe(ready) != 0 || pipe(stop) != 0) AttDie("no pipe");
+  const pid_t master = fork();
+  if (master < 0) AttDie("no fork");
+  if (master == 0) {
+    close(ready[0]);
+    close(stop[1]);
+    AttSite();
+    network::CYQNet till1;
+    till1.Start(nettest::LoopOptions(1, port));
+    till1.RegisterHandler(network::YQCMD_ATTENDANCE, &AttendanceNetHandler);
+    (void)!write(ready[1], "1", 1);
+    char c;
+    while (read(stop[0], &c, 1) > 0) {
+    }
+    till1.Stop();
+    std::error_code ec;
+    std::filesystem::remove_all(opdb::BenchSite().Path(""), ec);
+    _exit(0);
+  }
+  close(ready[1]);
+  close(stop[0]);
+  char c = 0;
+  if (read(ready[0], &c, 1) != 1) AttDie("the data master did not start");
+  AttSite();
+  g_TillNo = 2;
+  network::CYQNet till2;
+  till2.Start(nettest::LoopOptions(2, port));
+  AttendanceBindNet(&till2);
+  constexpr int kReply = 50 + 80 * kAttMaxRecords;
+  double ours = 0, plain = 0;
+  for (auto _ : state) {
+    attendanceEvent_def events[kAttMaxRecords];
+    const auto t0 = std::chrono::steady_clock::now();
+    const int got = CAttendance::GetEvents(7, events, kAttMaxRecords, nullptr);
+    const auto t1 = std::chrono::steady_clock::now();
+    if (got != kAttMaxRecords) state.SkipWithError("not 17 events");
+    uint8_t* request = till2.GetSendBuffer();
+    std::memset(request, 0, kReply);
+    network::PutU16(request, network::YQCMD_ECHO);
+    network::PutU16(request + 2, kReply - 4);
+    int error = 0;
+    const auto t2 = std::chrono::steady_clock::now();
+    till2.SendWait(1, kReply, &error);
+    const auto t3 = std::chrono::steady_clock::now();
+    if (error) state.SkipWithError("echo failed");
+    ours += AttSeconds(t0, t1);
+    plain += AttSeconds(t2, t3);
+  }
+  AttendanceBindNet(nullptr);
+  till2.Stop();
+  g_TillNo = 1;
+  close(stop[1]);
+  close(ready[0]);
+  waitpid(master, nullptr, 0);
+  state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
+}
+// The fetch first: its data master is forked before this process has a site of its own.
+BENCHMARK(BM_SeventeenEventsFromAnotherTillAgainstEcho)->Iterations(1000)->UseRealTime();
 BENCHMARK(BM_ServerReportOfADayAgainstItsSelect)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

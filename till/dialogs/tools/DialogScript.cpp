@@ -16,6 +16,8 @@
 #include "till/interfaces/Install.h"
 #include "till/interfaces/hotel/HotelStd.h"
 #include "till/dialogs/AlphaKeyboard.h"
+#include "till/dialogs/AttendanceClock.h"
+#include "till/dialogs/AttendanceEdit.h"
 #include "till/dialogs/BookingsManager.h"
 #include "till/dialogs/CustomerDialog.h"
 #include "till/dialogs/DateTimeSelector.h"
@@ -294,6 +296,9 @@ const char* DialogScriptHelp() {
           "  dialog customer MODE         the customer details screen in a mode: done or cancelled, the number\n"
           "  dialog deposit MODE          the deposit dialog in a mode: its result and the deposit's number\n"
           "  dialog depositlist           the list of every deposit, until it is closed\n"
+          "  dialog attclock SRV          the attendance clock for server SRV (no password): its result\n"
+          "  dialog attedit MGR           the T&A manager menu's Edit for the managing server MGR: the server,\n"
+          "                               the date, then the day editor until it is left: its result\n"
           "  dialog statement customer|room N MODE  an account's statement (customers 0 view, 1 pay; rooms 1\n"
           "                               pay, 2 transfer): closed or refused, the event chosen\n"
           "  dialog bookings [CHOICE]     the bookings manager, from its menu or a choice of it (1 to 7)\n"
@@ -461,6 +466,13 @@ bool DialogScriptRun(const std::string& command, std::ostream& out) {
           out);
       out << "roomcharge " << result << "\n";
     }
+  } else if (function == "attclock" || function == "attedit") {
+    int server = 0;
+    in >> server;
+    int result = 0;
+    const bool clock = function == "attclock";
+    played = RunDialog([&] { result = clock ? AttendanceClock(server, 0) : AttendanceEdit(server); }, out);
+    out << function << " " << result << "\n";
   } else if (function == "depositlist") {
     played = RunDialog([] { brenlo::dialogs::DepositList(-1); }, out);
     out << "depositlist closed\n";

@@ -14,6 +14,7 @@
 #include "platform/paths/TempRoot.h"
 #include "till/network/MasterState.h"
 #include "till/network/PacketSeal.h"
+#include "till/network/tests/LoopTills.h"
 #include "till/network/tests/TestSiteKey.h"
 #include "till/network/YQNet.h"
 #include "till/base/Globals.h"
@@ -24,14 +25,6 @@ namespace nettest {
 using namespace brenlo;
 using namespace brenlo::network;
 
-inline net::Ipv4 Loop(int n) { return (127u << 24) | static_cast<net::Ipv4>(n); }
-
-
-inline uint16_t FreePort() {
-  net::UdpSocket probe;
-  probe.Open(Loop(1), 0);
-  return probe.LocalPort();
-}
 
 // A till of the map that the test drives by hand: raw datagrams in and out, sealed with the test's
 // site key (or with the key given; an empty one sends them bare).
@@ -111,15 +104,6 @@ inline void ExpectReplies(RawTill& from, int to, uint16_t port, const std::vecto
   }
 }
 
-// A till of a test's network on loopback: tills 1 to 9 are 127.0.0.n on one port.
-inline CYQNet::Options LoopOptions(int till, uint16_t port) {
-  CYQNet::Options o;
-  o.till = till;
-  o.port = port;
-  o.mapEntry = [](int t) { return t >= 1 && t <= 9 ? "127.0.0." + std::to_string(t) : std::string(); };
-  o.siteKey = TestSiteKey();
-  return o;
-}
 
 // Installation root with an open log, and the map of tills 1, 2, 3 and 9.
 class NetFixture : public ::testing::Test {
