@@ -151,4 +151,23 @@ TEST_F(AttendanceEditTest, MovesAcrossMidnightUnlessTheMinuteIsTaken) {
   EXPECT_EQ(day.wDay, 2);
 }
 
+// The input layer reads a touch of the button tagged EXIT as the cancel key: it lets a selected row go
+// first, then leaves the editor.
+TEST_F(AttendanceEditTest, TheCancelKeyLetsARowGoThenLeaves) {
+  Sql("DELETE FROM Servers WHERE SrvNo=7");
+  Sql("INSERT INTO Servers (SrvNo, Name, Auth) VALUES (7, 'Anna', 1)");
+  Day();
+  InputEvent cancel;
+  cancel.code = kCodeCancel;
+  for (const bool selected : {false, true}) {
+    Fake().DropEvents();
+    if (selected) Fake().Touch("ATTENDEDIT.COL2", 1);
+    Fake().Input(cancel);
+    Fake().Input(cancel);
+    EXPECT_EQ(AttendanceDayEditor(7, AttMarch(2, 0, 0), 9), 1) << selected;
+    EXPECT_EQ(Fake().Pending(), selected ? 0u : 1u) << "the cancel keys the editor took, a row selected: " << selected;
+    Fake().DropEvents();
+  }
+}
+
 }  // namespace
