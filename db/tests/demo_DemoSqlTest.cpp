@@ -97,9 +97,9 @@ struct DemoCountCase {
 const DemoCountCase kDemoCounts[] = {
     {"SELECT * FROM CfgSys WHERE Numb=1", 1},
     {"SELECT * FROM CfgTills", 2},
-    {"SELECT * FROM Groups", 7},
-    {"SELECT * FROM Depts", 10},
-    {"SELECT * FROM Products", 45},
+    {"SELECT * FROM Groups", 8},
+    {"SELECT * FROM Depts", 11},
+    {"SELECT * FROM Products", 49},
     {"SELECT * FROM Products WHERE Dsp1<>0", 18},   // food and desserts print in the kitchen
     {"SELECT * FROM Barcodes", 6},
     {"SELECT * FROM PayMeths", 6},
@@ -159,8 +159,10 @@ TEST_F(DemoSql, RowCounts) {
 const char* const kDemoDanglingRows[] = {
     "SELECT * FROM Products WHERE Dept NOT IN (SELECT DptNo FROM Depts)",
     "SELECT * FROM Depts WHERE GrpNo NOT IN (SELECT GrpNo FROM Groups)",
-    "SELECT * FROM Products WHERE Price1<=0 AND PriceType<>0",   // an open price is asked at the sale
-    "SELECT * FROM Products WHERE PLU NOT IN (SELECT FuncValue FROM ListItems WHERE FuncType=21)",
+    // An open price is asked at the sale; the leisure club's entries (department 10) are sold by the
+    // check-in dialog, not from a key, the free ones at no price.
+    "SELECT * FROM Products WHERE Price1<=0 AND PriceType<>0 AND Dept<>10",
+    "SELECT * FROM Products WHERE Dept<>10 AND PLU NOT IN (SELECT FuncValue FROM ListItems WHERE FuncType=21)",
     "SELECT * FROM Barcodes WHERE PLU NOT IN (SELECT PLU FROM Products)",
     "SELECT * FROM ListItems WHERE FuncType=21 AND FuncValue NOT IN (SELECT PLU FROM Products)",
     "SELECT * FROM ListItems WHERE FuncType=1 AND FuncValue NOT IN (SELECT FuncNo FROM Functions)",
@@ -242,7 +244,7 @@ TEST_F(DemoSql, FixedRowsFollowWithoutClash) {
   EXPECT_EQ(recordstest::Value("SELECT * FROM ListHdrs WHERE ListNo=0", "Description"), "-- No List --");
   EXPECT_EQ(recordstest::Rows("SELECT * FROM ListHdrs"), 6);
   EXPECT_EQ(recordstest::Rows("SELECT * FROM CfgTills WHERE PrcDflt=1"), 2);
-  EXPECT_EQ(recordstest::Rows("SELECT * FROM Products"), 45);
+  EXPECT_EQ(recordstest::Rows("SELECT * FROM Products"), 49);
 }
 
 }  // namespace
