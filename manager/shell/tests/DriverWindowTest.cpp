@@ -59,10 +59,10 @@ TEST_F(Quil8DriveWindows, GridWalkByKeys) {
   EXPECT_TRUE(Has(out, "select 3 row 3")) << out;   // department 0 is not listed
   EXPECT_TRUE(Has(out, "select: no row 77")) << out;
   EXPECT_TRUE(Has(out, "setcell Name \"Spirits and Liqueurs\"")) << out;
-  EXPECT_TRUE(Has(out, "addrow done, 10 rows")) << out;
+  EXPECT_TRUE(Has(out, "addrow done, 11 rows")) << out;
   EXPECT_TRUE(Has(out, "delrow: the row stays")) << out;
-  EXPECT_TRUE(Has(out, "delrow done, 9 rows")) << out;
-  EXPECT_TRUE(Has(out, "band 0 row 10|1|Cellar|0|0|0|0|0|-1|")) << out;
+  EXPECT_TRUE(Has(out, "delrow done, 10 rows")) << out;
+  EXPECT_TRUE(Has(out, "band 0 row 11|1|Cellar|0|0|0|0|0|-1|")) << out;
   EXPECT_TRUE(Has(out, "band 0 add |||||||||")) << out;
   EXPECT_TRUE(Has(out, "delrow: no row 1")) << out;   // no second band here
   const std::string script = root.Read("UPDSQL/NOW/QuilDepts.SQL");

@@ -574,14 +574,14 @@ TEST_F(ScreenEndToEndTest, LogonScreenShowsTheLastPaidOrderWithItsChange) {
 TEST_F(ScreenEndToEndTest, TouchedMixerLineIsRepricedByItsListsKey) {
   Exec("INSERT [ListHdrs] ([ListNo],[Description],[Rows],[Cols],[NPages],[SelMax],[ScrNo],[Location]) "
        "VALUES (30, 'Mixers', 5, 6, 1, 1, 1, 'L')");
-  for (const char* key : {"1, 21, 1901, 'Lime'", "2, 21, 1902, 'Blackcurrant'"})
+  for (const char* key : {"1, 21, 1951, 'Lime'", "2, 21, 1952, 'Blackcurrant'"})
     Exec((std::string("INSERT [ListItems] ([ListNo],[PageNo],[ItemNo],[FuncType],[FuncValue],[ItemText],[Foreground],"
                       "[Background],[Size]) VALUES (30, 1, ") + key + ", 0, 4, 1)")
              .c_str());
   Exec("INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType]) "
-       "VALUES (1901, 'Lime', 0.2, 1, 'A', 0, 1, 2)");
+       "VALUES (1951, 'Lime', 0.2, 1, 'A', 0, 1, 2)");
   Exec("INSERT [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],[PriceType]) "
-       "VALUES (1902, 'Blackcurrant', 0.3, 1, 'A', 0, 1, 2)");
+       "VALUES (1952, 'Blackcurrant', 0.3, 1, 'A', 0, 1, 2)");
   Exec("UPDATE [Products] SET [ListMenu]=30 WHERE [PLU]=1001");
   // The panel the mixers list is shown on, once it shows its keys.
   std::string mixers;
