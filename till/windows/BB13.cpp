@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "till/base/Config.h"
 #include "till/base/Log.h"
@@ -18,6 +20,7 @@
 #include "till/peripherals/OposWindow.h"
 #include "touch/KWTouchPlusBind.h"
 #include "till/windows/BB13Wnd.h"
+#include "till/windows/BBLayoutPlan.h"
 #include "till/windows/BBReceipt.h"
 #include "till/windows/MirrorWnd.h"
 #include "till/peripherals/Billboard.h"
@@ -52,18 +55,6 @@ std::atomic<int> g_IdleLeft{0};
 COposWindow& Thread() {
   static COposWindow* t = new COposWindow;
   return *t;
-}
-
-int BB13Ini(const char* key, int fallback) {
-  int v = fallback;
-  IniGetInt(nullptr, key, &v);
-  return v;
-}
-
-int BB13Column(const char* column) {
-  int v = 0;
-  CfgTillGetInt(column, &v);
-  return v;
 }
 
 bool OnWindowThread() {
@@ -180,29 +171,53 @@ bool TouchScreenEdges(int& left, int& right) {
   return true;
 }
 
-void ApplyLayout(BB13State& s, int layout) {
+// Commands for the windows, posted as one: each is given to its window, in order, when it arrives.
+class BBCommandBatch {
+ public:
+  BBCommandBatch() { commands_.reserve(11); }   // a layout's resets, places and contents
+  void Add(int index, const BBAreaCommand& command) { commands_.push_back({index, command}); }
+  void Post() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || commands_.empty()) return;
+    QMetaObject::invokeMethod(
+        app,
+        [commands = std::move(commands_)] {
+          for (const auto& [index, command] : commands)
+            if (CBB13_Wnd* w = BB13Window(index)) w->OnAreaCommand(command);
+        },
+        Qt::QueuedConnection);
+    commands_.clear();
+  }
+
+ private:
+  std::vector<std::pair<int, BBAreaCommand>> commands_;
+};
+
+// The frame shown at the billboard's rectangle and the areas placed by the layout (hidden when not
+// active); none placed when the layout divides nothing.
+void ApplyLayout(BB13State& s, const BBLayoutPlan& plan, BBCommandBatch& batch) {
   BBAreas areas;
   BBRect rect;
   {
     std::lock_guard<std::mutex> hold(s.lock);
     rect = s.rect;
   }
-  const bool valid = CalcBBLayout(layout, rect.Width(), rect.Height(), BB13Ini("BB_LOGONSPLIT", 30), areas);
+  const bool valid = CalcBBLayout(plan.layout, rect.Width(), rect.Height(), plan.split, areas);
   BBAreaCommand show;
   show.code = 40;
   show.rect = rect;
-  PostArea(0, show);
+  batch.Add(0, show);
   {
     std::lock_guard<std::mutex> hold(s.lock);
     s.areas = areas;
-    s.layout = layout;
+    s.layout = plan.layout;
   }
   if (!valid) return;
   for (int i = 1; i < 4; ++i) {
     BBAreaCommand move;
     move.code = 40;
     move.rect = areas.active[i] ? areas.rect[i] : BBRect{};
-    PostArea(i, move);
+    batch.Add(i, move);
   }
 }
 
@@ -214,7 +229,7 @@ int BB13StartUpFromIni() {
     int screenLeft = 0, screenRight = 0;
     left = TouchScreenEdges(screenLeft, screenRight) && screenLeft <= 0 ? screenRight : 0;
   }
-  return BB13StartUpAt(left, BB13Ini("BB_TOP", 0), BB13Ini("BB_WIDTH", 1024), BB13Ini("BB_HEIGHT", 768));
+  return BB13StartUpAt(left, BBIniInt("BB_TOP", 0), BBIniInt("BB_WIDTH", 1024), BBIniInt("BB_HEIGHT", 768));
 }
 
 int BB13StartUpAt(int left, int top, int width, int height) {
@@ -223,14 +238,15 @@ int BB13StartUpAt(int left, int top, int width, int height) {
 
 int BB13StartUp(const BBRect& rect) {
   BB13State& s = State();
-  if (!BB13Column("BillBoardEnable")) return 0;
-  const int minutes = BB13Ini("BB_IDLETIME", 240);
+  if (!BBTillColumn("BillBoardEnable")) return 0;
+  const int minutes = BBIniInt("BB_IDLETIME", 240);
   {
     std::lock_guard<std::mutex> hold(s.lock);
     s.idleTime = static_cast<int>(std::min<long long>(static_cast<long long>(minutes) * 60000, INT32_MAX));
     if (s.running) return 1;
   }
   g_IdleLeft = s.idleTime;
+  BBLayoutPlansForget();
   {
     std::lock_guard<std::mutex> hold(s.lock);
     s.colours = ReadBBColours();
@@ -271,61 +287,58 @@ int BB13ShowLayout(int state) {
     first = s.rect;
   }
   if (!running) {
-    if (!BB13Column("BillBoardEnable")) return 0;
+    if (!BBTillColumn("BillBoardEnable")) return 0;
     BB13ShutDown();
     if (!BB13StartUp(first)) return 0;
   }
   g_IdleLeft = s.idleTime;
-  if (BB13Ini("BBFIXED", 0)) {
-    std::lock_guard<std::mutex> hold(s.lock);
-    if (s.fixed == 2) return 1;
-    s.fixed = 2;
+  BBLayoutPlan plan;
+  const bool known = BBLayoutPlanFor(state, plan);
+  // "BBFIXED" is a setting of the till, whatever the state asked for.
+  if (!known) BBLayoutPlanFor(2, plan);
+  if (plan.fixed) {
+    {
+      std::lock_guard<std::mutex> hold(s.lock);
+      if (s.fixed == 2) return 1;
+      s.fixed = 2;
+    }
     state = 2;
+    BBLayoutPlanFor(state, plan);
   }
+  BBCommandBatch batch;
   BBAreaCommand reset;
   reset.code = 30;
-  for (int i = 0; i < 4; ++i) PostArea(i, reset);
+  for (int i = 0; i < 4; ++i) batch.Add(i, reset);
   {
     std::lock_guard<std::mutex> hold(s.lock);
     s.kinds = {};
     s.texts = {};
   }
-  static const char* const kLayouts[] = {"BBLoggedOffLayout", "BBTradingLayout", "BBPaymentLayout"};
   static const char* const kNames[] = {"Logged Off", "Trading", "Payment"};
-  if (state < 1 || state > 3) return 0;
-  const int layout = BB13Column(kLayouts[state - 1]);
-  const bool valid = state == 1 ? layout >= 0 && layout <= 2 : layout >= 3 && layout <= 6;
-  if (!valid) {
-    LogPrintf("Billboard: %s invalid layout %d", kNames[state - 1], layout);
+  if (state < 1 || state > 3) {
+    batch.Post();
     return 0;
   }
-  ApplyLayout(s, layout);
-  std::array<int, 4> kinds{};
-  if (state == 1) {
-    kinds[1] = BB13Column("BBLoggedOffContentArea1");
-    kinds[2] = BB13Column("BBLoggedOffContentArea2");
-  } else {
-    kinds[1] = kBBTwoLines;
-    kinds[2] = BB13Column(state == 2 ? "BBTradingContentArea2" : "BBPaymentContentArea2");
-    kinds[3] = BB13Column(state == 2 ? "BBTradingContentArea3" : "BBPaymentContentArea3");
+  if (!plan.valid) {
+    batch.Post();
+    LogPrintf("Billboard: %s invalid layout %d", kNames[state - 1], plan.layout);
+    return 0;
   }
-  BBAreas areas;
+  ApplyLayout(s, plan, batch);
   {
+    // An area the layout does not use (or of no layout) shows nothing.
     std::lock_guard<std::mutex> hold(s.lock);
-    areas = s.areas;
-  }
-  for (int i = 1; i < 4; ++i) {
-    BBAreaCommand content;
-    content.code = 1;
-    content.kind = areas.active[i] ? kinds[i] : kBBEmpty;
-    if (content.kind != kBBTwoLines) content.text = BBContentText(state, content.kind);
-    {
-      std::lock_guard<std::mutex> hold(s.lock);
+    for (int i = 1; i < 4; ++i) {
+      BBAreaCommand content;
+      content.code = 1;
+      content.kind = s.areas.active[i] ? plan.kinds[i] : kBBEmpty;
+      if (s.areas.active[i]) content.text = plan.texts[i];
       s.kinds[i] = content.kind;
       s.texts[i] = content.text;
+      batch.Add(i, content);
     }
-    PostArea(i, content);
   }
+  batch.Post();
   return 1;
 }
 

@@ -2,17 +2,24 @@
 
 #include <cctype>
 
+#include "till/base/Config.h"
 #include "till/base/Settings.h"
 
 namespace brenlo::windows {
-
-namespace {
 
 int BBIniInt(const char* key, int fallback) {
   int v = fallback;
   IniGetInt(nullptr, key, &v);
   return v;
 }
+
+int BBTillColumn(const char* column) {
+  int v = 0;
+  CfgTillGetInt(column, &v);
+  return v;
+}
+
+namespace {
 
 void BBIniColour(const char* key, BBColour& colour) {
   std::string text;

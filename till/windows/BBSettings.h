@@ -32,6 +32,11 @@ struct BBColours {
 // The colours of the settings file (the receipt's two take their defaults from its style).
 BBColours ReadBBColours();
 
+// A whole number of the till's settings file, fallback when it is missing or not a number.
+int BBIniInt(const char* key, int fallback);
+// An int column of this till's row (CfgTills), 0 when it cannot be read.
+int BBTillColumn(const char* column);
+
 struct BBRect {
   int left = 0, top = 0, right = 0, bottom = 0;
   bool Empty() const { return right <= left || bottom <= top; }

@@ -134,6 +134,15 @@ expect "$dir/tillscript.txt" 'layout 3'
 expect "$dir/tillscript.txt" 'area 3 kind=6 rect=400,72,800,600'
 expect "$dir/tillscript.txt" 'line1 "YOU ARE BEING SERVED BY Anna"'
 expect "$dir/tillscript.txt" 'mirror mode=-1 rect=0,0,0,0 hold=0'
+# The layout read again within one run of the till: a changed row of the till, then a changed settings
+# file, each shown at the next change of state.
+printf '%s\n' 'logon 0' "sql UPDATE CfgTills SET BBLoggedOffLayout=2, BBLoggedOffContentArea1=4 WHERE TillNo=1" \
+  'logon 0' billboard 'setting BB_LOGONSPLIT 50' 'logon 0' billboard |
+  "$tillscript" --root "$site" --till 1 --screen "$screen" /dev/stdin > "$dir/changed.txt" 2>/dev/null
+[ "$(grep -a -E '^(layout|area 1)' "$dir/changed.txt" | tr '\n' ' ')" = \
+  "layout 2 area 1 kind=4 rect=0,180,800,600 layout 2 area 1 kind=4 rect=0,300,800,600 " ] ||
+  { echo "the layouts after changes: $(grep -a -E '^(layout|area 1)' "$dir/changed.txt" | tr '\n' ' ')"; fail=1; }
+ts "sql UPDATE CfgTills SET BBLoggedOffLayout=1, BBLoggedOffContentArea1=1 WHERE TillNo=1" 'setting BB_LOGONSPLIT -'
 # Trading on the real engine: Anna's key on the logon screen, a Lager and the subtotal played as steps;
 # the billboard read in its turn among them shows the payment layout, and the logged-off layout again
 # once trading has ended.
