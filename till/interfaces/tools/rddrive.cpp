@@ -35,7 +35,8 @@ const char kHelp[] =
     "started as \"RESDIARY\" starts it; message boxes are answered at once and printed as \"box: TEXT\".\n"
     "  gui-peer [--script FILE]    plays the GUI program on localhost port 6565 until stopped: prints each\n"
     "                              command received, then sends the script's lines as messages, each ended\n"
-    "                              by 0x04 (a line \"pause MS\" waits that long first)\n"
+    "                              by 0x04 (a line \"pause MS\" waits that long first); HELLO is answered\n"
+    "                              \"ok\"\n"
     "  mw-peer --replies DIR       plays the middleware program on port 6566 until stopped: prints each\n"
     "                              request and answers it with the file of DIR named after its action\n"
     "                              (\"Get Booking.xml\"), ended by 0x04; no file: no answer\n"
@@ -97,6 +98,8 @@ int GuiPeer(const std::vector<std::string>& a) {
   peer.script = [messages](const std::string& command) {
     std::printf("%s\n", command.c_str());
     std::fflush(stdout);
+    // The greeting of a till's start of trading comes before the commands the script answers.
+    if (command == "HELLO") return std::vector<RDPeer::Message>{{"ok"}};
     return messages;
   };
   peer.Start();

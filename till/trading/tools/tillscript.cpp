@@ -91,6 +91,12 @@
 //                               exchange files' monitor settles them); prints how many are still pending
 //   cardstart                   the card driver's start, as the start of trading runs it (its monitor
 //                               set going, a terminal's logon)
+//   consol                      one pass of the consolidation thread: the closed sales queued folded into
+//                               the totals (on the master its history too) and passed on; prints how many
+//   reservations                the reservation service's link started as the start of trading starts it
+//                               ("RESDIARY" on: its thread, the restaurant's tables, the GUI program
+//                               greeted or its question asked), up until the run ends; prints whether
+//                               trading may go on and whether the link is up
 //
 // While a "post" or "tender" waits for input (a touched line, a drawer to close), the script's next
 // lines that are "line", "drawer", "answer", "swipe", "smartcard" or "ahead" are carried out during the
@@ -164,6 +170,8 @@
 #include "till/peripherals/BioStartup.h"
 #include "till/opdb/DayState.h"
 #include "till/interfaces/LoyaltyHost.h"
+#include "till/interfaces/Reservation.h"
+#include "till/interfaces/reservations/RDBridge.h"
 #include "till/base/BackgroundTick.h"
 #include "till/base/Config.h"
 #include "till/base/PlatformValues.h"
@@ -238,6 +246,7 @@
 #include "till/trading/Logon.h"
 #include "till/trading/SalesLog.h"
 #include "till/trading/RemoteDisplay.h"
+#include "till/trading/Reservations.h"
 #include "till/trading/TradingClock.h"
 #include "till/trading/TradingLoop.h"
 #include "till/trading/VatShift.h"
@@ -279,6 +288,7 @@ std::deque<std::string> g_Held;   // a line read ahead during a wait, for its tu
 bool g_ReadAhead = false;
 bool g_DuringWait = false;   // a line read ahead is carried out inside the wait
 bool g_NetworkStarted = false;    // "network" started the inter-till network
+bool g_ReservationsStarted = false;   // "reservations" started the reservation service's link
 std::map<std::string, std::string> g_Settings;   // the keys the script set, in the till's settings file
 const TillScriptWords* g_Words = nullptr;         // a driver's own words beside tillscript's
 bool RunLine(const std::string& line);
@@ -407,6 +417,9 @@ void Usage() {
                "  system's terminals; prints how many are still lodged) |\n"
                "  pending SECONDS (the same for the bills whose card payment was left pending) |\n"
                "  cardstart (the card driver's start, as the start of trading runs it) |\n"
+               "  consol (one pass of the consolidation thread over the closed sales queued) |\n"
+               "  reservations (the reservation service's link started as the start of trading starts it, up\n"
+               "  until the run ends) |\n"
                "  table N[.S] | table AREA* (the table key on that entry) | split WAYS | split * (the split key) |\n"
                "  tablestate TABLE[.SPLIT] [SPLIT] (the master's table state: level, server, covers, customer, total) |\n"
                "  activetables LIST (the active-tables key list LIST drawn from the table states: each filled key's\n"
@@ -512,6 +525,14 @@ bool RunScreen(const std::function<void()>& screen) {
   if (brenlo::dialogs::DialogEngineOpened()) return brenlo::dialogs::DialogEngineRun(screen, std::cout);
   screen();
   return true;
+}
+
+// The reservation link started by "reservations" stops at the run's end once the updates queued for
+// the service have gone (a till trading on would send them): at most ten seconds.
+void ReservationsStop() {
+  for (int i = 0; i < 100 && (CRD_Thread::QueuedCount() > 0 || RDMwBusy()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (Hooks().reservationStop) Hooks().reservationStop();
 }
 
 void PrintEvent(const InputEvent& e) {
@@ -973,12 +994,12 @@ bool RunLine(const std::string& line) {
     KWTouch().closing = false;
     g_RunLimit = g_Now + 60000;
     // The reservation link starts with the till's worker threads when "RESDIARY" is on.
-    if (Hooks().reservationStart) Hooks().reservationStart();
+    if (!g_ReservationsStarted && Hooks().reservationStart) Hooks().reservationStart();
     // On the real engine trading runs beside the steps queued for it on the engine's clock, and ends
     // as a closing till ends it once they are taken.
     int result = 0;
     RunScreen([&result] { result = DoTrading(); });
-    if (Hooks().reservationStop) Hooks().reservationStop();
+    if (!g_ReservationsStarted && Hooks().reservationStop) Hooks().reservationStop();
     g_RunLimit = 0;
     KWTouch().closing = false;
     PrintWrites();
@@ -1103,6 +1124,23 @@ bool RunLine(const std::string& line) {
     };
     YQEft::WaitFor(seconds * 1000, 200, [&left] { return left() == 0; });
     std::cout << word << " " << left() << "\n";
+  } else if (word == "consol") {
+    if (g_IsMaster) brenlo::consolidation::ConsolRemoveCopyLeftovers();
+    brenlo::consolidation::CConsol consol;
+    const int taken = consol.ConsolDo1();
+    const int passed = g_IsMaster ? 0 : brenlo::consolidation::ConsolPassWaiting();
+    std::cout << "consol taken " << taken << " passed " << passed << "\n";
+  } else if (word == "reservations") {
+    // Its programs answer in real time: its waits are not the script's clock; its visits and diary
+    // times are the trading clock's (--now).
+    RDSetPollWait(nullptr);
+    RDSetClock([] { return static_cast<time_t>(TradingNow()); });
+    if (!g_ReservationsStarted && Hooks().reservationStart) Hooks().reservationStart();
+    g_ReservationsStarted = true;
+    const bool goOn = ReservationTradingStart();
+    PrintWrites();
+    std::cout << "reservations " << (goOn ? "trading" : "no trading") << " link "
+              << (CRD_Control::Active() ? "up" : "down") << "\n";
   } else if (word == "cardstart") {
     YQEft::TradingStarted();
     std::cout << "cardstart EftType " << (Eft().driver ? Eft().driver->eftType : 0) << "\n";
@@ -1583,6 +1621,7 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
   OposShutdown();
   TableStatesStop();
   if (g_NetworkStarted) brenlo::network::TheYQNet().Stop();
+  if (g_ReservationsStarted) ReservationsStop();
   BRLinkStop();
   CBB13::ShutDown();   // its windows close before the engine's application ends
   DialogScriptCloseScreen();
