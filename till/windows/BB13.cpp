@@ -12,7 +12,6 @@
 #include <mutex>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include "till/base/Config.h"
 #include "till/base/Log.h"
@@ -171,54 +170,41 @@ bool TouchScreenEdges(int& left, int& right) {
   return true;
 }
 
-// Commands for the windows, posted as one: each is given to its window, in order, when it arrives.
-class BBCommandBatch {
- public:
-  BBCommandBatch() { commands_.reserve(11); }   // a layout's resets, places and contents
-  void Add(int index, const BBAreaCommand& command) { commands_.push_back({index, command}); }
-  void Post() {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || commands_.empty()) return;
-    QMetaObject::invokeMethod(
-        app,
-        [commands = std::move(commands_)] {
-          for (const auto& [index, command] : commands)
-            if (CBB13_Wnd* w = BB13Window(index)) w->OnAreaCommand(command);
-        },
-        Qt::QueuedConnection);
-    commands_.clear();
-  }
-
- private:
-  std::vector<std::pair<int, BBAreaCommand>> commands_;
-};
-
-// The frame shown at the billboard's rectangle and the areas placed by the layout (hidden when not
-// active); none placed when the layout divides nothing.
-void ApplyLayout(BB13State& s, const BBLayoutPlan& plan, BBCommandBatch& batch) {
-  BBAreas areas;
-  BBRect rect;
-  {
-    std::lock_guard<std::mutex> hold(s.lock);
-    rect = s.rect;
-  }
-  const bool valid = CalcBBLayout(plan.layout, rect.Width(), rect.Height(), plan.split, areas);
+// On the windows' thread: every window reset, then (for a plan of a valid layout) the frame shown at
+// the billboard's rectangle, the areas placed by the layout (hidden when not active) and given their
+// contents; an area the layout does not use (or of no layout) shows nothing.
+void ApplyLayout(const BBLayoutPlan* plan, const BBRect& rect, const BBAreas& areas, bool divided) {
+  BBAreaCommand reset;
+  reset.code = 30;
+  for (int i = 0; i < 4; ++i)
+    if (CBB13_Wnd* w = BB13Window(i)) w->OnAreaCommand(reset);
+  if (!plan) return;
   BBAreaCommand show;
   show.code = 40;
   show.rect = rect;
-  batch.Add(0, show);
-  {
-    std::lock_guard<std::mutex> hold(s.lock);
-    s.areas = areas;
-    s.layout = plan.layout;
-  }
-  if (!valid) return;
-  for (int i = 1; i < 4; ++i) {
+  if (CBB13_Wnd* w = BB13Window(0)) w->OnAreaCommand(show);
+  for (int i = 1; i < 4 && divided; ++i) {
     BBAreaCommand move;
     move.code = 40;
     move.rect = areas.active[i] ? areas.rect[i] : BBRect{};
-    batch.Add(i, move);
+    if (CBB13_Wnd* w = BB13Window(i)) w->OnAreaCommand(move);
   }
+  for (int i = 1; i < 4; ++i) {
+    BBAreaCommand content;
+    content.code = 1;
+    content.kind = areas.active[i] ? plan->kinds[i] : kBBEmpty;
+    if (areas.active[i]) content.text = plan->texts[i];
+    if (CBB13_Wnd* w = BB13Window(i)) w->OnAreaCommand(content);
+  }
+}
+
+// A layout's commands go to the windows as one post (nothing without an application).
+void PostLayout(std::shared_ptr<const BBLayoutPlan> plan, const BBRect& rect, const BBAreas& areas, bool divided) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  QMetaObject::invokeMethod(
+      app, [plan = std::move(plan), rect, areas, divided] { ApplyLayout(plan.get(), rect, areas, divided); },
+      Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -292,53 +278,43 @@ int BB13ShowLayout(int state) {
     if (!BB13StartUp(first)) return 0;
   }
   g_IdleLeft = s.idleTime;
-  BBLayoutPlan plan;
-  const bool known = BBLayoutPlanFor(state, plan);
   // "BBFIXED" is a setting of the till, whatever the state asked for.
-  if (!known) BBLayoutPlanFor(2, plan);
-  if (plan.fixed) {
+  std::shared_ptr<const BBLayoutPlan> plan = BBLayoutPlanFor(state);
+  const int fixed = (plan ? plan : BBLayoutPlanFor(2))->fixed;
+  if (fixed) {
     {
       std::lock_guard<std::mutex> hold(s.lock);
       if (s.fixed == 2) return 1;
       s.fixed = 2;
     }
     state = 2;
-    BBLayoutPlanFor(state, plan);
+    plan = BBLayoutPlanFor(state);
   }
-  BBCommandBatch batch;
-  BBAreaCommand reset;
-  reset.code = 30;
-  for (int i = 0; i < 4; ++i) batch.Add(i, reset);
+  static const char* const kNames[] = {"Logged Off", "Trading", "Payment"};
+  const bool valid = plan && plan->valid;
+  BBRect rect;
+  BBAreas areas;
+  bool divided = false;
   {
     std::lock_guard<std::mutex> hold(s.lock);
     s.kinds = {};
     s.texts = {};
-  }
-  static const char* const kNames[] = {"Logged Off", "Trading", "Payment"};
-  if (state < 1 || state > 3) {
-    batch.Post();
-    return 0;
-  }
-  if (!plan.valid) {
-    batch.Post();
-    LogPrintf("Billboard: %s invalid layout %d", kNames[state - 1], plan.layout);
-    return 0;
-  }
-  ApplyLayout(s, plan, batch);
-  {
-    // An area the layout does not use (or of no layout) shows nothing.
-    std::lock_guard<std::mutex> hold(s.lock);
-    for (int i = 1; i < 4; ++i) {
-      BBAreaCommand content;
-      content.code = 1;
-      content.kind = s.areas.active[i] ? plan.kinds[i] : kBBEmpty;
-      if (s.areas.active[i]) content.text = plan.texts[i];
-      s.kinds[i] = content.kind;
-      s.texts[i] = content.text;
-      batch.Add(i, content);
+    rect = s.rect;
+    if (valid) {
+      divided = CalcBBLayout(plan->layout, rect.Width(), rect.Height(), plan->split, areas);
+      s.areas = areas;
+      s.layout = plan->layout;
+      for (int i = 1; i < 4; ++i) {
+        s.kinds[i] = areas.active[i] ? plan->kinds[i] : kBBEmpty;
+        if (areas.active[i]) s.texts[i] = plan->texts[i];
+      }
     }
   }
-  batch.Post();
+  PostLayout(valid ? plan : nullptr, rect, areas, divided);
+  if (!valid) {
+    if (plan) LogPrintf("Billboard: %s invalid layout %d", kNames[state - 1], plan->layout);
+    return 0;
+  }
   return 1;
 }
 

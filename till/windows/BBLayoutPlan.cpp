@@ -27,7 +27,7 @@ struct BBPlanStore {
   std::mutex lock;
   BBPlanSource source;
   std::array<bool, 3> known{};
-  std::array<BBLayoutPlan, 3> plans;
+  std::array<std::shared_ptr<const BBLayoutPlan>, 3> plans;
 };
 BBPlanStore& PlanStore() {
   static BBPlanStore* s = new BBPlanStore;
@@ -56,8 +56,8 @@ BBLayoutPlan ReadBBLayoutPlan(int state) {
 
 }  // namespace
 
-bool BBLayoutPlanFor(int state, BBLayoutPlan& out) {
-  if (state < 1 || state > 3) return false;
+std::shared_ptr<const BBLayoutPlan> BBLayoutPlanFor(int state) {
+  if (state < 1 || state > 3) return nullptr;
   // Taken before the reads: a change made during them is seen at the next call.
   BBPlanSource now;
   now.configStamp = CfgChangeStamp();
@@ -71,11 +71,10 @@ bool BBLayoutPlanFor(int state, BBLayoutPlan& out) {
     store.source = now;
   }
   if (!store.known[state - 1]) {
-    store.plans[state - 1] = ReadBBLayoutPlan(state);
+    store.plans[state - 1] = std::make_shared<const BBLayoutPlan>(ReadBBLayoutPlan(state));
     store.known[state - 1] = now.configStamp != 0;
   }
-  out = store.plans[state - 1];
-  return true;
+  return store.plans[state - 1];
 }
 
 void BBLayoutPlansForget() {

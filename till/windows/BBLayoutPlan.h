@@ -4,6 +4,7 @@
 // reading a column of the row is a query of its own.
 #pragma once
 #include <array>
+#include <memory>
 #include <string>
 
 namespace brenlo::windows {
@@ -19,8 +20,8 @@ struct BBLayoutPlan {
 
 // The plan of state 1 (logged off), 2 (trading) or 3 (payment), read again when the calling thread's
 // configuration change stamp, the till's number or the settings file (path or stamp) changed since it
-// was read. False for another state. Safe from any thread.
-bool BBLayoutPlanFor(int state, BBLayoutPlan& out);
+// was read. Null for another state. Safe from any thread; a plan given out never changes.
+std::shared_ptr<const BBLayoutPlan> BBLayoutPlanFor(int state);
 // Every kept plan is read again at its next use (the billboard starts).
 void BBLayoutPlansForget();
 
