@@ -26,6 +26,16 @@ void SportsInstall() {
   transaction::TranHooks().sportsReturnResult = [](CTransaction& t) { SportsBooker().ReturnResult(t, 1); };
 }
 
+void LoyaltyLogInstall() {
+  transaction::TransactionHooks& h = transaction::TranHooks();
+  h.loyaltyQueueLog = [](CTransaction& t) { return CYQLoyalty::TranQueueLog(&t) != 0; };
+  h.loyaltyPostLog = [](CTransaction& t) { CYQLoyalty::TranPostLog(&t); };
+  h.loyaltyMemberUpdate = [](CTransaction& t) {
+    if (LoyaltyLogAwaited(t)) CYQLoyalty2::WaitAfterLogQuiet(&t.member);
+  };
+  h.checkInPoints = &TranCheckInPoints;
+}
+
 void Install() {
   transaction::TransactionHooks& h = transaction::TranHooks();
   h.journalEnabled = &CJournal::IsEnabled;
@@ -34,11 +44,7 @@ void Install() {
   h.loyaltyCreditImport = &CreditImport;
   h.loyaltyCreditReset = &LoyaltyCreditReset;
   h.loyaltyConFileName = &CYQLoyalty::ConFileName;
-  h.loyaltyQueueLog = [](CTransaction& t) { return CYQLoyalty::TranQueueLog(&t) != 0; };
-  h.loyaltyPostLog = [](CTransaction& t) { CYQLoyalty::TranPostLog(&t); };
-  h.loyaltyMemberUpdate = [](CTransaction& t) {
-    if (LoyaltyLogAwaited(t)) CYQLoyalty2::WaitAfterLogQuiet(&t.member);
-  };
+  LoyaltyLogInstall();
   h.journalTimePlan = [](int plan, int entry, const char* name, int type, int ipam1, int state) {
     CJournal::DoTimePlan(plan, entry, name ? name : "", type, ipam1, state);
   };
@@ -74,7 +80,6 @@ void Install() {
   shell.innsiteTick = &InnsiteTick;
   shell.innsitePoll = &InnsitePoll;
   h.innsitePost = &InnsitePost;
-  h.checkInPoints = &TranCheckInPoints;
   shell.microsTick = &MicrosTick;
   shell.microsPoll = &MicrosPoll;
   h.microsPost = &MicrosPost;

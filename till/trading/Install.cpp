@@ -220,9 +220,10 @@ void Install() {
   pay.brFinalise = &BRFinalise;   // the card server's confirmation before a card sale closes
   pay.typeTender[12] = &GiftCardTender;   // the card server's gift cards
   // The paid sale's loyalty log: with "LoyType" 2 and 4 it was queued as the payment settled the sale,
-  // and the host's answer is awaited here; otherwise it is written now.
+  // and the host's answer is awaited here (only when the log went: no wait for an answer never asked
+  // for); otherwise it is written now.
   pay.loyaltyWaitAfterLog = [](CTransaction& t) {
-    if (LoyaltyLogAwaited(t)) CYQLoyalty2::WaitAfterLog(&t.member);
+    if (t.loyaltyLogQueued && LoyaltyLogAwaited(t)) CYQLoyalty2::WaitAfterLog(&t.member);
   };
   pay.loyaltyTranPostLog = [](CTransaction& t) { CYQLoyalty::TranPostLog(&t); };
   // Payment type 6 pays with the loyalty card's points; on a canteen till the canteen's account entry

@@ -72,6 +72,7 @@ void CTransaction::Clear() {
   member = memberblk_def{};
   eftpend = eftpend_def{};
   staffUsage = StaffUsage{};
+  loyaltyLogQueued = false;
   head.Till = static_cast<uint16_t>(tranenv::ThisTill());
 
   nSubDiscLines_ = nLoyDiscLines_ = 0;

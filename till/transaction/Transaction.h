@@ -90,6 +90,8 @@ class CTransaction {
     bool fetched = false;
     int32_t day = 0, week = 0, month = 0;
   } staffUsage;
+  // The paid sale's loyalty log went to the host's queue, so its answer is awaited; not stored.
+  bool loyaltyLogQueued = false;
 
   int LastError = 0;
   std::string LastErrorText;

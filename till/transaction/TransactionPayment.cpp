@@ -124,7 +124,7 @@ bool CTransaction::AddPayment(const payment3_def& filled, int closeOnly) {
       if (loyType == 2 || loyType == 4) {
         auto& hooks = brenlo::transaction::TranHooks();
         if (hooks.loyaltyQueueLog)
-          hooks.loyaltyQueueLog(*this);
+          loyaltyLogQueued = hooks.loyaltyQueueLog(*this);
         else
           brenlo::transaction::TranServiceMissing("CYQLoyalty::TranQueueLog");
       }
@@ -167,7 +167,8 @@ bool CTransaction::AddExternalPayment(const payment3_def& payment) {
     const int loyType = CfgSysInt("LoyType");
     if (loyType == 2 || loyType == 4) {
       if (hooks.loyaltyQueueLog) {
-        if (hooks.loyaltyQueueLog(*this) && hooks.loyaltyMemberUpdate) hooks.loyaltyMemberUpdate(*this);
+        loyaltyLogQueued = hooks.loyaltyQueueLog(*this);
+        if (loyaltyLogQueued && hooks.loyaltyMemberUpdate) hooks.loyaltyMemberUpdate(*this);
       } else {
         brenlo::transaction::TranServiceMissing("CYQLoyalty::TranQueueLog");
       }

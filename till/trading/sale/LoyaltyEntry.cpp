@@ -284,18 +284,23 @@ int SchemeCardEntry(int runMacro) {
   return accepted;
 }
 
-// The membership check-in ("LoyType" 4): the card typed before the key, or read now, matched to a
-// scheme; the check-in dialog opens on its account.
-int CheckInCardEntry() {
-  const std::string typed = NumPad().text;
-  NumPad().Clear();
-  if (!typed.empty() ? !LoyaltyCardCheck(typed.c_str(), true) : LoyaltyCardRead() != 0) return 0;
+// The membership check-in ("LoyType" 4): the card matched to a scheme (the pending card) is not kept
+// for the sale; the check-in dialog opens on its account, which it puts into the sale itself.
+int CheckInOnPendingCard() {
   const std::string id = FixedGet(Pending().card.Card);
   LoyaltyMemberPartClear(Pending().card);
   Pending().pending = false;
   brenlo::dialogs::CSL_Control2().Run(&id);
   TradingItemDisplay().RefreshAll();
   return 1;
+}
+
+// The Loyalty key of the membership check-in: the card typed before the key, or read now.
+int CheckInCardEntry() {
+  const std::string typed = NumPad().text;
+  NumPad().Clear();
+  if (!typed.empty() ? !LoyaltyCardCheck(typed.c_str(), true) : LoyaltyCardRead() != 0) return 0;
+  return CheckInOnPendingCard();
 }
 
 }  // namespace
@@ -404,13 +409,15 @@ int LoyaltyCardRead() {
 
 int LoyaltySwipe() {
   const int type = CfgSysInt("LoyType");
-  if (!CfgTillInt("LoyaltySwipeEnable") || (type != 0 && type != 1 && type != 2)) return 0;
+  if (!CfgTillInt("LoyaltySwipeEnable") || (type != 0 && type != 1 && type != 2 && type != 4)) return 0;
   const int length = g_CardLength < 0 ? 0 : (g_CardLength > 60 ? 60 : g_CardLength);
   const std::string track(g_CardBuffer, static_cast<size_t>(length));
   memberblk_def card = TranIsOpen() ? CurrentTran().member : memberblk_def{};
   std::string error;
   if (!LoyaltyCheckCardScheme(track.c_str(), false, &card, &error)) return 0;
   Pending().card = card;
+  // The member's card taken: not tried as a table's payment card after the check-in.
+  if (type == 4) return CheckInOnPendingCard();
   const int accepted = LoyaltyCardAccept(card, 1);
   OfferRenewal();
   return accepted;
@@ -425,10 +432,12 @@ int LoyaltySmartCard() {
     NumPad().SetText(number.c_str());
     return LoyaltyCardEntry(1);
   }
-  if (CardEntered()) return AskRemoveCard();
+  // A check-in sale's account is the dialog's to change: the card opens it as the Loyalty key does.
+  if (type != 4 && CardEntered()) return AskRemoveCard();
   std::string number;
   if (SmartCardNumber(number) != 0) return 0;
   if (!LoyaltyCardCheck(number.c_str(), false)) return 0;
+  if (type == 4) return CheckInOnPendingCard();
   const int accepted = LoyaltyCardAccept(Pending().card, 1);
   OfferRenewal();
   return accepted;

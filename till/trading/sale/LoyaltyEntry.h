@@ -16,10 +16,12 @@ struct payment3_def;
 int LoyaltyCardEntry(int runMacro);
 // A swiped card (2400) taken as a loyalty card when "LoyaltySwipeEnable" is on and it fits one of the
 // till's schemes (asked at the host with "LoyType" 1 and 2); 1 when it went with the sale (or is held
-// for the next one), 0 when it is not a loyalty card.
+// for the next one), 0 when it is not a loyalty card. With the membership check-in ("LoyType" 4) the
+// check-in dialog opens on the card's account, as the Loyalty key opens it (1).
 int LoyaltySwipe();
 // A smart card on the reader (15616): its number ("%u" of the identifier) taken as the loyalty key takes
-// a card; with the card server ("LoyType" 3) its number there is enquired.
+// a card; with the card server ("LoyType" 3) its number there is enquired; with the membership check-in
+// ("LoyType" 4) the check-in dialog opens on it.
 int LoyaltySmartCard();
 // " %s " of the text "LoyaltyCardPrompt" asked three lines down; Yes runs the loyalty key. 1 when a
 // card went with the sale.

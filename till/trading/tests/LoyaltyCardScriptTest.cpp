@@ -265,4 +265,45 @@ TEST(LoyaltyCardScriptTest, ThePointsPaymentAndItsRefusals) {
   }
 }
 
+// The membership check-in ("LoyType" 4): a member's card swiped, or laid on the smart-card reader,
+// opens the check-in dialog on its account as the Loyalty key does (the host asked for the family);
+// a card that fits no scheme, or a swipe where the till takes no loyalty swipes, opens nothing.
+TEST(LoyaltyCardScriptTest, ACheckInCardSwipedOrOnTheReaderOpensTheDialogOnItsAccount) {
+  const char* const family = "6001,0,250,12,0,0,promo,family=2,CardName=Lee\r\nFAMILY,Ann,Lee,34,F\r\n";
+  const std::string cancel = "ahead touch SL_MAIN.BUTCANCEL 0\nanswer YES\nloyalty\n";
+  struct Case {
+    const char* what;
+    const char* tillColumn;
+    std::string script;
+    int requests;
+    const char* loyalty;
+  } cases[] = {
+      {"swiped", "LoyaltySwipeEnable=1", "swipe 6001\n" + cancel, 1, "loyalty none"},
+      {"on the reader", "SmartCardLoyaltyEnable=1", "smartcard 71 17 00 00\n" + cancel, 1, "loyalty none"},
+      // Cancel leaves a sale with items the account the dialog fetched.
+      {"swiped on a sale", "LoyaltySwipeEnable=1", "post 5376 1001\nswipe 6001\n" + cancel, 1,
+       "loyalty card 6001 points 250"},
+      {"a payment card", "LoyaltySwipeEnable=1", "swipe 4000123412341234\nloyalty\n", 0, "loyalty none"},
+      {"no loyalty swipes", "LoyaltySwipeEnable=0", "swipe 6001\nloyalty\n", 0, "loyalty none"},
+  };
+  for (const Case& c : cases) {
+    brenlo::paths::TempRoot root;
+    FolderHost host(root.Path("HOST"), family);
+    const std::string setup = brenlo::text::Format(
+        "sql UPDATE CfgSys SET LoyType=4, LoyReq='%s', LoyTMO=10\nsql UPDATE CfgTills SET %s WHERE TillNo=1\n"
+        "setting SL_GROUP1 16,1901,1902,5\nsetting SL_GROUP2 60,1903,1904,10\n",
+        root.Path("HOST").c_str(), c.tillColumn);
+    const std::string text = RunTill(root, setup + kAnnaTrades + c.script);
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.requests, host.requests.load());
+    if (c.requests) {
+      ExpectLines(text, {"write SL_MAIN.ID[0] 6001", "write SL_MAIN.GRIDFAM[0] Ann",
+                         "write MSGBOX.MSG[0] Ticket Entry will be cancelled"});
+    } else {
+      EXPECT_EQ(text.find("write SL_MAIN.ID[0] 6001"), std::string::npos) << text;
+    }
+    ExpectLines(text, {c.loyalty});
+  }
+}
+
 }  // namespace

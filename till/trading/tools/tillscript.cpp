@@ -84,7 +84,8 @@
 //   printing                    the till's printing from then on: receipts, void slips and kitchen orders
 //                               become jobs in this till's printer folders (see "jobs")
 //   spool [SECONDS]             runs this till's spooler until no job waits or SECONDS (default 10) pass;
-//                               the first prepares the folders (a slip printer's waiting slips are dropped)
+//                               the first prepares the folders (a slip printer's waiting slips are dropped);
+//                               during a wait (the loyalty host's answer to a log) it delivers the jobs then
 //   lodged SECONDS              waits, at most SECONDS, while the card driver's monitor settles the bills
 //                               lodged at the payment system's terminals; prints how many are still lodged
 //   pending SECONDS             the same for the bills whose card payment was left pending (the Ocius
@@ -358,7 +359,7 @@ void ReadAheadDuringWait() {
     return;
   }
   if (word == "line" || word == "drawer" || word == "answer" || word == "swipe" || word == "smartcard" ||
-      word == "ahead") {
+      word == "ahead" || word == "spool") {
     g_DuringWait = true;
     RunLine(line);
     g_DuringWait = false;
@@ -1574,6 +1575,7 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
   CYQLoyalty::SetMainWorker([] { return std::this_thread::get_id() == scriptThread; });
   brenlo::registry::Install();
   brenlo::interfaces::SportsInstall();
+  brenlo::interfaces::LoyaltyLogInstall();   // a paid sale's loyalty log, as the till's start fills it
   brenlo::registry::CNInit();   // the customer-name list, on with "CUSTNAMES" 1 as at the till's start
   brenlo::spooler::DrawerKickInstall();
   brenlo::paths::MakeDirs(brenlo::paths::Map("DATA\\TRN8"));

@@ -349,3 +349,43 @@ TEST_F(TransactionPay, TestTransactionsAreOpenedRungUpPaidAndDispatched) {
   hooks.tranOpen = [](CTransaction&, int, int, int) { return false; };
   EXPECT_EQ(0, menu.MakeTestTransactions(3));
 }
+
+// With "LoyType" 2 and 4 the settled sale's loyalty log is queued, and its answer awaited after the
+// payment only when the queue took it: a log that did not go waits for no answer (the wait would
+// look for a request never made).
+namespace {
+bool g_payTestLogQueues = true;
+}  // namespace
+
+TEST_F(TransactionPay, TheSaleKnowsWhetherItsLoyaltyLogWasQueued) {
+  const struct {
+    int loyType;
+    bool queues, external;
+    bool queued;
+  } cases[] = {
+      {4, true, false, true}, {4, false, false, false}, {2, true, true, true},
+      {4, false, true, false},
+  };
+  brenlo::transaction::TranHooks().loyaltyQueueLog = [](CTransaction&) { return g_payTestLogQueues; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "LoyType " << c.loyType << " queues " << c.queues << " external " << c.external);
+    SysSetting("LoyType", c.loyType);
+    g_payTestLogQueues = c.queues;
+    auto t = SaleOf(1250);
+    t->loyaltyLogQueued = !c.queued;   // each payment path sets it afresh
+    if (c.external) {
+      payment3_def card;
+      card.PayMeth = 2;
+      card.Amount = card.Tender = 1250;
+      ASSERT_TRUE(t->AddExternalPayment(card));
+    } else {
+      ASSERT_TRUE(t->AddPayment(1, 1250, 0, 0));
+    }
+    EXPECT_TRUE(t->IsComplete());
+    EXPECT_EQ(c.queued, t->loyaltyLogQueued);
+    t->Clear();
+    EXPECT_FALSE(t->loyaltyLogQueued);
+  }
+  SysSetting("LoyType", 0);
+  g_payTestLogQueues = true;
+}
