@@ -104,9 +104,11 @@ class CRD_APIBridge : public brenlo::net::AsyncSocket {
   int State() const { return state_.load(); }
   const std::string& Name() const { return name_; }
   const std::string& Received() const { return received_; }
+  // A bridge still connecting is busy too: a second request then would delete it under its exchange.
   bool Busy() const {
     const int s = state_.load();
-    return s != kRDBuilt && s != kRDFailed && s != kRDComplete;
+    if (s == kRDBuilt) return connectPending_.load();
+    return s != kRDFailed && s != kRDComplete;
   }
   bool Finished() const {
     const int s = state_.load();
@@ -118,6 +120,7 @@ class CRD_APIBridge : public brenlo::net::AsyncSocket {
       Close();
       if (TryNext()) return;
     }
+    connectPending_ = false;
     connected_ = error == 0;
     ConnectResult(error);
     if (error) {
@@ -265,7 +268,7 @@ class CRD_APIBridge : public brenlo::net::AsyncSocket {
   std::vector<brenlo::net::Ipv4> addresses_;
   size_t next_ = 0;
   bool connected_ = false;
-  bool connectPending_ = false;
+  std::atomic<bool> connectPending_{false};
   int lastError_ = 0;
   bool wouldBlock_ = false;
   int sendError_ = 0;
