@@ -365,7 +365,9 @@ bool OpenExisting(const CurrentTableRecord& table, const yqtrx_def& entry, int o
   return opened;
 }
 
-bool OpenNewSplit(const CurrentTableRecord& table, int split, int coversPreset, bool runMacro, bool firstSplit) {
+// carried: the file of an open bill taken to the table, which a walk-in's new bill takes in.
+bool OpenNewSplit(const CurrentTableRecord& table, int split, int coversPreset, bool runMacro, bool firstSplit,
+                  const std::string& carried = std::string()) {
   CTransaction& t = CurrentTran();
   SaleValuesGet().tillCovers = coversPreset;
   ClearCurrentTran();
@@ -373,7 +375,8 @@ bool OpenNewSplit(const CurrentTableRecord& table, int split, int coversPreset, 
   // A table of the reservation service's areas opened without a booking: the walk-in may take it over.
   if (CRD_Control::LinkOn()) {
     bool opened = false;
-    if (!CRD_Control::WalkInEx(table.number, coversPreset, &opened, nullptr)) return false;
+    if (!CRD_Control::WalkInEx(table.number, coversPreset, &opened, carried.empty() ? nullptr : carried.c_str()))
+      return false;
     if (opened) {
       PendingTran().tableLimit = TableLimitOf(table);
       return OpenComplete(table, true, firstSplit);
@@ -517,7 +520,16 @@ bool OpenTable(int table, int split, bool askTransfer, int coversPreset, bool al
     return false;
   }
   const bool runMacro = openSplits == 0 && open && t.head.TblNo == 0;
-  if (open && t.head.TblNo != table) return TransferBranch(record, openSplits, mask, askTransfer, runMacro);
+  // An open bill without a booking taken to a free table of the reservation areas stays where it is:
+  // the table opens as a walk-in whose new bill takes it in.
+  std::string carried;
+  if (open && t.head.TblNo != table && openSplits == 0 && CRD_Control::LinkOn() && !CRD_Control::TranIsBooked(t, true) &&
+      CRD_Control::TableInArea(table)) {
+    t.Save();
+    carried = t.FileName();
+  }
+  if (open && t.head.TblNo != table && carried.empty())
+    return TransferBranch(record, openSplits, mask, askTransfer, runMacro);
 
   if (openSplits >= 2 && split == -1) {
     int newChosen = 0;
@@ -528,7 +540,7 @@ bool OpenTable(int table, int split, bool askTransfer, int coversPreset, bool al
     split = chosen;
   }
   yqtrx_def entry;
-  if (openSplits == 0) return OpenNewSplit(record, split, coversPreset, runMacro, true);
+  if (openSplits == 0) return OpenNewSplit(record, split, coversPreset, runMacro, true, carried);
   if (split >= 0 && g_SplitOpenMode && !Registry().FindTable(table, split, entry))
     return OpenNewSplit(record, split, coversPreset, runMacro, false);
   const bool found = split == -1 ? Registry().FindNextSplit(table, -1, entry) : Registry().FindTable(table, split, entry);

@@ -47,7 +47,11 @@ void RDCarriedMerge(CTransaction& t, const char* carried) {
     LogPrintf("CRD_Control::WalkInEx %s not loaded", carried);
     return;
   }
-  t.Merge(bar);
+  // The merge closes the carried bill, emptied, and hands it back to the registry.
+  if (!t.Merge(bar)) {
+    LogPrintf("CRD_Control::WalkInEx merge of %s error %d", carried, t.LastError);
+    return;
+  }
   RunMixMatch(t, 0);
   t.head.StateFlags = static_cast<uint16_t>(t.head.StateFlags & ~(1u << 1));
   t.SendOrders();

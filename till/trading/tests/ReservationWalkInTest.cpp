@@ -189,6 +189,53 @@ TEST_F(ReservationWalkInTest, AWalkInIsRefusedOrLeftToTheUsualOpening) {
   EXPECT_EQ(mw_.Requests(0, 0).size(), sent);
 }
 
+TEST_F(ReservationWalkInTest, ABillTakenToAFreeTableOfTheAreasIsMergedIntoTheWalkInsBill) {
+  Diary("");
+  Made(63, 104);
+  // A bill of table 8 (no reservation area) with two pints, refused at table 4 first, then taken in.
+  ASSERT_TRUE(OpenTable(8, -1, false, 2, false));
+  ASSERT_TRUE(CreateTran());
+  item5_def pint;
+  pint.PluID = 1001;
+  pint.Quantity = pint.QuantityOriginal = 2;
+  pint.SplitByD = pint.SplitByN = 1;
+  pint.Price = 520;
+  pint.Amount = 1040;
+  pint.ServerID = 7;
+  CurrentTran().AppendItem(pint);
+  CurrentTran().RecalcTotals();
+  const uint32_t eight = CurrentTran().head.TrnNo;
+  fake().Answer("NO");
+  EXPECT_FALSE(OpenTable(4, -1, false, 2, false));
+  EXPECT_EQ(Splits(4), 0);
+  CTransaction kept;
+  ASSERT_TRUE(Bill(8, kept));
+  EXPECT_EQ(kept.head.TrnNo, eight);
+  ASSERT_EQ(kept.ItemCount(), 1);
+  EXPECT_EQ(kept.GetItem(0)->PluID, 1001u);
+  ASSERT_TRUE(OpenTable(8, -1, false, 2, false));
+  ASSERT_EQ(CurrentTran().head.TrnNo, eight);
+  fake().Answer("YES");
+  ASSERT_TRUE(OpenTable(4, -1, false, 2, false)) << ::testing::PrintToString(Boxes());
+  CTransaction& t = CurrentTran();
+  ASSERT_TRUE(TranIsOpen());
+  EXPECT_EQ(t.head.TblNo, 4);
+  EXPECT_NE(t.head.TrnNo, eight);
+  EXPECT_EQ(t.ext.TableStatusId, 63u);
+  ASSERT_EQ(t.ItemCount(), 2);
+  EXPECT_EQ(t.GetItem(0)->PluID, 100000000060000ull);
+  EXPECT_EQ(t.GetItem(1)->PluID, 1001u);
+  EXPECT_EQ(t.GetItem(1)->MergedFrom, eight);
+  EXPECT_EQ(t.head.TotValue, 1040);
+  // Table 8's bill is closed, emptied into the walk-in's, and gone from the table.
+  EXPECT_EQ(Splits(8), 0);
+  CTransaction closed(brenlo::registry::TrnFilePath(eight));
+  ASSERT_TRUE(closed.Load());
+  EXPECT_TRUE(closed.head.StateFlags & trnflags::kClosed);
+  EXPECT_EQ(closed.ItemCount(), 0);
+  EXPECT_EQ(closed.head.SuppInfo1, t.head.TrnNo);
+}
+
 TEST_F(ReservationWalkInTest, ABookedBillMovesWhereTheDiaryAndTheSeatsLetIt) {
   Diary("");
   Current(BookingText(62, 4, {103}));
