@@ -2,13 +2,16 @@
 // program received through the middleware bridge (the worker thread, the bridge's buffer, the exchange
 // logs, the caller's poll of the bridge state) against a raw socket reading the same bytes into one
 // buffer; and the master's record of booked tables made for 999 tables (one till variable each, as its
-// start makes it) against 999 plain SQLite upserts of the same rows. The ratio is the counter "vs_plain".
+// start makes it) against 999 plain SQLite upserts of the same rows; and the receipt of a booking closed
+// with 16 bills of 1,000 items (its lines summed by product and unit price) against one plain pass summing
+// the same items' quantities per (PLU, price) in a hash map. The ratio is the counter "vs_plain".
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/net/TcpSocket.h"
@@ -18,6 +21,7 @@
 #include "till/interfaces/tools/RDPeer.h"
 #include "till/network/MasterState.h"
 #include "till/opdb/bench/BenchSite.h"
+#include "till/transaction/Transaction.h"
 
 namespace {
 
@@ -127,6 +131,65 @@ void BM_BookedTablesOf999(benchmark::State& state) {
   state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
 }
 BENCHMARK(BM_BookedTablesOf999)->Unit(benchmark::kMillisecond);
+
+constexpr int kBills = 16, kBillItems = 1000;
+
+// Item i of bill b: 500 products at two prices each (1,000 entries, the receipt's most), whole and half
+// quantities.
+item5_def ReceiptBenchItem(int b, int i) {
+  item5_def it;
+  it.PluID = 2000 + static_cast<uint64_t>((i * 7 + b) % 500);
+  it.Price = 250 + ((i / 500) % 2) * 100;
+  it.Quantity = it.QuantityOriginal = (i % 3 == 0) ? 1.5f : 1.0f;
+  it.SplitByD = it.SplitByN = 1;
+  it.Amount = static_cast<int32_t>(it.Price * it.Quantity);
+  it.ServerID = 1;
+  return it;
+}
+
+void BM_ReceiptInfoUpdate(benchmark::State& state) {
+  brenlo::opdb::BenchSite();
+  std::vector<CTransaction> bills(kBills);
+  std::vector<std::vector<item5_def>> items(kBills);
+  for (int b = 0; b < kBills; ++b) {
+    for (int i = 0; i < kBillItems; ++i) {
+      items[static_cast<size_t>(b)].push_back(ReceiptBenchItem(b, i));
+      bills[static_cast<size_t>(b)].AppendItem(items[static_cast<size_t>(b)].back());
+    }
+    if (bills[static_cast<size_t>(b)].ItemCount() != kBillItems) {
+      state.SkipWithError("a bill did not take its items");
+      return;
+    }
+  }
+  struct KeyHash {
+    size_t operator()(uint64_t k) const { return std::hash<uint64_t>()(k); }
+  };
+  double ours = 0, plain = 0;
+  size_t entries = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    CRD_Control::ReceiptLinesClear();
+    bool whole = true;
+    for (const CTransaction& bill : bills) whole = CRD_Control::ReceiptInfoUpdate(bill) && whole;
+    const auto t1 = Clock::now();
+    std::unordered_map<uint64_t, double, KeyHash> sums;
+    for (const std::vector<item5_def>& bill : items)
+      for (const item5_def& it : bill) sums[(it.PluID << 20) ^ static_cast<uint32_t>(it.Price)] += it.Quantity;
+    const auto t2 = Clock::now();
+    benchmark::DoNotOptimize(sums);
+    if (!whole) {
+      state.SkipWithError("the receipt refused its lines");
+      break;
+    }
+    entries = sums.size();
+    ours += std::chrono::duration<double>(t1 - t0).count();
+    plain += std::chrono::duration<double>(t2 - t1).count();
+  }
+  CRD_Control::ReceiptLinesClear();
+  state.counters["entries"] = static_cast<double>(entries);
+  state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
+}
+BENCHMARK(BM_ReceiptInfoUpdate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
