@@ -64,14 +64,25 @@ struct FileSlot {
   std::string diskPath;
   int32_t fileRecords = 0; // records the file holds or that were handed out
   int dataSlot = -1;       // index file: the slot of its table's data file, for record-number checks
-  // Data file: its bytes read whole at the first record read (a walk in key order reads its records
-  // in any order), kept equal to the file by every record write; empty when too big or not readable.
+  // The file's bytes read whole at the first record or node read (a walk in key order reads the data
+  // file's records in any order, and the index's nodes past what the page cache holds), kept equal
+  // to the file by every write; empty when too big or not readable.
   std::vector<unsigned char> image;
   bool imageRead = false;
   // Cursor.
   int16_t depth = 0;
   int32_t path[kPathDepth] = {};
   unsigned char curKey[kMaxKey + 1] = {};
+  // The leaf the cursor last took a key from, as read then, and the key's place in it: while nothing
+  // was written since (the engine's write count), a step along the leaf reads no node.
+  struct KeptLeaf {
+    int32_t node = 0;    // 0: none
+    uint64_t writes = 0;
+    int count = 0;
+    int at = 0;
+    unsigned char keys[kMaxEntries][kMaxKey] = {};
+    int32_t records[kMaxEntries] = {};
+  } leaf;
 };
 
 extern FileSlot g_Slots[kSlots];

@@ -280,9 +280,9 @@ int filClose(int slot) {
 
 namespace {
 
-constexpr long kImageMax = 64L << 20;   // a data file read whole only up to this size
+constexpr long kImageMax = 64L << 20;   // a file read whole only up to this size
 
-// The data file's bytes, read once; a file that cannot be read whole is read record by record.
+// The file's bytes, read once; a file that cannot be read whole is read record by record.
 void ReadImage(FileSlot& s) {
   s.imageRead = true;
   struct stat st {};
@@ -297,12 +297,10 @@ int recRead(int slot, int32_t n, void* buffer) {
   if (!Valid(slot) || n < 1) return 0;
   FileSlot& s = g_Slots[slot];
   const long at = kHeaderSize + long(n - 1) * s.recSize;
-  if (s.kind == kKindData) {
-    if (!s.imageRead) ReadImage(s);
-    if (at + s.recSize <= long(s.image.size())) {
-      std::memcpy(buffer, s.image.data() + at, size_t(s.recSize));
-      return s.recSize;
-    }
+  if (!s.imageRead) ReadImage(s);
+  if (at + s.recSize <= long(s.image.size())) {
+    std::memcpy(buffer, s.image.data() + at, size_t(s.recSize));
+    return s.recSize;
   }
   return ReadAt(s.fd, at, buffer, size_t(s.recSize)) ? s.recSize : 0;
 }

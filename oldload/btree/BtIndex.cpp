@@ -235,6 +235,38 @@ int32_t Take(FileSlot& s, const NodeEntry& e, unsigned char* out) {
   return e.record;
 }
 
+// Entry i of leaf n, read as N, becomes the cursor's key; the leaf is kept for the steps along it.
+int32_t TakeFromLeaf(FileSlot& s, int32_t n, const NodeBuf& N, int i, unsigned char* out) {
+  FileSlot::KeptLeaf& leaf = s.leaf;
+  leaf.node = n;
+  leaf.writes = WriteCount();
+  leaf.count = N.count;
+  leaf.at = i;
+  for (int j = 0; j < N.count; ++j) {
+    std::memcpy(leaf.keys[j], N.e[j].key, size_t(s.keyLen));
+    leaf.records[j] = N.e[j].record;
+  }
+  return Take(s, N.e[i], out);
+}
+
+// The step along the kept leaf, when the cursor stands on its key there and the neighbour in the
+// step's direction is in the same leaf and ordered after (or before) it; 0 when it does not apply.
+int32_t StepInLeaf(FileSlot& s, bool forward, unsigned char* out) {
+  FileSlot::KeptLeaf& leaf = s.leaf;
+  if (leaf.node == 0 || s.depth <= 0 || s.path[s.depth - 1] != leaf.node || leaf.writes != WriteCount()) return 0;
+  const int next = forward ? leaf.at + 1 : leaf.at - 1;
+  if (next < 0 || next >= leaf.count || std::memcmp(leaf.keys[leaf.at], s.curKey, size_t(s.keyLen)) != 0) return 0;
+  const int c = Order(s, leaf.keys[next], s.curKey);
+  if (forward ? c <= 0 : c >= 0) return 0;
+  leaf.at = next;
+  std::memcpy(s.curKey, leaf.keys[next], size_t(s.keyLen));
+  if (out) {
+    std::memcpy(out, leaf.keys[next], size_t(UserLen(s)));
+    out[UserLen(s)] = 0;
+  }
+  return leaf.records[next];
+}
+
 // From node n down its leftmost (or last) children to a leaf, pushing each; takes the leaf's first
 // (or last) entry.
 int32_t DownTo(int slot, int32_t n, bool last, unsigned char* out) {
@@ -243,7 +275,7 @@ int32_t DownTo(int slot, int32_t n, bool last, unsigned char* out) {
     NodeBuf N;
     if (!Push(s, n) || nodRead(slot, n, N) != 0 || N.count == 0) return -1;
     const int32_t child = last ? N.e[N.count - 1].child : N.left;
-    if (child == 0) return Take(s, N.e[last ? N.count - 1 : 0], out);
+    if (child == 0) return TakeFromLeaf(s, n, N, last ? N.count - 1 : 0, out);
     n = child;
   }
 }
@@ -267,6 +299,7 @@ int32_t Step(int slot, bool forward, unsigned char* out) {
     nodFreeAll();
     return r;
   }
+  if (const int32_t r = StepInLeaf(s, forward, out)) return r;
   int32_t result = -1;
   NodeBuf N;
   const int32_t top = s.path[s.depth - 1];
@@ -281,7 +314,7 @@ int32_t Step(int slot, bool forward, unsigned char* out) {
     if (child != 0) {
       result = DownTo(slot, child, false, out);
     } else if (i + 1 < N.count) {
-      result = Take(s, N.e[i + 1], out);
+      result = TakeFromLeaf(s, top, N, i + 1, out);
     } else {
       result = 0;
       for (--s.depth; s.depth > 0 && result == 0; --s.depth) {
@@ -309,7 +342,7 @@ int32_t Step(int slot, bool forward, unsigned char* out) {
     if (child != 0) {
       result = DownTo(slot, child, true, out);
     } else if (i > 0) {
-      result = Take(s, N.e[i - 1], out);
+      result = TakeFromLeaf(s, top, N, i - 1, out);
     } else {
       result = 0;
       for (--s.depth; s.depth > 0 && result == 0; --s.depth) {

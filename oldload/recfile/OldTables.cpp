@@ -79,6 +79,8 @@ RecTable MakeOldTable(OldTable which, const RecBase* base) {
       break;
     case OldTable::kCardLinks:
       t.compare = &CardCompare;
+      t.keyAt = 4;
+      t.keyBytes = kCardBytes;
       t.buildEntry = &CardBuild;
       t.recordSize = kCardLinkRecordSize;
       t.entrySize = 18;

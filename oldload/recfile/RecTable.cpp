@@ -40,15 +40,66 @@ bool Grow(RecTable& t) {
 }
 
 int ReadAt(uint32_t offset, void* record, RecTable& t) {
+  if (t.held && size_t(offset) + t.recordSize <= t.bytes.size()) {
+    std::memcpy(record, t.bytes.data() + offset, t.recordSize);
+    return kRecOk;
+  }
   if (!t.file || std::fseek(t.file, long(offset), SEEK_SET) != 0) return kRecSeek;
   if (std::fread(record, t.recordSize, 1, t.file) != 1) return kRecRead;
   return kRecOk;
 }
 
+// The held bytes follow a write at `offset` (a negative one is from the end: they are dropped).
+void Hold(long offset, const void* record, RecTable& t) {
+  if (!t.held) return;
+  const size_t end = size_t(offset) + t.recordSize;
+  if (offset < 0 || end > size_t(kRecHeldMax)) {
+    t.held = false;
+    std::vector<unsigned char>().swap(t.bytes);
+    return;
+  }
+  if (end > t.bytes.size()) t.bytes.resize(end, 0);
+  std::memcpy(t.bytes.data() + offset, record, t.recordSize);
+}
+
 int WriteAt(long offset, const void* record, RecTable& t) {
   if (!t.file || std::fseek(t.file, offset, offset < 0 ? SEEK_END : SEEK_SET) != 0) return kRecSeek;
-  if (std::fwrite(record, t.recordSize, 1, t.file) != 1 || std::fflush(t.file) != 0) return kRecRead;
-  return kRecOk;
+  const bool written = std::fwrite(record, t.recordSize, 1, t.file) == 1;
+  const bool flushed = std::fflush(t.file) == 0;
+  // What reached the file, or may have, is what the next read must see: the file itself when unsure.
+  if (written && flushed) {
+    Hold(offset, record, t);
+  } else {
+    t.held = false;
+    std::vector<unsigned char>().swap(t.bytes);
+  }
+  return written && flushed ? kRecOk : kRecRead;
+}
+
+int Compare(const void* a, const void* b, const RecTable& t) {
+  if (t.keyBytes == 0) return t.compare(a, b);
+  return std::memcmp(static_cast<const unsigned char*>(a) + t.keyAt, static_cast<const unsigned char*>(b) + t.keyAt, t.keyBytes);
+}
+
+// The entries' positions in the byte order of their keys, equal keys in file order: one stable
+// counting pass per key byte, the last byte first.
+void SortByKeyBytes(std::vector<uint32_t>& order, const RecTable& t) {
+  std::vector<uint32_t> other(order.size());
+  uint32_t* from = order.data();
+  uint32_t* to = other.data();
+  const size_t n = order.size();
+  const unsigned char* entries = t.index.data();
+  const size_t size = t.entrySize;
+  for (int b = int(t.keyBytes) - 1; b >= 0; --b) {
+    const unsigned char* key = entries + t.keyAt + b;
+    uint32_t count[257] = {};
+    for (size_t i = 0; i < n; ++i) ++count[key[size_t(from[i]) * size] + 1];
+    if (count[key[size_t(from[0]) * size] + 1] == n) continue;   // one value: the order stands
+    for (int v = 0; v < 256; ++v) count[v + 1] += count[v];
+    for (size_t i = 0; i < n; ++i) to[count[key[size_t(from[i]) * size]]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != order.data()) std::memcpy(order.data(), from, n * sizeof(uint32_t));
 }
 
 // Binary search: the matching entry, else the insertion point; `found` tells which.
@@ -56,7 +107,7 @@ uint32_t Search(const void* key, const RecTable& t, bool& found) {
   long lo = 0, hi = long(t.count) - 1;
   while (lo <= hi) {
     const long mid = (lo + hi) / 2;
-    const int c = t.compare(key, Entry(t, uint32_t(mid)));
+    const int c = Compare(key, Entry(t, uint32_t(mid)), t);
     if (c < 0)
       hi = mid - 1;
     else if (c > 0)
@@ -103,28 +154,52 @@ int rfOpen(RecTable& t) {
   } catch (const std::bad_alloc&) {
     return kRecNoMemory;
   }
-  std::vector<unsigned char> entry(t.entrySize);
-  uint32_t offset = 0;
+  // The file read whole: its records taken from memory here and by every later read.
+  long size = -1;
+  if (std::fseek(t.file, 0, SEEK_END) == 0) size = std::ftell(t.file);
   std::rewind(t.file);
-  while (std::fread(record.data(), t.recordSize, 1, t.file) == 1) {
-    if (!t.isInactive(record.data())) {
+  t.held = size >= 0 && size <= kRecHeldMax;
+  try {
+    t.bytes.resize(t.held ? size_t(size) : 0);
+  } catch (const std::bad_alloc&) {
+    t.held = false;
+  }
+  if (t.held && !t.bytes.empty() && std::fread(t.bytes.data(), t.bytes.size(), 1, t.file) != 1) t.held = false;
+  if (!t.held) std::vector<unsigned char>().swap(t.bytes);
+  std::rewind(t.file);
+  uint32_t offset = 0;
+  for (;;) {
+    const unsigned char* at;
+    if (t.held) {
+      if (size_t(offset) + t.recordSize > t.bytes.size()) break;
+      at = t.bytes.data() + offset;
+    } else {
+      if (std::fread(record.data(), t.recordSize, 1, t.file) != 1) break;
+      at = record.data();
+    }
+    if (!t.isInactive(at)) {
       if (!Grow(t)) {
         t.index.clear();
         t.count = 0;
         return kRecNoMemory;
       }
       std::memset(Entry(t, t.count), 0, t.entrySize);
-      t.buildEntry(Entry(t, t.count), record.data(), offset);
+      t.buildEntry(Entry(t, t.count), at, offset);
       ++t.count;
     }
     offset += t.recordSize;
   }
-  // Sort the entries through a table of positions (entries are plain bytes of any size).
+  // Sort the entries through a table of positions (entries are plain bytes of any size); equal keys
+  // keep the file's order.
   std::vector<uint32_t> order(t.count);
   for (uint32_t i = 0; i < t.count; ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&t](uint32_t a, uint32_t b) {
-    return t.compare(Entry(t, a), Entry(t, b)) < 0;
-  });
+  if (t.keyBytes != 0 && t.count > 1) {
+    SortByKeyBytes(order, t);
+  } else {
+    std::stable_sort(order.begin(), order.end(), [&t](uint32_t a, uint32_t b) {
+      return t.compare(Entry(t, a), Entry(t, b)) < 0;
+    });
+  }
   std::vector<unsigned char> sorted(t.index.size());
   for (uint32_t i = 0; i < t.count; ++i) std::memcpy(sorted.data() + size_t(i) * t.entrySize, Entry(t, order[i]), t.entrySize);
   t.index.swap(sorted);
@@ -136,6 +211,8 @@ void rfClose(RecTable& t) {
   if (t.file) std::fclose(t.file);
   t.file = nullptr;
   std::vector<unsigned char>().swap(t.index);
+  std::vector<unsigned char>().swap(t.bytes);
+  t.held = false;
   t.count = 0;
   t.current = -1;
   t.flags &= ~kRecLoaded;

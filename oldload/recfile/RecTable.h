@@ -44,6 +44,10 @@ struct RecTable {
   uint16_t recordSize = 0;
   uint16_t entrySize = 0;
   uint16_t initialCapacity = 0;
+  // Nonzero when compare is the plain byte order of the entry's bytes [keyAt, keyAt + keyBytes): the
+  // open then sorts by those bytes directly.
+  uint16_t keyAt = 0;
+  uint16_t keyBytes = 0;
   const char* fileName = nullptr;      // relative to the base ("DATA\SRVR.DAT")
   const RecBase* base = nullptr;
 
@@ -51,11 +55,16 @@ struct RecTable {
   FILE* file = nullptr;
   uint32_t count = 0;                  // entries in use
   std::vector<unsigned char> index;    // count entries, sorted by compare; its size is the capacity
+  // The file's bytes as read at open, kept equal to the file by every write through the table: a
+  // record is read from here (a file bigger than kRecHeldMax is read from the file).
+  std::vector<unsigned char> bytes;
+  bool held = false;
   long current = -1;                   // position of the current entry, -1 none
   unsigned flags = 0;                  // bit 0: loaded
 };
 
 inline constexpr unsigned kRecLoaded = 1;
+inline constexpr long kRecHeldMax = 16L << 20;
 
 int rfOpen(RecTable& t);
 void rfClose(RecTable& t);

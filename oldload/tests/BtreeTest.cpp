@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,70 @@ TEST_F(BtreeTest, ASelectBeforeEachStepGoesOnFromTheCurrentRecord) {
     }
     EXPECT_EQ(rest, c.rest) << c.what;
   }
+}
+
+// Steps along a tree of three levels opened again from its files, forward and back in random runs,
+// with records added and the current one deleted between steps: every step lands where a sorted set
+// says, at the ends the walk stays on the last (or first) record.
+TEST_F(BtreeTest, StepsBothWaysWithWritesBetweenFollowASortedSet) {
+  const int made = Table();
+  ASSERT_GT(made, 0);
+  std::set<std::string> model;
+  std::mt19937 rng(131);
+  auto key = [&rng] {
+    char k[8];
+    std::snprintf(k, sizeof k, "%04u", unsigned(rng() % 9000));
+    return std::string(k);
+  };
+  while (model.size() < 3000) {
+    const std::string k = key();
+    if (model.insert(k).second) {
+      ASSERT_EQ(bt::btAdd(made, Rec(k.c_str()).data()), 1);
+    }
+  }
+  ASSERT_EQ(bt::btClose(made), 1);
+  const int h = bt::btOpen(base_);
+  ASSERT_GT(h, 0);
+  std::vector<unsigned char> r(30);
+  auto current = [&r] { return std::string(reinterpret_cast<char*>(r.data()), 4); };
+  ASSERT_EQ(bt::btStart(h, r.data()), 1);
+  auto it = model.begin();
+  ASSERT_EQ(current(), *it);
+  for (int step = 0; step < 20000; ++step) {
+    const uint32_t what = rng() % 100;
+    if (what < 3) {
+      // a record added elsewhere, the cursor put back on the current record
+      const std::string k = key();
+      if (model.count(k)) continue;
+      const int32_t was = bt::btCurrent(h, nullptr);
+      ASSERT_EQ(bt::btAdd(h, Rec(k.c_str()).data()), 1) << step;
+      ASSERT_EQ(bt::btGoto(h, was), 1) << step;
+      model.insert(k);
+      continue;
+    }
+    if (what < 5 && model.size() > 1) {
+      // the current record deleted: the next one (or the last) becomes current
+      ASSERT_EQ(bt::btDelete(h), 1) << step;
+      it = model.erase(it);
+      if (it == model.end()) it = std::prev(model.end());
+      ASSERT_GT(bt::btCurrent(h, r.data()), 0) << step;
+      ASSERT_EQ(current(), *it) << step;
+      continue;
+    }
+    const bool forward = (step / 37) % 2 == 0 ? what < 80 : what < 25;   // long runs each way
+    ASSERT_EQ(forward ? bt::btNext(h, r.data()) : bt::btPrev(h, r.data()), 1) << step;
+    if (forward && std::next(it) == model.end()) {
+      EXPECT_EQ(bt::btStatus(), -1) << step;
+    } else if (!forward && it == model.begin()) {
+      EXPECT_EQ(bt::btStatus(), -2) << step;
+    } else {
+      it = forward ? std::next(it) : std::prev(it);
+      EXPECT_EQ(bt::btStatus(), -3) << step;
+    }
+    ASSERT_EQ(current(), *it) << step << (forward ? " next" : " prev");
+  }
+  EXPECT_EQ(bt::btCount(h), int32_t(model.size()));
+  EXPECT_EQ(bt::idxCheck(bt::btIndexSlot(h, 0)), "");
 }
 
 // The data file is read whole at its first record read: records rewritten, freed and taken again from

@@ -2,8 +2,10 @@
 // writes in place and appended, deletes marked in place, the change marker, the 16-bit count limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -251,6 +253,78 @@ TEST(OldTables, DescriptorsAndCardNumbers) {
   ol::rfKeyOf(b, eb, cards2);
   EXPECT_LT(cards2.compare(ea, eb), 0);
   EXPECT_GT(cards2.compare(eb, ea), 0);
+}
+
+// Card links sort by their packed bytes: the order of a plain stable sort (equal cards in file order,
+// deleted and foreign records left out) whatever bytes the cards share, and every record read back
+// as the file holds it, also after writes in place, appends over a torn tail and deletes.
+TEST(CardLinkTable, OrderIsAStableSortOfThePackedCardsAndReadsFollowWrites) {
+  struct Case {
+    const char* what;
+    int records;
+    int distinctBytes;   // how many values each card byte takes: few make long runs of equal bytes
+    bool tornTail;
+  } cases[] = {{"empty", 0, 256, false},   {"one", 1, 256, false},       {"random", 3000, 256, false},
+               {"equal cards", 500, 1, false}, {"few values", 2000, 2, true}, {"torn tail", 40, 3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    brenlo::paths::TempRoot root;
+    ol::RecBase base{root.Root()};
+    ol::RecTable cards = ol::MakeOldTable(ol::OldTable::kCardLinks, &base);
+    std::mt19937 rng(uint32_t(c.records * 7 + c.distinctBytes));
+    std::string file;
+    for (int i = 0; i < c.records; ++i) {
+      std::string r(ol::kCardLinkRecordSize, '\0');
+      const uint32_t kind = rng() % 10;
+      std::memcpy(&r[0], kind == 0 ? "ZZ" : kind == 1 ? "xy" : "1A", 2);
+      for (int b = 2; b < 12; ++b) r[size_t(b)] = char(rng() % uint32_t(c.distinctBytes) * (256 / c.distinctBytes));
+      const int16_t value = int16_t(i);
+      std::memcpy(&r[12], &value, 2);
+      file += r;
+    }
+    if (c.tornTail) file += "1A\x01\x02";
+    root.Write("DATA/CCTAB.DAT", file);
+
+    // The expected walk: live records in file order, stably sorted by the packed card.
+    std::vector<std::string> expected;
+    for (size_t at = 0; at + ol::kCardLinkRecordSize <= file.size(); at += ol::kCardLinkRecordSize)
+      if (file.compare(at, 2, "1A") == 0) expected.push_back(file.substr(at, ol::kCardLinkRecordSize));
+    std::stable_sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+      return std::memcmp(a.data() + 2, b.data() + 2, ol::kCardBytes) < 0;
+    });
+    auto walk = [&cards] {
+      std::vector<std::string> seen;
+      std::string r(ol::kCardLinkRecordSize, '\0');
+      for (int rc = ol::rfFirst(r.data(), cards); rc == 0; rc = ol::rfNext(r.data(), cards)) seen.push_back(r);
+      return seen;
+    };
+    ASSERT_EQ(ol::rfOpen(cards), 0);
+    EXPECT_EQ(walk(), expected);
+
+    // A write in place, an append (over the torn tail when there is one) and a delete: the walk and a
+    // fresh open agree with each other and with the file.
+    std::string update = expected.empty() ? std::string(ol::kCardLinkRecordSize, '\0') : expected.back();
+    std::memcpy(&update[0], "1A", 2);
+    const int16_t changed = 31000;
+    std::memcpy(&update[12], &changed, 2);
+    ASSERT_EQ(ol::rfWrite(update.data(), cards), 0);
+    std::string added(ol::kCardLinkRecordSize, '\0');
+    std::memcpy(&added[0], "1A", 2);
+    for (int b = 2; b < 12; ++b) added[size_t(b)] = char(0xEE);
+    ASSERT_EQ(ol::rfWrite(added.data(), cards), 0);
+    if (expected.size() > 1) {
+      std::string gone = expected.front();
+      ASSERT_EQ(ol::rfDelete(gone.data(), cards), 0);
+    }
+    const std::vector<std::string> afterWrites = walk();
+    ol::rfClose(cards);
+    const std::string onDisk = root.Read("DATA/CCTAB.DAT");
+    EXPECT_EQ(onDisk.size() % ol::kCardLinkRecordSize, 0u);
+    ASSERT_EQ(ol::rfOpen(cards), 0);
+    EXPECT_EQ(walk(), afterWrites);
+    EXPECT_NE(std::find(afterWrites.begin(), afterWrites.end(), added), afterWrites.end());
+    ol::rfClose(cards);
+  }
 }
 
 }  // namespace
