@@ -407,6 +407,22 @@ int OpenLocked(const std::string& path, int flags, mode_t mode, bool wait, int* 
 
 }  // namespace
 
+int AppendLocked(const std::string& path, const void* data, size_t size, unsigned newFileMode) {
+  int error = 0;
+  const int fd = OpenLocked(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, newFileMode, true, &error);
+  if (fd < 0) return error;
+  struct stat st{};
+  // Narrowed first: a file that cannot be narrowed takes nothing.
+  if (::fstat(fd, &st) != 0 || ((st.st_mode & 077) != 0 && ::fchmod(fd, st.st_mode & 07700) != 0)) {
+    error = errno;
+  } else if (!WriteAll(fd, static_cast<const uint8_t*>(data), size)) {
+    error = errno;
+    if (::ftruncate(fd, st.st_size) != 0) error = errno;
+  }
+  ::close(fd);   // closing releases the lock
+  return error;
+}
+
 FileLock::~FileLock() { Unlock(); }
 
 bool FileLock::Lock(const std::string& path, bool wait, int* error) {

@@ -108,6 +108,12 @@ bool FactsOf(const std::string& path, FileFacts& facts);
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, int* error = nullptr,
                    size_t maxSize = SIZE_MAX, FileStamp* stamp = nullptr);
 
+// Appends size bytes to path under the file's own exclusive lock (FileLock's, waited for), making the
+// file with newFileMode when missing and narrowing a file readable by others to its owner: a reader
+// that takes the lock sees the bytes all or none, and a write that fails half way is cut off again, so
+// the file holds what it held before. No sync. 0, or the errno of the step that failed.
+int AppendLocked(const std::string& path, const void* data, size_t size, unsigned newFileMode = 0600);
+
 // Gives the file `from` the name `to`, replacing a file of that name; false when it cannot.
 bool MoveFile(const std::string& from, const std::string& to);
 // Gives the file `from` the name `to` only when no file has that name yet: false, with errno EEXIST,

@@ -117,9 +117,12 @@ bool ListRegular(const std::string& folder, const std::string& pattern, bool wit
     const std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     if (!NameMatches(pattern, name)) continue;
-    if (!withTime && e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) {   // the entry tells its type
-      if (e->d_type == DT_REG) found(name, 0);
-      continue;
+    if (e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) {   // the entry tells its type
+      if (e->d_type != DT_REG) continue;
+      if (!withTime) {
+        found(name, 0);
+        continue;
+      }
     }
     struct stat st;
     const std::string full = folder + "/" + name;

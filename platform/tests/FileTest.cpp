@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -74,6 +75,54 @@ TEST_F(FileTest, InPlaceWriteLeavesOnlyTheWholeFile) {
   EXPECT_EQ(ModeOf(path), 0600u);
   EXPECT_EQ(FolderNames(root_.Root()), std::vector<std::string>{"W.TMP"});
   EXPECT_EQ(brenlo::file::WriteFileInPlace(root_.Path("NONE/W.TMP"), "x", 1).error, ENOENT);
+}
+
+// An append under the file's lock: a new file gets the mode asked for it, a file readable by others is
+// narrowed to its owner, a write that fails half way (the disk full) leaves the file as it was, and a
+// missing folder is the error. While another holds the lock the append waits for it.
+TEST_F(FileTest, AppendLockedAddsAllOrNothingUnderTheLock) {
+  struct Case {
+    const char* name;
+    const char* before;   // nullptr: no file yet
+    unsigned modeBefore;
+    long long failAfter;  // bytes the disk takes, -1 all
+    int error;
+    const char* after;
+    unsigned modeAfter;
+  };
+  const Case cases[] = {
+      {"new file", nullptr, 0, -1, 0, "segment", 0600},
+      {"appended", "old;", 0600, -1, 0, "old;segment", 0600},
+      {"narrowed to its owner", "old;", 0644, -1, 0, "old;segment", 0600},
+      {"disk full half way", "old;", 0600, 3, ENOSPC, "old;", 0600},
+      {"disk full at once", nullptr, 0, 0, ENOSPC, "", 0600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = root_.Path("UPD.SQL");
+    std::filesystem::remove(path);
+    if (c.before) {
+      root_.Write("UPD.SQL", c.before);
+      ASSERT_EQ(::chmod(path.c_str(), c.modeBefore), 0);
+    }
+    brenlo::file::SetWriteFailureForTest(c.failAfter, ENOSPC);
+    EXPECT_EQ(brenlo::file::AppendLocked(path, "segment", 7, 0600), c.error);
+    brenlo::file::SetWriteFailureForTest(-1, 0);
+    EXPECT_EQ(root_.Read("UPD.SQL"), c.after);
+    EXPECT_EQ(ModeOf(path), c.modeAfter);
+  }
+  EXPECT_EQ(brenlo::file::AppendLocked(root_.Path("NONE/UPD.SQL"), "x", 1), ENOENT);
+
+  FileLock held;
+  ASSERT_TRUE(held.Lock(root_.Path("UPD.SQL"), false));
+  std::atomic<bool> appended{false};
+  std::thread other([&] { appended = brenlo::file::AppendLocked(root_.Path("UPD.SQL"), "+", 1) == 0; });
+  for (int i = 0; i < 20 && !appended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(appended) << "the append waits for the lock";
+  held.Unlock();
+  other.join();
+  EXPECT_TRUE(appended);
+  EXPECT_EQ(root_.Read("UPD.SQL"), "+");
 }
 
 // A replaced file keeps its owner and group where the writer may give them (an administrator may).

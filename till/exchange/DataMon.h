@@ -146,8 +146,13 @@ class CDataMon {
   uint8_t slaveOff_[256] = {};
   bool slaveOffAny_ = false;
   std::string lastPending_;
-  // Inbox files some outboxes could not take yet: the tills that already have them.
-  std::map<std::string, std::bitset<256>> delivered_;
+  // Inbox files some outboxes could not take yet: the tills that already have them (and for a script,
+  // the tag of the version being handed out).
+  struct Delivery {
+    std::string tag;
+    std::bitset<256> done;
+  };
+  std::map<std::string, Delivery> delivered_;
 };
 
 // The reload flags a script sets, read and cleared by ReloadChanged on a trading thread.

@@ -2,6 +2,7 @@
 // poll of their outbox, the counters of the status exchange and the full configuration script.
 #include <algorithm>
 #include <bitset>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -74,49 +75,61 @@ bool HoldsLine(const std::string& path, const std::string& wanted) {
   return std::find(lines.begin(), lines.end(), wanted) != lines.end();
 }
 
-// Adds the script's lines, its tag and "--ENDSEGMENT" to an outbox's update file while holding its
-// lock, so that the fetching till never renames it half written. The file is written whole under a
-// temporary name and renamed: a kill leaves the segment in it whole or not at all. A segment of the
-// tag already there (in the file, or in "UPD.SQM" that the till is fetching) is not added again.
-bool AppendSegment(const std::string& path, const std::vector<std::string>& lines, const std::string& tag) {
-  brenlo::file::FileLock lock;
-  if (!lock.Lock(path, true)) return false;
+// Whether an outbox's update file already holds the segment of a tag, or "UPD.SQM" that the till is
+// fetching does: asked only of a hand-out that an earlier run of the monitor began.
+bool OutboxHolds(const std::string& path, const std::string& tag) {
   std::string fetching = path;
   fetching.back() = 'M';
-  if (HoldsLine(path, tag) || HoldsLine(fetching, tag)) return true;
-  std::vector<std::string> all;
-  if (brenlo::file::IsRegularFile(path) && !brenlo::text::ReadLines(path, all)) return false;
-  all.insert(all.end(), lines.begin(), lines.end());
-  all.push_back(tag);
-  all.push_back("--ENDSEGMENT");
-  // The scripts hold the servers' passwords and the customers: for the till's user alone.
-  return brenlo::text::WriteTextFileAtomic(path, all, 0600) && brenlo::file::FileNarrowToOwner(path) >= 0;
+  return HoldsLine(path, tag) || HoldsLine(fetching, tag);
 }
 
-// The durable record of a script's hand-out, "Handout\<name>" in the distribution folder: its tag,
-// then the number of each till whose outbox took it. A record of another tag (an earlier script of the
-// name) counts for nothing.
+// A script's segment as the outboxes take it: its lines, its tag and "--ENDSEGMENT".
+std::string SegmentOf(const std::vector<std::string>& lines, const std::string& tag) {
+  std::string segment;
+  for (const std::string& line : lines) segment.append(line).append("\r\n");
+  return segment.append(tag).append("\r\n--ENDSEGMENT\r\n");
+}
+
+// Appends a segment to an outbox's update file under its lock, so that the fetching till never takes
+// it half written; a write that fails leaves the file as it was. The scripts hold the servers'
+// passwords and the customers: the file is for the till's user alone. A missing outbox folder is made.
+bool AppendSegment(const std::string& folder, const std::string& segment) {
+  const std::string path = folder + "/UPD.SQL";
+  int error = brenlo::file::AppendLocked(path, segment.data(), segment.size(), 0600);
+  if (error == ENOENT) {
+    brenlo::paths::MakeDirs(folder);
+    error = brenlo::file::AppendLocked(path, segment.data(), segment.size(), 0600);
+  }
+  return error == 0;
+}
+
+// The record of a script's hand-out, "Handout\<name>" in the distribution folder: its tag, then the
+// number of each till whose outbox took it. It is written with the tag alone before the first outbox
+// takes the script, and with the tills after a pass that left some outboxes out: a record of the tag
+// found by a monitor that did not write it tells of a hand-out that a run ended, whose outboxes not on
+// record are then looked at. A record of another tag (an earlier script of the name) counts for nothing.
 std::string HandOutRecordPath(const std::string& distFolder, const std::string& name) {
   return distFolder + "/Handout/" + name;
 }
 
-std::bitset<256> HandOutRead(const std::string& record, const std::string& tag) {
-  std::bitset<256> done;
+bool HandOutRead(const std::string& record, const std::string& tag, std::bitset<256>& done) {
   std::vector<std::string> lines;
-  if (!brenlo::text::ReadLines(record, lines) || lines.empty() || lines[0] != tag) return done;
+  if (!brenlo::text::ReadLines(record, lines) || lines.empty() || lines[0] != tag) return false;
   for (size_t i = 1; i < lines.size(); ++i) {
     long long till = 0;
     if (brenlo::text::ParseInt(lines[i], till) && till >= 0 && till < 256) done[static_cast<size_t>(till)] = true;
   }
-  return done;
+  return true;
 }
 
+// Written whole or not at all, without a sync: the outboxes' appends are not synced either.
 bool HandOutWrite(const std::string& record, const std::string& tag, const std::bitset<256>& done) {
   std::vector<std::string> lines{tag};
   for (size_t t = 0; t < done.size(); ++t)
     if (done[t]) lines.push_back(std::to_string(t));
+  if (brenlo::text::WriteTextFileAtomic(record, lines, 0, false)) return true;
   brenlo::paths::MakeDirs(record.substr(0, record.find_last_of('/')));
-  return brenlo::text::WriteTextFileAtomic(record, lines);
+  return brenlo::text::WriteTextFileAtomic(record, lines, 0, false);
 }
 
 bool NetStopping() { return !brenlo::network::TheYQNet().Running(); }
@@ -150,7 +163,7 @@ std::vector<std::string> ListOnMaster(int source, const std::string& pattern) {
 void CDataMon::PollNow(int respectOffList) {
   if (!ThisIsDataMaster()) return;
   std::vector<std::string> names;
-  brenlo::file::FileList(distFolder, "*", [&](const std::string& name, uint32_t) { names.push_back(name); });
+  brenlo::file::FileNames(distFolder, "*", [&](const std::string& name) { names.push_back(name); });
   if (names.empty()) return;
   // The tills that take files: all but this one and the proxy tills (the master works for those), read
   // again a minute later or when a script changed the till settings.
@@ -164,7 +177,8 @@ void CDataMon::PollNow(int respectOffList) {
   for (const std::string& name : names) {
     if (Stopping()) return;
     const std::string path = distFolder + "/" + name;
-    std::bitset<256>& done = delivered_[name];
+    Delivery& handOut = delivered_[name];
+    std::bitset<256>& done = handOut.done;
     bool all = true;
     if (!HasExtension(name, ".SQL")) {
       const bool image = IsImageName(name) && name.compare(0, 4, "YQX_") != 0;
@@ -197,14 +211,23 @@ void CDataMon::PollNow(int respectOffList) {
       // What the outboxes took is on record: a restart neither skips nor doubles one.
       const std::string tag = HandOutTag(name, path);
       const std::string record = HandOutRecordPath(distFolder, name);
-      done |= HandOutRead(record, tag);
+      bool begunBefore = false;   // by an earlier run of the monitor, which a kill may have ended
+      if (handOut.tag != tag) {
+        handOut.tag = tag;
+        done.reset();
+        begunBefore = HandOutRead(record, tag, done);
+        if (!begunBefore && !HandOutWrite(record, tag, done)) {
+          LogPrintf("PollNow: hand-out of %s not recorded", name.c_str());
+          delivered_.erase(name);
+          continue;   // the next cycle tries again
+        }
+      }
+      const std::string segment = SegmentOf(lines, tag);
       for (int t = TillLow; t <= TillHigh && t <= 255; ++t) {
         if (!takers[t] || (respectOffList && !SlaveUpdateAllowed(t)) || done[t]) continue;
         const std::string folder = distFolder + Format("/Till%03d", t);
-        if (!brenlo::paths::FileExists(folder)) brenlo::paths::MakeDirs(folder);
-        if (AppendSegment(folder + "/UPD.SQL", lines, tag)) {
+        if ((begunBefore && OutboxHolds(folder + "/UPD.SQL", tag)) || AppendSegment(folder, segment)) {
           done[t] = true;
-          if (!HandOutWrite(record, tag, done)) LogPrintf("PollNow: hand-out of %s not recorded", name.c_str());
           NextCount(tillCounter[t]);
         } else {
           LogPrintf("PollNow open fail 10 (%d)", t);
@@ -213,10 +236,11 @@ void CDataMon::PollNow(int respectOffList) {
       }
       // The tills of the off list take it at the hand-out to all.
       if (respectOffList && slaveOffAny_) all = false;
+      if (!all && !HandOutWrite(record, tag, done)) LogPrintf("PollNow: hand-out of %s not recorded", name.c_str());
     }
     if (!all) continue;   // kept until every outbox took it
+    // The script goes before its record: a script without a record is one no outbox took.
     brenlo::file::FileRemove(path);
-    brenlo::file::SyncFolderOf(path);
     brenlo::file::FileRemove(HandOutRecordPath(distFolder, name));
     delivered_.erase(name);
   }

@@ -3,20 +3,26 @@
 //   the whole script), against the same rows inserted through a plain SQLite prepared statement in one
 //   transaction, in the same durability mode (WAL, synchronous NORMAL);
 // - CDataMon::PollNow handing one script to 254 outboxes (each appended under its lock, counted), against
-//   plain appends of the same text to 254 files.
-// Each pair runs side by side, so that both meet the same load of the machine; the ratios are printed.
+//   plain appends of the same text to 254 files (each opened for appending, locked, written, narrowed to
+//   its owner, unlocked and closed).
+// Each pair runs side by side, so that both meet the same load of the machine (PollNow's passes and the
+// limit's in turn); the ratios are printed as the lines scripts/demo speed gathers.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include "db/KWDB8.h"
 #include "platform/paths/Paths.h"
+#include "platform/testkit/BenchRatio.h"
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
@@ -113,79 +119,77 @@ void BM_ExecSQLTransactionMode(benchmark::State& state) {
     if (site.mon->ExecSQL(site.script) != 1) state.SkipWithError("ExecSQL failed");
 }
 
-// The same script text appended to each outbox folder's file, opened and closed for each.
-void BM_PlainAppends(benchmark::State& state) {
-  Site& site = TheSite();
-  const std::string text = "UPDATE Products SET Price1=9.99 WHERE PLU=1001\r\n--->GO\r\n--ENDSEGMENT\r\n";
-  const std::string base = site.root + "/Plain";
-  for (int t = 2; t <= kOutboxes + 1; ++t) std::filesystem::create_directories(base + brenlo::text::Format("/Till%03d", t));
-  for (auto _ : state) {
-    for (int t = 2; t <= kOutboxes + 1; ++t) {
-      FILE* f = std::fopen((base + brenlo::text::Format("/Till%03d/UPD.SQL", t)).c_str(), "ab");
-      if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size()) state.SkipWithError("append failed");
-      if (f) std::fclose(f);
-    }
+// One pass of the plain limit: the segment appended to each outbox folder's file as an outbox takes it,
+// opened for appending, locked, written, made the owner's alone, unlocked and closed.
+bool PlainAppends(const std::string& base, const std::string& text) {
+  bool ok = true;
+  for (int t = 2; t <= kOutboxes + 1; ++t) {
+    const std::string path = base + brenlo::text::Format("/Till%03d/UPD.SQL", t);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+        ::fchmod(fd, 0600) != 0 || ::flock(fd, LOCK_UN) != 0)
+      ok = false;
+    if (fd >= 0) ::close(fd);
   }
+  return ok;
 }
 
-void BM_PollNow(benchmark::State& state) {
+// PollNow's passes and the limit's in turn, so that both meet the same load; each side's mean per pass.
+void BM_PollNowBesidePlainAppends(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
   Site& site = TheSite();
   const std::string inbox = site.mon->distFolder + "/P.SQL";
-  for (auto _ : state) {
-    state.PauseTiming();
+  auto script = [&] {
     brenlo::text::TextFileWriter out;
     out.Open(inbox, false);
     out.WriteLine("UPDATE Products SET Price1=9.99 WHERE PLU=1001");
     out.WriteLine("--->GO");
     out.Close();
-    state.ResumeTiming();
+  };
+  const std::string text = "UPDATE Products SET Price1=9.99 WHERE PLU=1001\r\n--->GO\r\n--ENDSEGMENT\r\n";
+  const std::string base = site.root + "/Plain";
+  for (int t = 2; t <= kOutboxes + 1; ++t) std::filesystem::create_directories(base + brenlo::text::Format("/Till%03d", t));
+  // The monitor's first pass reads which tills take files (kept for a minute): outside the timing, as
+  // the limit's folders are made outside it.
+  script();
+  site.mon->PollNow(0);
+  double poll = 0, plain = 0;
+  for (auto _ : state) {
+    script();
+    const auto t0 = Clock::now();
     site.mon->PollNow(0);
+    const auto t1 = Clock::now();
+    if (!PlainAppends(base, text)) state.SkipWithError("append failed");
+    const auto t2 = Clock::now();
+    poll += std::chrono::duration<double>(t1 - t0).count();
+    plain += std::chrono::duration<double>(t2 - t1).count();
+    if (brenlo::paths::FileExists(inbox)) {
+      state.SkipWithError("the script was not handed out");
+      break;
+    }
   }
-  if (brenlo::paths::FileExists(inbox)) state.SkipWithError("the script was not handed out");
+  const double n = state.iterations() ? static_cast<double>(state.iterations()) : 1;
+  state.counters["poll_s"] = poll / n;
+  state.counters["plain_s"] = plain / n;
 }
 
 BENCHMARK(BM_PlainSqliteOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ExecSQLTransactionMode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_PlainAppends)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
-BENCHMARK(BM_PollNow)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
-
-// The usual table, then each pair's ratio: the plain limit's time over the monitor's (1 is as fast as
-// the limit), by elapsed and by processor time.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) times_[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-  }
-  void Summary() const {
-    Pair("ExecSQL of 50,000 rows", "BM_ExecSQLTransactionMode", "BM_PlainSqliteOneTransaction");
-    Pair("PollNow into 254 outboxes", "BM_PollNow", "BM_PlainAppends");
-  }
-
- private:
-  void Pair(const char* what, const char* mine, const char* plain) const {
-    const auto m = Find(mine), p = Find(plain);
-    if (m.first <= 0 || p.first <= 0) return;
-    std::printf("%s: at %.2f of the plain limit (elapsed), %.2f (processor time)\n", what, p.first / m.first,
-                m.second > 0 ? p.second / m.second : 0.0);
-  }
-  std::pair<double, double> Find(const std::string& prefix) const {
-    for (const auto& [name, t] : times_)
-      if (name.rfind(prefix, 0) == 0) return t;
-    return {0, 0};
-  }
-  std::map<std::string, std::pair<double, double>> times_;
-};
+BENCHMARK(BM_PollNowBesidePlainAppends)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Summary();
+  using brenlo::bench::Figure;
+  using brenlo::bench::Pair;
+  const int rc = brenlo::bench::RatioMain(
+      argc, argv,
+      {Pair{"data monitor ExecSQL of a 50,000-row script, one transaction", Figure("BM_ExecSQLTransactionMode"),
+            Figure("BM_PlainSqliteOneTransaction"), 0.8},
+       brenlo::bench::InOneRun("data monitor PollNow into 254 outboxes", "BM_PollNowBesidePlainAppends", "poll_s",
+                               "plain_s", 0.8)});
   brenlo::exchange::DataMonRelease();
   DBClose();
   std::filesystem::remove_all(TheSite().root);
-  return 0;
+  return rc;
 }

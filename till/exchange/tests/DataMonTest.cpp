@@ -454,13 +454,13 @@ TEST_F(DataMonTest, AScriptThatRanBeforeItsHandOutIsHandedOutNotRunAgain) {
   EXPECT_FALSE(Exists("INRejects/D.SQP") || Exists("INRejects/D.SQL"));
 }
 
-// The hand-out to the outboxes is recorded as it goes: a monitor killed half way (some outboxes
-// have the script, others not; the record of the last one cut; that till fetching its file) and
-// started again gives each outbox the script once.
+// The hand-out to the outboxes is on record from before the first outbox takes it: a monitor killed
+// half way (some outboxes have the script, others not; the record still without them; a till fetching
+// its file) and started again gives each outbox the script once.
 TEST_F(DataMonTest, AHandOutCutShortGivesEachOutboxTheScriptOnce) {
   struct Case {
     const char* name;
-    bool recordCut;     // the kill came between an outbox's segment and its record
+    bool recordCut;     // the kill came between the outboxes' segments and the pass's record of them
     bool fetching;      // till 1 had renamed its update file for fetching (UPD.SQM) meanwhile
   };
   const Case cases[] = {{"recorded", false, false}, {"record cut", true, false}, {"record cut, fetching", true, true}};
@@ -471,7 +471,11 @@ TEST_F(DataMonTest, AHandOutCutShortGivesEachOutboxTheScriptOnce) {
     Script("DistSQL/A.SQL", {"UPDATE Products SET Price1=1.50", "--->GO"});
     mon_->PollNow(0);
     ASSERT_TRUE(Exists("DistSQL/A.SQL"));
-    if (c.recordCut) std::filesystem::remove_all(root_->Path("DistSQL/Handout"));
+    if (c.recordCut) {
+      const std::string record = root_->Read("DistSQL/Handout/A.SQL");
+      ASSERT_NE(record.find("\r\n"), std::string::npos) << record;
+      root_->Write("DistSQL/Handout/A.SQL", record.substr(0, record.find("\r\n") + 2));   // its tag alone
+    }
     if (c.fetching)
       std::filesystem::rename(root_->Path("DistSQL/Till001/UPD.SQL"), root_->Path("DistSQL/Till001/UPD.SQM"));
     DataMonRelease();
@@ -489,6 +493,30 @@ TEST_F(DataMonTest, AHandOutCutShortGivesEachOutboxTheScriptOnce) {
       EXPECT_EQ(Outbox(std::string("DistSQL/") + till + "/UPD.SQL"), segment) << till;
     std::filesystem::remove_all(root_->Path("DistSQL"));
   }
+}
+
+// A script replaced by a newer one of its name while an outbox still waits for it: every outbox takes
+// the newer one, those that took the first as well as the one that waited; and an outbox whose update
+// file cannot be written takes nothing of it, then the whole segment once it can.
+TEST_F(DataMonTest, AScriptReplacedWhileAnOutboxWaitsGoesToEveryOutbox) {
+  std::filesystem::create_directories(root_->Path("DistSQL/Till002/UPD.SQL"));
+  Script("DistSQL/A.SQL", {"UPDATE Products SET Price1=1.50", "--->GO"});
+  mon_->PollNow(0);
+  ASSERT_TRUE(Exists("DistSQL/A.SQL"));
+  EXPECT_EQ(LogCount("PollNow open fail 10 (2)"), 1);
+  Script("DistSQL/A.NEW", {"UPDATE Products SET Price1=2.50", "--->GO"});
+  std::filesystem::rename(root_->Path("DistSQL/A.NEW"), root_->Path("DistSQL/A.SQL"));
+  std::filesystem::remove(root_->Path("DistSQL/Till002/UPD.SQL"));
+  mon_->PollNow(0);
+  EXPECT_FALSE(Exists("DistSQL/A.SQL"));
+  EXPECT_FALSE(Exists("DistSQL/Handout/A.SQL"));
+  const std::string first = "UPDATE Products SET Price1=1.50\r\n--->GO\r\n--ENDSEGMENT\r\n";
+  const std::string second = "UPDATE Products SET Price1=2.50\r\n--->GO\r\n--ENDSEGMENT\r\n";
+  EXPECT_EQ(Outbox("DistSQL/Till001/UPD.SQL"), first + second);
+  EXPECT_EQ(Outbox("DistSQL/Till002/UPD.SQL"), second);
+  EXPECT_EQ(Outbox("DistSQL/Till004/UPD.SQL"), first + second);
+  EXPECT_FALSE(Exists("DistSQL/Till003/UPD.SQL")) << "the master takes none";
+  std::filesystem::remove_all(root_->Path("DistSQL"));
 }
 
 TEST_F(DataMonTest, CsvTablesFullOrChangesAndTheOtherKinds) {
