@@ -20,30 +20,46 @@ bool DateParts(const std::string& date, int& y, int& m, int& d) {
 }
 
 // The day's net sales: the payments of every method, less the change given and the gratuities and
-// surplus; false when a payments read fails.
+// surplus; false when the totals cannot be read. The day's rows of these fields are read in one walk
+// (a missing row counts as zeros).
 bool NetSales(int32_t& value, int32_t& count) {
   CTillData data;
   value = 0;
-  for (int m = 0; m < 50; ++m) {
-    totrec_def rec;
-    if (data.TotGet(kTotDay, 0, 0, "payms", m, rec) != 0) return false;
-    value += rec.amount;
-    if (m == 0) {
-      totrec_def change, changeCurr;
-      data.TotGet(kTotDay, 0, 0, "changePays", 0, change);
-      data.TotGet(kTotDay, 0, 0, "changeCurr", 0, changeCurr);
-      TotRecAdd(change, changeCurr);
-      if (change.countExact != 0) value -= change.amount;
-    }
+  count = 0;
+  if (!data.IsConnected()) return false;
+  const std::string sql = brenlo::text::Format(
+      "SELECT * FROM TillTotals WHERE TotType=%d AND TillNo=0 AND Drawer=0 AND FieldName IN ('payms', 'changePays', "
+      "'changeCurr', 'gratuity', 'surplus', 'TranTotalCnt')",
+      kTotDay);
+  totrec_def change, changeCurr;
+  TotRecClear(change);
+  TotRecClear(changeCurr);
+  if (data.MoveFirst(sql.c_str())) {
+    do {
+      std::string name;
+      data.GetField("FieldName", name);
+      const std::string field = brenlo::text::TrimRight(name);   // a fixed-length column's blanks
+      totrec_def rec;
+      data.GetTotals(rec);
+      const int32_t index = data.FieldIndex;
+      using brenlo::text::EqualNoCase;
+      if (EqualNoCase(field, "payms")) {
+        if (index >= 0 && index < 50) value += rec.amount;
+      } else if (index != 0) {
+        continue;   // the other fields have their one row at index 0
+      } else if (EqualNoCase(field, "changePays")) {
+        change = rec;
+      } else if (EqualNoCase(field, "changeCurr")) {
+        changeCurr = rec;
+      } else if (EqualNoCase(field, "gratuity") || EqualNoCase(field, "surplus")) {
+        value -= rec.amount;
+      } else if (EqualNoCase(field, "TranTotalCnt")) {
+        count = rec.count;
+      }
+    } while (data.MoveNext(1));
   }
-  for (const char* field : {"gratuity", "surplus"}) {
-    totrec_def rec;
-    data.TotGet(kTotDay, 0, 0, field, 0, rec);
-    value -= rec.amount;
-  }
-  totrec_def sales;
-  data.TotGet(kTotDay, 0, 0, "TranTotalCnt", 0, sales);
-  count = sales.count;
+  TotRecAdd(change, changeCurr);
+  if (change.countExact != 0) value -= change.amount;
   return true;
 }
 
