@@ -1,6 +1,7 @@
 // A fresh installation root in a temporary folder for one test: made and selected on construction,
 // removed with everything in it on destruction. Tests run in parallel, so each gets its own folder.
 #pragma once
+#include <functional>
 #include <string>
 
 namespace brenlo::paths {
@@ -23,5 +24,19 @@ class TempRoot {
  private:
   std::string root_;
 };
+
+// A root prepared once for every process of this build of the test program: the fixtures whose
+// set-up is the same for every test (a database built and filled) copy it into each test's root
+// instead of building it again. The first call of a process runs `prepare` in a fresh root of its own
+// (selected for the call, the caller's selection restored after) unless this build already has the
+// folder named `name`; processes run side by side, so each prepares its own and the first to publish
+// it wins. Each build has a folder of its own, so a newer build never removes the one that the
+// processes of another are copying; this program's older builds' folders go. Returns the folder's path,
+// "" when `prepare` returned false or the folder could not be written.
+std::string PreparedRoot(const std::string& name, const std::function<bool()>& prepare);
+
+// Copies the prepared root's folder `relative` ("SQLDATA") into the root, replacing files of the same
+// name; false when it is missing or a copy fails.
+bool CopyPrepared(const std::string& prepared, const std::string& relative, const TempRoot& root);
 
 }  // namespace brenlo::paths

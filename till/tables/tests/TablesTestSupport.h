@@ -40,6 +40,13 @@ class TablesSite : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = std::make_unique<brenlo::paths::TempRoot>();
+    // The site's databases are made once for this build of the program, then copied.
+    static const std::string prepared = brenlo::paths::PreparedRoot("tables_db_template", [] {
+      const bool made = ToolOpenSite("TablesTest", 1);
+      ToolCloseSite();
+      return made;
+    });
+    ASSERT_TRUE(brenlo::paths::CopyPrepared(prepared, "SQLDATA", *root_)) << "database set-up failed";
     ASSERT_TRUE(ToolOpenSite("TablesTest", 1));
     ASSERT_EQ(DBExec("DELETE FROM [CfgSys]"), 1);
     ASSERT_EQ(DBExec("INSERT [CfgSys] ([Numb],[Name1],[Name2],[Vatr],[Vatv1],[Vatv2],[Vatv3],[Tills],[Master],[TblMax])"

@@ -3,6 +3,7 @@
 #include "db/KWDB8.h"
 #include "db/setup/SetupDB.h"
 #include "platform/paths/Paths.h"
+#include "platform/paths/TempRoot.h"
 #include "till/accounts/Bookings.h"
 #include "till/accounts/Deposits.h"
 #include "till/base/Config.h"
@@ -37,15 +38,23 @@ void TradingTest::SetUp() {
   DBClose();
   brenlo::paths::SetComputerName("TILL1");
   g_TillNo = 1;
+  // The databases are the same for every test: built once for this build of the program, then copied.
+  static const std::string prepared = brenlo::paths::PreparedRoot("trading_db_template", [] {
+    bool made = DBConnect(kConnect, "", "", "BRENLODB81") == 1 && DBSetupDB2() == 1;
+    DBClose();
+    made = made && DBConnect(kConnect, "", "", "BRENLODB81") == 1 && DBSetupDB() == 1 &&
+           DBSetDefaultDB("BRENLODB81") == 1;
+    if (made) {
+      DBSetMustHaveData();
+      DBSetFixedData();
+      made = DBExecSQLFile(BRENLO_SOURCE_DIR "/scripts/demo-site/DEMO.SQL") == 1;
+    }
+    DBClose();
+    return made;
+  });
+  ASSERT_TRUE(brenlo::paths::CopyPrepared(prepared, "SQLDATA", root_)) << "database set-up failed";
   ASSERT_EQ(DBConnect(kConnect, "", "", "BRENLODB81"), 1);
-  ASSERT_EQ(DBSetupDB2(), 1);
-  DBClose();
-  ASSERT_EQ(DBConnect(kConnect, "", "", "BRENLODB81"), 1);
-  ASSERT_EQ(DBSetupDB(), 1);
   ASSERT_EQ(DBSetDefaultDB("BRENLODB81"), 1);
-  DBSetMustHaveData();
-  DBSetFixedData();
-  ASSERT_EQ(DBExecSQLFile(BRENLO_SOURCE_DIR "/scripts/demo-site/DEMO.SQL"), 1);
   // The demo site's settings file ("CUSTNAMES" 12): customers, no customer question at table opening.
   g_NetSettings.custNames = 2;
   g_NetSettings.custNamePrompt = 0;

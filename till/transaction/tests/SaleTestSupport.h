@@ -86,41 +86,15 @@ inline void InstallRecordingHooks() {
   h.microsPost = [](CTransaction&) { Calls().push_back("Micros"); };
 }
 
-// Both databases, made once beside the test program (again for each new build of it) and copied by
-// each test into its own root. Test processes run side by side: each makes its own and the first rename
-// wins. Each build of each program has a folder of its own, so a newer build never removes the one
-// that the processes of another are copying; only this program's older builds' folders go.
+// Both databases, made once for this build of the test program and copied by each test into its own
+// root.
 inline const std::string& DatabaseTemplate() {
-  static const std::string dir = [] {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    const fs::path folder = exe.parent_path() / "sale_db_template";
-    const std::string prefix = exe.filename().string() + ".";
-    const fs::path templ =
-        folder / (prefix + std::to_string(fs::last_write_time(exe, ec).time_since_epoch().count()));
-    if (fs::exists(templ / "SQLDATA", ec)) return templ.string();
-    // another build's folder, or one it was making; never one that this build's processes are making
-    const std::string current = templ.filename().string();
-    for (const fs::directory_entry& old : fs::directory_iterator(folder, ec)) {
-      const std::string name = old.path().filename().string();
-      if (name.rfind(prefix, 0) == 0 && name.rfind(current, 0) != 0) fs::remove_all(old.path(), ec);
-    }
-    std::string made;
-    {
-      brenlo::paths::TempRoot root;
-      DBClose();
-      if (DBConnect(kConnect, "", "", "BRENLODB81") != 1 || DBSetupDB() != 1 || DBSetupDB2() != 1)
-        ADD_FAILURE() << "database set-up failed";
-      DBClose();
-      const fs::path mine = templ.string() + brenlo::text::Format(".%d", static_cast<int>(::getpid()));
-      fs::create_directories(mine, ec);
-      fs::copy(root.Path("SQLDATA"), mine / "SQLDATA", fs::copy_options::recursive, ec);
-      fs::rename(mine, templ, ec);
-      if (ec) fs::remove_all(mine, ec);
-    }
-    return templ.string();
-  }();
+  static const std::string dir = brenlo::paths::PreparedRoot("sale_db_template", [] {
+    DBClose();
+    const bool made = DBConnect(kConnect, "", "", "BRENLODB81") == 1 && DBSetupDB() == 1 && DBSetupDB2() == 1;
+    DBClose();
+    return made;
+  });
   return dir;
 }
 
@@ -129,9 +103,7 @@ class SaleTest : public ::testing::Test {
   void SetUp() override {
     const std::string templ = DatabaseTemplate();
     root_ = std::make_unique<brenlo::paths::TempRoot>();
-    std::error_code ec;
-    std::filesystem::copy(templ + "/SQLDATA", root_->Path("SQLDATA"), std::filesystem::copy_options::recursive, ec);
-    ASSERT_FALSE(ec) << ec.message();
+    ASSERT_TRUE(brenlo::paths::CopyPrepared(templ, "SQLDATA", *root_)) << "database set-up failed";
     brenlo::paths::MakeDirs(root_->Path("DATA/TRN8"));
     brenlo::paths::MakeDirs(root_->Path("DATA/LOG"));
     g_TillNo = 3;
