@@ -56,7 +56,8 @@ class CBB13 {
  public:
   // Starts the billboard at "BB_LEFT", "BB_TOP", "BB_WIDTH", "BB_HEIGHT": non-zero when it runs.
   static int StartUpFromIni();
-  // 1 logged off, 2 trading, 3 payment: 1 when done or nothing was to do, 0 when off or invalid.
+  // 1 logged off, 2 trading, 3 payment, asked of the billboard's windows: 1 when asked or nothing was to
+  // do, 0 when off or no such state (an invalid layout is logged as the windows take it).
   static int ShowLayout(int state);
   static int ShutDown();
   // Area 1's two customer lines: line 1 or 2 stored (text null: only repainted); 0 when not running.

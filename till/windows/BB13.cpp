@@ -43,6 +43,10 @@ struct BB13State {
   BBColours colours;
   int idleTime = 240 * 60000;
   int fixed = 0;   // "BBFIXED": 2 once the trading layout is up
+  bool shown = false;   // the last layout applied was valid
+  // Layouts asked of the windows' thread and applied there, and the state last asked for.
+  uint64_t asked = 0, applied = 0;
+  int askedState = 0;
   std::mutex linesLock;
   BBLines lines;
 };
@@ -198,13 +202,97 @@ void ApplyLayout(const BBLayoutPlan* plan, const BBRect& rect, const BBAreas& ar
   }
 }
 
-// A layout's commands go to the windows as one post (nothing without an application).
-void PostLayout(std::shared_ptr<const BBLayoutPlan> plan, const BBRect& rect, const BBAreas& areas, bool divided) {
+// On the windows' thread: the layout of a state as the kept plan gives it, unless a later layout was
+// asked for since (its own post follows: the windows would only be reset again) or applied already.
+// The plan's checks (the configuration's change stamp, the settings file) are made here, so that a
+// caller of ShowLayout pays one post.
+void ApplyState(int state, uint64_t seq) {
+  BB13State& s = State();
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (seq <= s.applied || seq < s.asked) return;
+  }
+  // "BBFIXED" is a setting of the till, whatever the state asked for.
+  std::shared_ptr<const BBLayoutPlan> plan = BBLayoutPlanFor(state);
+  const int fixed = (plan ? plan : BBLayoutPlanFor(2))->fixed;
+  if (fixed) {
+    {
+      std::lock_guard<std::mutex> hold(s.lock);
+      if (s.fixed == 2) {
+        s.applied = seq;
+        return;
+      }
+      s.fixed = 2;
+    }
+    state = 2;
+    plan = BBLayoutPlanFor(state);
+  }
+  static const char* const kNames[] = {"Logged Off", "Trading", "Payment"};
+  const bool valid = plan && plan->valid;
+  BBRect rect;
+  BBAreas areas;
+  bool divided = false;
+  {
+    // Marked applied with what it holds: a snapshot taken meanwhile on another thread waits for it.
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.applied = seq;
+    s.kinds = {};
+    s.texts = {};
+    s.shown = valid;
+    rect = s.rect;
+    if (valid) {
+      divided = CalcBBLayout(plan->layout, rect.Width(), rect.Height(), plan->split, areas);
+      s.areas = areas;
+      s.layout = plan->layout;
+      for (int i = 1; i < 4; ++i) {
+        s.kinds[i] = areas.active[i] ? plan->kinds[i] : kBBEmpty;
+        if (areas.active[i]) s.texts[i] = plan->texts[i];
+      }
+    }
+  }
+  if (!valid && plan) LogPrintf("Billboard: %s invalid layout %d", kNames[state - 1], plan->layout);
+  ApplyLayout(valid ? plan.get() : nullptr, rect, areas, divided);
+}
+
+// Posts a command to every area of a kind, the kinds taken as it arrives: after every layout asked
+// before it.
+void PostKindAreas(int kind, const BBAreaCommand& command) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return;
   QMetaObject::invokeMethod(
-      app, [plan = std::move(plan), rect, areas, divided] { ApplyLayout(plan.get(), rect, areas, divided); },
+      app,
+      [kind, command] {
+        std::array<int, 4> kinds;
+        {
+          BB13State& s = State();
+          std::lock_guard<std::mutex> hold(s.lock);
+          kinds = s.kinds;
+        }
+        for (int i = 1; i < 4; ++i)
+          if (kinds[i] == kind)
+            if (CBB13_Wnd* w = BB13Window(i)) w->OnAreaCommand(command);
+      },
       Qt::QueuedConnection);
+}
+
+// Every layout asked so far applied: on the windows' thread the last one asked is applied now (the
+// posts still waiting then find it done); another thread waits for the windows' thread, at most 2 s.
+void SettleLayouts() {
+  BB13State& s = State();
+  uint64_t asked;
+  int state;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.applied >= s.asked) return;
+    asked = s.asked;
+    state = s.askedState;
+  }
+  if (OnWindowThread()) return ApplyState(state, asked);
+  for (int i = 0; i < 400; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.applied >= asked) return;
+  }
 }
 
 }  // namespace
@@ -277,45 +365,17 @@ int BB13ShowLayout(int state) {
     BB13ShutDown();
     if (!BB13StartUp(first)) return 0;
   }
-  g_IdleLeft = s.idleTime;
-  // "BBFIXED" is a setting of the till, whatever the state asked for.
-  std::shared_ptr<const BBLayoutPlan> plan = BBLayoutPlanFor(state);
-  const int fixed = (plan ? plan : BBLayoutPlanFor(2))->fixed;
-  if (fixed) {
-    {
-      std::lock_guard<std::mutex> hold(s.lock);
-      if (s.fixed == 2) return 1;
-      s.fixed = 2;
-    }
-    state = 2;
-    plan = BBLayoutPlanFor(state);
-  }
-  static const char* const kNames[] = {"Logged Off", "Trading", "Payment"};
-  const bool valid = plan && plan->valid;
-  BBRect rect;
-  BBAreas areas;
-  bool divided = false;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return 0;
+  uint64_t seq;
   {
     std::lock_guard<std::mutex> hold(s.lock);
-    s.kinds = {};
-    s.texts = {};
-    rect = s.rect;
-    if (valid) {
-      divided = CalcBBLayout(plan->layout, rect.Width(), rect.Height(), plan->split, areas);
-      s.areas = areas;
-      s.layout = plan->layout;
-      for (int i = 1; i < 4; ++i) {
-        s.kinds[i] = areas.active[i] ? plan->kinds[i] : kBBEmpty;
-        if (areas.active[i]) s.texts[i] = plan->texts[i];
-      }
-    }
+    g_IdleLeft = s.idleTime;
+    seq = ++s.asked;
+    s.askedState = state;
   }
-  PostLayout(valid ? plan : nullptr, rect, areas, divided);
-  if (!valid) {
-    if (plan) LogPrintf("Billboard: %s invalid layout %d", kNames[state - 1], plan->layout);
-    return 0;
-  }
-  return 1;
+  QMetaObject::invokeMethod(app, [state, seq] { ApplyState(state, seq); }, Qt::QueuedConnection);
+  return state >= 1 && state <= 3 ? 1 : 0;
 }
 
 int BB13ShutDown() {
@@ -390,17 +450,14 @@ std::string BB13GetText(int line) {
 
 int BB13SetDisplayLine(int line, const char* text) {
   BB13State& s = State();
-  std::array<int, 4> kinds;
   {
     std::lock_guard<std::mutex> hold(s.lock);
     if ((line != 1 && line != 2) || !s.running) return 0;
-    kinds = s.kinds;
   }
   if (text) BB13SetText(line, text);
   BBAreaCommand repaint;
   repaint.code = 4;
-  for (int i = 0; i < 4; ++i)
-    if (kinds[i] == kBBTwoLines) PostArea(i, repaint);
+  PostKindAreas(kBBTwoLines, repaint);
   return 1;
 }
 
@@ -426,14 +483,11 @@ namespace {
 // Posts a command to every area of the receipt kind.
 void PostReceiptAreas(const BBAreaCommand& command) {
   BB13State& s = State();
-  std::array<int, 4> kinds;
   {
     std::lock_guard<std::mutex> hold(s.lock);
     if (!s.running) return;
-    kinds = s.kinds;
   }
-  for (int i = 1; i < 4; ++i)
-    if (kinds[i] == kBBReceipt) PostArea(i, command);
+  PostKindAreas(kBBReceipt, command);
 }
 
 }  // namespace
@@ -462,10 +516,12 @@ void BB13ClearItemLines() {
 
 BB13View BB13Snapshot() {
   BB13State& s = State();
+  SettleLayouts();
   BB13View v;
   {
     std::lock_guard<std::mutex> hold(s.lock);
     v.running = s.running;
+    v.shown = s.shown;
     v.layout = s.layout;
     v.rect = s.rect;
     v.areas = s.areas;

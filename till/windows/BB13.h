@@ -19,6 +19,9 @@ int BB13StartUpFromIni();
 int BB13StartUpAt(int left, int top, int width, int height);
 // Returns 0 when "BillBoardEnable" is off or the billboard cannot start, 1 when it already ran, else 2.
 int BB13StartUp(const BBRect& rect);
+// The layout of a state (1 logged off, 2 trading, 3 payment) asked of the windows' thread, which reads
+// the kept plan there (an invalid layout is logged there and shows nothing): 1 when asked, 0 when the
+// billboard is off or the state is none of the three.
 int BB13ShowLayout(int state);
 int BB13ShutDown();
 // The idle timer's tick (every 10 s on the billboard's thread): the countdown's end posts the stop.
@@ -39,9 +42,11 @@ void BB13ClearItemLines();
 // A window ends: its slot in the table is cleared.
 void BB13WindowGone(int index, CBB13_Wnd* window);
 
-// What the controller holds, for the drivers and the tests.
+// What the controller holds, for the drivers and the tests, once every layout asked has been applied
+// (on the windows' thread at once; another thread waits for it, at most 2 s).
 struct BB13View {
   bool running = false;
+  bool shown = false;   // the last layout applied was valid
   int layout = -1;
   BBRect rect;
   BBAreas areas;

@@ -1,6 +1,7 @@
-// The billboard's receipt window beside plain code: a full repaint of 40 lines against plain QPainter
-// text of the same lines and cells, and one line filled from its item against a plain copy of the
-// item's record. The ratio of each pair is what matters.
+// The billboard beside plain code: a full repaint of 40 receipt lines against plain QPainter text of
+// the same lines and cells, one line filled from its item against a plain copy of the item's record,
+// and what a caller of ShowLayout pays against a plain queued post. The ratio of each pair is what
+// matters (printed after the table).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,12 +13,14 @@
 #include <thread>
 
 #include "db/KWDB8.h"
+#include "platform/testkit/BenchRatio.h"
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/opdb/bench/BenchSite.h"
 #include "till/transaction/Transaction.h"
 #include "till/windows/BB13.h"
 #include "till/windows/BB13Wnd.h"
+#include "till/windows/BBLayoutPlan.h"
 #include "till/windows/BBReceipt.h"
 
 namespace {
@@ -161,6 +164,18 @@ void BM_ShowLayoutCaller(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowLayoutCaller);
 
+// What the windows' thread looks up for each layout it applies: the kept plan of the state, under the
+// configuration's change stamp and the settings file's stamp.
+void BM_LayoutPlanLookup(benchmark::State& state) {
+  BillboardOfTheSite();
+  int layout = 2;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(BBLayoutPlanFor(layout));
+    layout = layout == 2 ? 3 : 2;
+  }
+}
+BENCHMARK(BM_LayoutPlanLookup);
+
 void BM_PlainQueuedPost(benchmark::State& state) {
   BenchApp();
   int n = 0, seen = 0;
@@ -179,4 +194,15 @@ BENCHMARK(BM_PlainQueuedPost);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using brenlo::bench::Figure;
+  using brenlo::bench::Pair;
+  return brenlo::bench::RatioMain(
+      argc, argv,
+      {Pair{"Billboard receipt: full repaint of 40 lines", Figure("BM_ReceiptFullRepaint40"),
+            Figure("BM_PlainPainterText40"), 0.5},
+       Pair{"Billboard receipt: one line filled again", Figure("BM_ReceiptSetLine"), Figure("BM_PlainItemRecordCopy"),
+            0.5},
+       Pair{"Billboard ShowLayout as its caller pays", Figure("BM_ShowLayoutCaller"), Figure("BM_PlainQueuedPost"),
+            0.5}});
+}

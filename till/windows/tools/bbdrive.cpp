@@ -231,7 +231,7 @@ int Show(int argc, char** argv, const std::vector<std::string>& words) {
     std::printf("billboard off\n");
     return 1;
   }
-  const int shown = brenlo::windows::BB13ShowLayout(state);
+  const bool shown = brenlo::windows::BB13ShowLayout(state) && brenlo::windows::BB13Snapshot().shown;
   if (logon) brenlo::windows::BB13UpdateDisplay(1, logon);
   if (sale) {
     CTransaction& t = CurrentTran();
