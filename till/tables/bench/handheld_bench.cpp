@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "platform/net/Poller.h"
 #include "platform/net/UdpSocket.h"
 #include "platform/paths/Paths.h"
+#include "platform/testkit/BenchRatio.h"
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
@@ -34,6 +36,7 @@
 #include "till/tables/TableStates.h"
 #include "till/tables/handheld/ExtCrypto.h"
 #include "till/tables/handheld/ExtExport.h"
+#include "till/tables/handheld/ExtProducts.h"
 #include "till/tables/handheld/ExtTransport.h"
 #include "till/transaction/LeBytes.h"
 #include "till/transaction/StockLimits.h"
@@ -320,13 +323,11 @@ void BM_ProductsFile10000(benchmark::State& state) {
 }
 BENCHMARK(BM_ProductsFile10000)->Unit(benchmark::kMillisecond);
 
-// The rows of the products file's query read through the product record alone, nothing written: the
-// share of the record layer in the file's time.
+// The rows of the products file's query read through the product record alone, nothing written: what the
+// file cost when it was read that way.
 void BM_ProductRowsOfTheFile(benchmark::State& state) {
   TenThousandProducts();
-  const std::string sql = brenlo::text::Format(
-      "SELECT * FROM Products WHERE PLU<99999000 OR (PLU>=%llu AND PLU<=%llu) OR (PLU>=%llu AND PLU<=%llu) ORDER BY PLU",
-      100000000000000ull, 100000000000010ull, 100000000001000ull, 100000000001999ull);
+  const std::string sql = brenlo::handheld::ProductsFileQuery();
   for (auto _ : state) {
     CProduct p;
     int rows = 0;
@@ -336,23 +337,60 @@ void BM_ProductRowsOfTheFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ProductRowsOfTheFile)->Unit(benchmark::kMillisecond);
 
-// The same lines written with the text-file helper alone (and moved into place the same way).
-void BM_TextLinesOfTheProductsFile(benchmark::State& state) {
+// The file's lines as the file reads them (one statement of the columns it needs), nothing written.
+void BM_ProductLinesOfTheFile(benchmark::State& state) {
   TenThousandProducts();
+  for (auto _ : state) {
+    std::string lines;
+    if (!brenlo::handheld::AppendProductLines(lines)) state.SkipWithError("the lines were not read in one statement");
+    benchmark::DoNotOptimize(lines.data());
+  }
+}
+BENCHMARK(BM_ProductLinesOfTheFile)->Unit(benchmark::kMillisecond);
+
+// The same lines written with the text-file helper alone (and moved into place the same way).
+void WriteTheLinesPlainly(const std::vector<std::string>& lines) {
+  const std::string tmp = CYQExtExport::Folder() + "/Plain.TMP", final = CYQExtExport::Folder() + "/PLAIN.YDT";
+  brenlo::text::TextFileWriter out;
+  out.Open(tmp, false);
+  for (const std::string& line : lines) out.WriteLine(line);
+  out.Close();
+  brenlo::file::MoveFile(tmp, final);
+}
+
+std::vector<std::string> LinesOfTheProductsFile() {
   CYQExtExport::Products();
   std::vector<std::string> lines;
   brenlo::text::ReadLines(CYQExtExport::Folder() + "/PRODUCT.YDT", lines);
-  const std::string tmp = CYQExtExport::Folder() + "/Plain.TMP", final = CYQExtExport::Folder() + "/PLAIN.YDT";
-  for (auto _ : state) {
-    brenlo::text::TextFileWriter out;
-    out.Open(tmp, false);
-    for (const std::string& line : lines) out.WriteLine(line);
-    out.Close();
-    brenlo::file::MoveFile(tmp, final);
-  }
+  return lines;
+}
+
+void BM_TextLinesOfTheProductsFile(benchmark::State& state) {
+  TenThousandProducts();
+  const std::vector<std::string> lines = LinesOfTheProductsFile();
+  for (auto _ : state) WriteTheLinesPlainly(lines);
   state.counters["lines"] = static_cast<double>(lines.size());
 }
 BENCHMARK(BM_TextLinesOfTheProductsFile)->Unit(benchmark::kMillisecond);
+
+// The products file and its plain lines in turn, in the same iterations (the ratio of scripts/demo speed).
+void BM_ProductsFileBesideTextLines(benchmark::State& state) {
+  TenThousandProducts();
+  const std::vector<std::string> lines = LinesOfTheProductsFile();
+  double ours = 0, plain = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!CYQExtExport::Products()) state.SkipWithError("the products file was not written");
+    const auto t1 = std::chrono::steady_clock::now();
+    WriteTheLinesPlainly(lines);
+    const auto t2 = std::chrono::steady_clock::now();
+    ours += std::chrono::duration<double>(t1 - t0).count();
+    plain += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["ours_s"] = ours / double(state.iterations());
+  state.counters["plain_s"] = plain / double(state.iterations());
+}
+BENCHMARK(BM_ProductsFileBesideTextLines)->Unit(benchmark::kMillisecond);
 
 constexpr uint8_t kKey[8] = {0x13, 0x34, 0x57, 0x79, 0x9b, 0xbc, 0xdf, 0xf1};
 
@@ -414,4 +452,8 @@ BENCHMARK(BM_BurstOfAThousand)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return brenlo::bench::RatioMain(argc, argv,
+                                  {brenlo::bench::InOneRun("hand-held products file of 10,047 products",
+                                                           "BM_ProductsFileBesideTextLines", "ours_s", "plain_s", 0.5)});
+}

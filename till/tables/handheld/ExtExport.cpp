@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "db/lists/ListDB.h"
@@ -17,6 +18,7 @@
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
+#include "till/tables/handheld/ExtProducts.h"
 
 namespace {
 
@@ -73,21 +75,11 @@ uint64_t CYQExtExport::DevicePlu(uint64_t plu) {
 }
 
 int CYQExtExport::Products() {
-  return WriteDeviceFile("Product.TMP", "PRODUCT.YDT", [](brenlo::text::TextFileWriter& out) {
-    const std::string sql = Format(
-        "SELECT * FROM Products WHERE PLU<99999000 OR (PLU>=%llu AND PLU<=%llu) OR (PLU>=%llu AND PLU<=%llu) ORDER BY PLU",
-        100000000000000ull, 100000000000010ull, 100000000001000ull, 100000000001999ull);
-    CProduct p;
-    for (int ok = p.MoveFirst(sql.c_str()); ok && !p.EndOfFile(); ok = p.MoveNext()) {
-      const prod_def& r = p.m_Rec;
-      std::string line = Format("PLU=%llu,TEXT='%s',TYPE=%d,LINK1=%d,LINK2=%d,LINK3=%d,PRCTYPE=%d",
-                                static_cast<unsigned long long>(DevicePlu(r.PLU)), p.GetDescription().c_str(),
-                                r.ProdType, r.ListMenu, r.ListQual, r.ListExtra, r.PriceType);
-      for (int band = 0; band < 10; ++band) line += Format(",PRICE%d=%d", band + 1, p.getPrice(band));
-      line += Format(",FREE=%d,VAT=%d,CAT=%d", (r.ProdFlags & PROD_FREETEXT) ? 1 : 0, r.VAT,
-                     static_cast<uint8_t>(r.ProdCat));
-      out.WriteLine(line);
-    }
+  std::string lines;
+  if (!brenlo::handheld::AppendProductLines(lines)) brenlo::handheld::AppendProductLinesByRecord(lines);
+  return WriteDeviceFile("Product.TMP", "PRODUCT.YDT", [&lines](brenlo::text::TextFileWriter& out) {
+    // Written at once: the last line's end is the one WriteLine adds.
+    if (!lines.empty()) out.WriteLine(std::string_view(lines).substr(0, lines.size() - 2));
   });
 }
 

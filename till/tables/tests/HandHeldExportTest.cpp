@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/text/Text.h"
 #include "till/tables/handheld/ExtExport.h"
+#include "till/tables/handheld/ExtProducts.h"
 #include "till/tables/tests/HandHeldSite.h"
 
 namespace {
@@ -95,6 +98,118 @@ TEST_F(HandHeldExport, TheHistoryScripts) {
     EXPECT_NE(std::string::npos, script.find("INSERT")) << name;
   }
   EXPECT_NE(std::string::npos, root_->Read("TranHist/SQL/Products.SQL").find("Pint of Lager"));
+}
+
+// Products of every kind of field the products file carries, and the line each gets.
+struct ProductCase {
+  const char* values;   // PLU, Description, Price1 to Price10, VAT, ProdType, ProdCat, ListMenu, ListQual, ListExtra,
+                        // PriceType, FreeText
+  const char* line;
+};
+const ProductCase kProductCases[] = {
+    {"700001, 'Fish, Chips ''n'' Peas', 1.25, 0, 0, 0, 0, 0, 0, 0, 0, 99.99, 'B', 0, 1, 12, 7, 3, 2, 0",
+     "PLU=700001,TEXT='Fish, Chips 'n' Peas',TYPE=0,LINK1=12,LINK2=7,LINK3=3,PRCTYPE=2,PRICE1=125,PRICE2=0,PRICE3=0,"
+     "PRICE4=0,PRICE5=0,PRICE6=0,PRICE7=0,PRICE8=0,PRICE9=0,PRICE10=9999,FREE=0,VAT=1,CAT=1"},
+    // Amounts to the hundredth, half away from zero; the greatest a hundredths field holds.
+    {"700002, 'Rounded', 0.005, -0.005, -12.345, 0.0049, 21474836.47, -21474836.48, 3, 4.5, 0.1, 1000000, 'A', 0, 1, 0, "
+     "0, 0, 1, 0",
+     "PLU=700002,TEXT='Rounded',TYPE=0,LINK1=0,LINK2=0,LINK3=0,PRCTYPE=1,PRICE1=1,PRICE2=-1,PRICE3=-1235,PRICE4=0,"
+     "PRICE5=2147483647,PRICE6=-2147483648,PRICE7=300,PRICE8=450,PRICE9=10,PRICE10=100000000,FREE=0,VAT=0,CAT=1"},
+    // Groups and lists beyond their fields' widths keep their low bits, as the product record holds them.
+    {"700003, 'Wide numbers', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'C', 200, 300, 65535, 70000, -1, 65537, -1",
+     "PLU=700003,TEXT='Wide numbers',TYPE=-56,LINK1=65535,LINK2=4464,LINK3=65535,PRCTYPE=1,PRICE1=0,PRICE2=0,PRICE3=0,"
+     "PRICE4=0,PRICE5=0,PRICE6=0,PRICE7=0,PRICE8=0,PRICE9=0,PRICE10=0,FREE=1,VAT=2,CAT=44"},
+    {"700004, 'Modifier', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'A', -1, -2, 0, 0, 0, 2, 1",
+     "PLU=700004,TEXT='Modifier',TYPE=-1,LINK1=0,LINK2=0,LINK3=0,PRCTYPE=2,PRICE1=0,PRICE2=0,PRICE3=0,PRICE4=0,"
+     "PRICE5=0,PRICE6=0,PRICE7=0,PRICE8=0,PRICE9=0,PRICE10=0,FREE=1,VAT=0,CAT=254"},
+    // Empty fields: no text, no rate letter (read as none: the number below "A").
+    {"700005, '', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 0, 0, 0, 0, 0, 0, 0",
+     "PLU=700005,TEXT='',TYPE=0,LINK1=0,LINK2=0,LINK3=0,PRCTYPE=0,PRICE1=0,PRICE2=0,PRICE3=0,PRICE4=0,PRICE5=0,"
+     "PRICE6=0,PRICE7=0,PRICE8=0,PRICE9=0,PRICE10=0,FREE=0,VAT=65471,CAT=0"},
+    {"700006, ' Forty characters long, to the last one!', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 'Z', 1, 9, 1, 2, 3, 4, 0",
+     "PLU=700006,TEXT=' Forty characters long, to the last one!',TYPE=1,LINK1=1,LINK2=2,LINK3=3,PRCTYPE=4,PRICE1=100,"
+     "PRICE2=200,PRICE3=300,PRICE4=400,PRICE5=500,PRICE6=600,PRICE7=700,PRICE8=800,PRICE9=900,PRICE10=1000,FREE=0,"
+     "VAT=25,CAT=9"},
+    // The devices' numbers of the status and offer products.
+    {"100000000000003, 'Status 3', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'A', 0, 1, 0, 0, 0, 2, 0",
+     "PLU=100000003,TEXT='Status 3',TYPE=0,LINK1=0,LINK2=0,LINK3=0,PRCTYPE=2,PRICE1=0,PRICE2=0,PRICE3=0,PRICE4=0,"
+     "PRICE5=0,PRICE6=0,PRICE7=0,PRICE8=0,PRICE9=0,PRICE10=0,FREE=0,VAT=0,CAT=1"},
+    {"100000000001500, 'Offer 500', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'A', 0, 1, 0, 0, 0, 2, 0",
+     "PLU=99999600,TEXT='Offer 500',TYPE=0,LINK1=0,LINK2=0,LINK3=0,PRCTYPE=2,PRICE1=0,PRICE2=0,PRICE3=0,PRICE4=0,"
+     "PRICE5=0,PRICE6=0,PRICE7=0,PRICE8=0,PRICE9=0,PRICE10=0,FREE=0,VAT=0,CAT=1"},
+};
+
+class HandHeldProducts : public HandHeldExport {
+ protected:
+  void SetUp() override {
+    HandHeldExport::SetUp();
+    if (HasFatalFailure()) return;
+    for (const ProductCase& c : kProductCases)
+      ASSERT_EQ(1, DBExec((std::string("INSERT INTO [Products] ([PLU],[Description],[Price1],[Price2],[Price3],[Price4],"
+                                       "[Price5],[Price6],[Price7],[Price8],[Price9],[Price10],[VAT],[ProdType],[ProdCat],"
+                                       "[ListMenu],[ListQual],[ListExtra],[PriceType],[FreeText]) VALUES (") +
+                           c.values + ")").c_str()))
+          << c.values;
+  }
+  // The file's lines of the cases (in the order of their PLUs, the cases' own).
+  std::vector<std::string> CaseLines() {
+    std::vector<std::string> out;
+    for (const std::string& l : Lines("PRODUCT.YDT"))
+      if (l.rfind("PLU=7000", 0) == 0 || l.rfind("PLU=100000003,", 0) == 0 || l.rfind("PLU=99999600,", 0) == 0)
+        out.push_back(l);
+    return out;
+  }
+  static std::vector<std::string> Expected() {
+    std::vector<std::string> out;
+    for (const ProductCase& c : kProductCases) out.push_back(c.line);
+    return out;
+  }
+};
+
+TEST_F(HandHeldProducts, EachFieldAsTheProductRecordHoldsIt) {
+  ASSERT_EQ(1, CYQExtExport::Products());
+  EXPECT_EQ(Expected(), CaseLines());
+  // The whole file: the head line, the lines read in one statement, the end line, each ended by CR LF.
+  std::string fast, byRecord;
+  ASSERT_TRUE(brenlo::handheld::AppendProductLines(fast));
+  brenlo::handheld::AppendProductLinesByRecord(byRecord);
+  EXPECT_EQ(byRecord, fast) << "the lines read in one statement are those of the product record, byte for byte";
+  std::ifstream in(CYQExtExport::Folder() + "/PRODUCT.YDT", std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(file.size(), 26u);
+  EXPECT_EQ("\r\n", file.substr(22, 2));
+  EXPECT_EQ(fast + "# " + std::string(43, '-') + "\r\n", file.substr(24));
+  EXPECT_NE(std::string::npos, fast.find("PLU=1001,TEXT='Pint of Lager',")) << "the demo site's own products";
+}
+
+TEST_F(HandHeldProducts, ATableOfAnotherShapeIsReadThroughTheRecord) {
+  struct Shape {
+    const char* change;
+    const char* line;   // of 700006 then
+    bool othersAsBefore;
+  } shapes[] = {
+      // A number column holding text: its values converted as the record converts them.
+      {"ALTER TABLE [Products] ALTER COLUMN [ListMenu] VARCHAR(10) NOT NULL", kProductCases[5].line, true},
+      // A column missing: the field stays 0.
+      {"ALTER TABLE [Products] DROP COLUMN [Price10]",
+       "PLU=700006,TEXT=' Forty characters long, to the last one!',TYPE=1,LINK1=1,LINK2=2,LINK3=3,PRCTYPE=4,"
+       "PRICE1=100,PRICE2=200,PRICE3=300,PRICE4=400,PRICE5=500,PRICE6=600,PRICE7=700,PRICE8=800,PRICE9=900,PRICE10=0,"
+       "FREE=0,VAT=25,CAT=9", false},
+  };
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.change);
+    DBExec(s.change);
+    std::string fast = "kept";
+    EXPECT_FALSE(brenlo::handheld::AppendProductLines(fast));
+    EXPECT_EQ("kept", fast) << "nothing added";
+    ASSERT_EQ(1, CYQExtExport::Products());
+    const std::vector<std::string> lines = CaseLines();
+    ASSERT_EQ(std::size(kProductCases), lines.size());
+    EXPECT_EQ(s.line, lines[5]);
+    if (s.othersAsBefore) {
+      EXPECT_EQ(Expected(), lines);
+    }
+  }
 }
 
 }  // namespace

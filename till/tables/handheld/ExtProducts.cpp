@@ -1,0 +1,197 @@
+#include "till/tables/handheld/ExtProducts.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "db/DBConn.h"
+#include "db/KWDB5App.h"
+#include "db/records/CatalogueRecords.h"
+#include "platform/sql/Recordset.h"
+#include "platform/text/Text.h"
+#include "till/base/Log.h"
+#include "till/tables/handheld/ExtExport.h"
+
+namespace brenlo::handheld {
+namespace {
+
+using brenlo::sql::Variant;
+using brenlo::sql::VarType;
+
+constexpr char kWhere[] =
+    " FROM Products WHERE PLU<99999000 OR (PLU>=100000000000000 AND PLU<=100000000000010)"
+    " OR (PLU>=100000000001000 AND PLU<=100000000001999) ORDER BY PLU";
+
+// The fields of one line, as the product record holds them.
+struct ProductLine {
+  uint64_t plu = 0;
+  std::string_view text;
+  int8_t type = 0;
+  uint16_t links[3] = {};
+  uint16_t priceType = 0;
+  int32_t prices[10] = {};
+  bool freeText = false;
+  uint16_t vat = 0;
+  uint8_t cat = 0;
+};
+
+// Writes the number at p; the end of its digits.
+char* PutNumber(char* p, long long value) {
+  char digits[24];
+  const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+  const size_t n = static_cast<size_t>(r.ptr - digits);
+  std::memcpy(p, digits, n);
+  return p + n;
+}
+
+char* Put(char* p, const char* text, size_t n) {
+  std::memcpy(p, text, n);
+  return p + n;
+}
+
+// The line's fields are written into a piece of room of their own and added in two steps beside the text,
+// which may be of any length.
+void AppendLine(std::string& out, const ProductLine& line) {
+  char room[400];
+  char* p = Put(room, "PLU=", 4);
+  p = PutNumber(p, static_cast<long long>(CYQExtExport::DevicePlu(line.plu)));
+  p = Put(p, ",TEXT='", 7);
+  out.append(room, p);
+  out.append(line.text.substr(0, line.text.find('\0')));   // up to a zero, as "%s" wrote it
+  p = Put(room, "',TYPE=", 7);
+  p = PutNumber(p, line.type);
+  static const char* const kLinks[3] = {",LINK1=", ",LINK2=", ",LINK3="};
+  for (int k = 0; k < 3; ++k) {
+    p = Put(p, kLinks[k], 7);
+    p = PutNumber(p, line.links[k]);
+  }
+  p = Put(p, ",PRCTYPE=", 9);
+  p = PutNumber(p, line.priceType);
+  static const char* const kPrices[10] = {",PRICE1=", ",PRICE2=", ",PRICE3=", ",PRICE4=", ",PRICE5=",
+                                          ",PRICE6=", ",PRICE7=", ",PRICE8=", ",PRICE9=", ",PRICE10="};
+  for (int band = 0; band < 10; ++band) {
+    p = Put(p, kPrices[band], band < 9 ? 8 : 9);
+    p = PutNumber(p, line.prices[band]);
+  }
+  p = Put(p, line.freeText ? ",FREE=1,VAT=" : ",FREE=0,VAT=", 12);
+  p = PutNumber(p, line.vat);
+  p = Put(p, ",CAT=", 5);
+  p = PutNumber(p, line.cat);
+  p = Put(p, "\r\n", 2);
+  out.append(room, p);
+}
+
+// A value not of the kind the column's set-up type delivers: the table is read through the record.
+struct OtherKind {};
+
+// The conversions of the product record's reads, for the kinds the columns deliver.
+int IntOf(const Variant& v) {
+  switch (v.Type()) {
+    case VarType::Null:
+    case VarType::Empty: return 0;
+    case VarType::I4:
+    case VarType::I2:
+    case VarType::UI1:
+    case VarType::Bool: return static_cast<int>(v.RawInt());
+    default: throw OtherKind{};
+  }
+}
+
+uint64_t PluOf(const Variant& v) {
+  if (v.Type() == VarType::UI8) return static_cast<uint64_t>(v.RawInt());
+  if (v.Type() != VarType::I8) throw OtherKind{};
+  return v.RawInt() < 0 ? 0 : static_cast<uint64_t>(v.RawInt());
+}
+
+// Ten-thousandths as hundredths, rounded half away from zero.
+int32_t AmountOf(const Variant& v) {
+  if (v.Type() == VarType::Empty) return 0;
+  if (v.Type() != VarType::Currency) throw OtherKind{};
+  const long long cy = v.RawInt();
+  const long long hundredths = (cy >= 0 ? cy + 50 : cy - 50) / 100;
+  if (hundredths < INT32_MIN || hundredths > INT32_MAX) throw OtherKind{};
+  return static_cast<int32_t>(hundredths);
+}
+
+std::string_view TextOf(const Variant& v) {
+  if (v.Type() == VarType::Null || v.Type() == VarType::Empty) return {};
+  if (v.Type() != VarType::Text) throw OtherKind{};
+  return v.RawText();
+}
+
+// The rate letter as a number from "A": a blank or empty letter reads as none.
+uint16_t VatOf(const Variant& v) {
+  const std::string_view letter = TextOf(v);
+  const char c = letter.empty() || letter[0] == ' ' ? 0 : letter[0];
+  return static_cast<uint16_t>(c - 'A');
+}
+
+// The columns in the order the line is read from.
+enum Column : int { kPlu, kText, kType, kLink1, kPriceType = kLink1 + 3, kPrice1, kFree = kPrice1 + 10, kVat, kCat };
+
+}  // namespace
+
+std::string ProductsFileQuery() { return std::string("SELECT *") + kWhere; }
+
+bool AppendProductLines(std::string& out) {
+  CDBConn* conn = KWDBApp().GetConnection(1);
+  if (!conn) return false;
+  const size_t start = out.size();
+  try {
+    brenlo::sql::Recordset rs;
+    rs.ReadAhead(1024);
+    rs.Open(conn->Connection(),
+            std::string("SELECT PLU, Description, ProdType, ListMenu, ListQual, ListExtra, PriceType, Price1, Price2, "
+                        "Price3, Price4, Price5, Price6, Price7, Price8, Price9, Price10, FreeText, VAT, ProdCat") +
+                kWhere,
+            brenlo::sql::CursorType::ForwardOnly, false);
+    ProductLine line;
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+      // The row's values as the recordset read them, without copies (else one by one).
+      const std::vector<Variant>* row = rs.RowAsRead();
+      if (row && row->size() != kCat + 1u) throw OtherKind{};
+      const auto v = [&](int k) -> const Variant& { return row ? (*row)[static_cast<size_t>(k)] : rs.ValueAt(k); };
+      line.plu = PluOf(v(kPlu));
+      line.text = TextOf(v(kText));
+      line.type = static_cast<int8_t>(IntOf(v(kType)));
+      for (int k = 0; k < 3; ++k) line.links[k] = static_cast<uint16_t>(IntOf(v(kLink1 + k)));
+      line.priceType = static_cast<uint16_t>(IntOf(v(kPriceType)));
+      for (int band = 0; band < 10; ++band) line.prices[band] = AmountOf(v(kPrice1 + band));
+      line.freeText = IntOf(v(kFree)) & 1;
+      line.vat = VatOf(v(kVat));
+      line.cat = static_cast<uint8_t>(IntOf(v(kCat)));
+      AppendLine(out, line);
+    }
+    return true;
+  } catch (const brenlo::sql::SqlError& e) {
+    LogPrintf("CYQExtExport: the products are read one by one (%s)", e.what());
+  } catch (const OtherKind&) {
+    LogPrintf("CYQExtExport: the products are read one by one (a column of another type)");
+  }
+  out.resize(start);
+  return false;
+}
+
+void AppendProductLinesByRecord(std::string& out) {
+  const std::string sql = ProductsFileQuery();
+  CProduct p;
+  ProductLine line;
+  for (int ok = p.MoveFirst(sql.c_str()); ok && !p.EndOfFile(); ok = p.MoveNext()) {
+    const prod_def& r = p.m_Rec;
+    line.plu = r.PLU;
+    line.text = p.GetDescription();
+    line.type = r.ProdType;
+    line.links[0] = r.ListMenu;
+    line.links[1] = r.ListQual;
+    line.links[2] = r.ListExtra;
+    line.priceType = r.PriceType;
+    for (int band = 0; band < 10; ++band) line.prices[band] = p.getPrice(band);
+    line.freeText = (r.ProdFlags & PROD_FREETEXT) != 0;
+    line.vat = r.VAT;
+    line.cat = static_cast<uint8_t>(r.ProdCat);
+    AppendLine(out, line);
+  }
+}
+
+}  // namespace brenlo::handheld
