@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/KWDB8.h"
+#include "db/testing/PreparedDatabases.h"
 #include "db/setup/SetupDB.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
@@ -68,9 +69,8 @@ class ExportTest : public ::testing::Test {
     root_ = std::make_unique<brenlo::paths::TempRoot>();
     g_TillNo = 1;
     g_IsMaster = 1;
+    ASSERT_TRUE(dbtesting::CopyPreparedDatabases(*root_)) << "database set-up failed";
     ASSERT_EQ(DBConnect(kConnect, "", "", "BRENLODB81"), 1);
-    ASSERT_EQ(DBSetupDB(), 1);
-    ASSERT_EQ(DBSetupDB2(), 1);
     ASSERT_EQ(DBSetDefaultDB("BRENLODB81"), 1);
     ASSERT_NE(DBConnInit(kConnect), 0);
     LogOpen();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/KWDB8.h"
+#include "db/testing/PreparedDatabases.h"
 #include "db/records/SettingsRecords.h"
 #include "db/setup/SetupDB.h"
 #include "platform/file/FileMeta.h"
@@ -72,9 +73,8 @@ class SpoolTest : public ::testing::Test {
   void SetUp() override {
     root_ = std::make_unique<brenlo::paths::TempRoot>();
     g_TillNo = 1;
+    ASSERT_TRUE(dbtesting::CopyPreparedDatabases(*root_)) << "database set-up failed";
     ASSERT_EQ(DBConnect(kConnect, "", "", "BRENLODB81"), 1);
-    ASSERT_EQ(DBSetupDB(), 1);
-    ASSERT_EQ(DBSetupDB2(), 1);
     ASSERT_EQ(DBSetDefaultDB("BRENLODB81"), 1);
     ASSERT_NE(DBConnInit(kConnect), 0);
     LogOpen();

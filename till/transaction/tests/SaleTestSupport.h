@@ -14,6 +14,7 @@
 
 #include "db/KWDB8.h"
 #include "db/setup/SetupDB.h"
+#include "db/testing/PreparedDatabases.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
 #include "platform/text/Text.h"
@@ -86,24 +87,11 @@ inline void InstallRecordingHooks() {
   h.microsPost = [](CTransaction&) { Calls().push_back("Micros"); };
 }
 
-// Both databases, made once for this build of the test program and copied by each test into its own
-// root.
-inline const std::string& DatabaseTemplate() {
-  static const std::string dir = brenlo::paths::PreparedRoot("sale_db_template", [] {
-    DBClose();
-    const bool made = DBConnect(kConnect, "", "", "BRENLODB81") == 1 && DBSetupDB() == 1 && DBSetupDB2() == 1;
-    DBClose();
-    return made;
-  });
-  return dir;
-}
-
 class SaleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string templ = DatabaseTemplate();
     root_ = std::make_unique<brenlo::paths::TempRoot>();
-    ASSERT_TRUE(brenlo::paths::CopyPrepared(templ, "SQLDATA", *root_)) << "database set-up failed";
+    ASSERT_TRUE(dbtesting::CopyPreparedDatabases(*root_)) << "database set-up failed";
     brenlo::paths::MakeDirs(root_->Path("DATA/TRN8"));
     brenlo::paths::MakeDirs(root_->Path("DATA/LOG"));
     g_TillNo = 3;
