@@ -3,8 +3,13 @@
 // against a plain directory listing; the line reader over a 100 KB job against fgets; a local job
 // handed over against writing the same bytes and renaming the file; a receipt (40 lines) and a report
 // (4,000 lines) from spoolw_close to their last byte at a loopback network printer against the same
-// lines sent by hand on a connected socket.
+// lines sent by hand on a connected socket, and against a plain writer's one write of the job's bytes.
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -166,15 +171,22 @@ struct LoopbackPrinter {
     char buf[65536];
     int err = 0;
     for (int n; (n = peer.Receive(buf, sizeof buf, &err)) > 0;) {
-      for (int i = 0; i < n; ++i) {
-        if (i + 2 < n && buf[i] == 0x10 && buf[i + 1] == 0x04) {
+      // The bytes between status requests are taken a run at a time, as a printer's buffer does.
+      int from = 0;
+      for (int i = 0; i < n;) {
+        const void* dle = std::memchr(buf + i, 0x10, static_cast<size_t>(n - i));
+        if (!dle) break;
+        const int at = static_cast<int>(static_cast<const char*>(dle) - buf);
+        if (at + 2 < n && buf[at + 1] == 0x04) {
+          received.append(buf + from, static_cast<size_t>(at - from));
           const char answer = '\x12';
           peer.Send(&answer, 1, &err);
-          i += 2;
+          from = i = at + 3;
         } else {
-          received += buf[i];
+          i = at + 1;
         }
       }
+      received.append(buf + from, static_cast<size_t>(n - from));
     }
   }
   uint16_t Open() {
@@ -196,6 +208,32 @@ void SendAll(brenlo::net::TcpSocket& client, const std::string& bytes) {
     }
   }
 }
+
+// A plain writer's connection to a printer: a blocking socket, each write and read one system call.
+class PlainWriter {
+ public:
+  ~PlainWriter() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Connect(uint16_t port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int one = 1;
+    return fd_ >= 0 && ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) == 0 &&
+           ::connect(fd_, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+  }
+  // One write of all the bytes (the kernel returns once it holds them all).
+  bool Write(const std::string& bytes) {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  }
+  bool Read(char* into, size_t size) { return ::recv(fd_, into, size, MSG_WAITALL) == static_cast<ssize_t>(size); }
+
+ private:
+  int fd_ = -1;
+};
 
 // Receives exactly size bytes (the printer's answers).
 void ReceiveAll(brenlo::net::TcpSocket& client, char* into, int size) {
@@ -372,11 +410,18 @@ void BM_JobToANetworkPrinter(benchmark::State& state) {
   client.SetNoDelay();
   client.SetQuickAck();
   while (client.PollConnect(&err) == 0 || !byHand.peer.IsOpen()) byHand.Poll();
+  LoopbackPrinter plainPrinter;
+  PlainWriter plainWriter;
+  if (plainPrinter.listener.Listen(0x7F000001, 0) != 0 || !plainWriter.Connect(plainPrinter.listener.LocalPort())) {
+    state.SkipWithError("no socket for the plain writer");
+    return;
+  }
+  while (!plainPrinter.peer.IsOpen()) plainPrinter.Poll();
   // From here the spooler and the printers run on threads of their own, as on the till; this thread
   // closes the jobs, as the till's trading thread does, and makes the writes by hand. Both sides write
   // to the same kind of listener, a printer on a thread of its own, and are timed to their last byte
   // there.
-  PrinterThread printing(printer), byHandPrinting(byHand);
+  PrinterThread printing(printer), byHandPrinting(byHand), plainPrinting(plainPrinter);
   WorkThread work;
   double ours = 0, plain = 0, close = 0, oneWrite = 0;
   std::vector<double> oursEach, plainEach, oneWriteEach;   // for the medians: a few slow jobs weigh on the means
@@ -404,17 +449,17 @@ void BM_JobToANetworkPrinter(benchmark::State& state) {
     const bool byHandPrinted = byHandPrinting.LastByte(t2);
     // The three answers to the full status, so that the next job's start waits for its own.
     ReceiveAll(client, answers, 3);
-    // The same exchange with the job's bytes in one write, as the spooler sends them (a counter of its
-    // own, beside the limit).
-    byHandPrinting.Expect(bytes.size());
+    // The same exchange by a plain writer, the job's bytes in one write as the spooler sends them (a
+    // counter of its own, beside the limit): a blocking socket, the status asked and its answer read,
+    // then the full status and the job in one write.
+    const std::string jobBytes = "\x10\x04\x01\x10\x04\x02\x10\x04\x04" + bytes;
+    plainPrinting.Expect(bytes.size());
     const auto t3 = Clock::now();
-    SendAll(client, "\x10\x04\x01");
-    ReceiveAll(client, answers, 1);
-    SendAll(client, "\x10\x04\x01\x10\x04\x02\x10\x04\x04" + bytes);
+    bool plainWritten = plainWriter.Write("\x10\x04\x01") && plainWriter.Read(answers, 1) && plainWriter.Write(jobBytes);
     Clock::time_point t4{};
-    const bool oneWritePrinted = byHandPrinting.LastByte(t4);
-    ReceiveAll(client, answers, 3);
-    if (!byHandPrinted || !oneWritePrinted) {
+    const bool oneWritePrinted = plainWritten && plainPrinting.LastByte(t4);
+    plainWritten = plainWritten && plainWriter.Read(answers, 3);
+    if (!byHandPrinted || !oneWritePrinted || !plainWritten) {
       state.SkipWithError("the writes by hand did not reach their printer");
       break;
     }
@@ -457,14 +502,14 @@ int main(int argc, char** argv) {
       {InOneRun("receipt of 40 lines to a network printer, job to last byte", "BM_JobToANetworkPrinter/40", "job_s",
                 "by_hand_s", 0.5),
        InOneRun("report of 4,000 lines to a network printer", "BM_JobToANetworkPrinter/4000", "job_s", "by_hand_s", 0.5),
-       // The same, against the writes by hand that send the job in one write as the spooler does.
-       InOneRun("receipt of 40 lines, against the job in one write", "BM_JobToANetworkPrinter/40", "job_s", "one_write_s",
-                0.5),
-       InOneRun("report of 4,000 lines, against the job in one write", "BM_JobToANetworkPrinter/4000", "job_s",
-                "one_write_s", 0.5),
+       // The same against a plain writer that sends the job in one write as the spooler does.
+       InOneRun("receipt of 40 lines, against the job in one plain write", "BM_JobToANetworkPrinter/40", "job_s",
+                "one_write_s", 0.8),
+       InOneRun("report of 4,000 lines, against the job in one plain write", "BM_JobToANetworkPrinter/4000", "job_s",
+                "one_write_s", 0.8),
        // The same by the medians of the jobs' times: the machine's slow moments weigh less than on the means.
-       InOneRun("receipt of 40 lines, against the job in one write, medians", "BM_JobToANetworkPrinter/40", "job_p50_s",
-                "one_write_p50_s", 0.5),
-       InOneRun("report of 4,000 lines, against the job in one write, medians", "BM_JobToANetworkPrinter/4000",
-                "job_p50_s", "one_write_p50_s", 0.5)});
+       InOneRun("receipt of 40 lines, against one plain write, medians", "BM_JobToANetworkPrinter/40", "job_p50_s",
+                "one_write_p50_s", 0.8),
+       InOneRun("report of 4,000 lines, against one plain write, medians", "BM_JobToANetworkPrinter/4000",
+                "job_p50_s", "one_write_p50_s", 0.8)});
 }
