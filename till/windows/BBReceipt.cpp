@@ -1,7 +1,10 @@
 #include "till/windows/BBReceipt.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/lock/KWOwnerLock.h"
 #include "platform/text/Text.h"
@@ -27,17 +30,34 @@ constexpr BBColour kRctWhite = BBRgb(255, 255, 255), kRctPale = BBRgb(247, 254, 
 constexpr uint16_t kRctNoPrintedMark = kSubtotalKindMask | kDifferKindMask;
 
 // A single "&" would be drawn as a mnemonic: unless the text's first "&" is doubled already, every
-// "&" is doubled.
-std::string RctAmpersands(const std::string& text) {
+// "&" is doubled (in place: a text without one is left as it is).
+void RctAmpersands(std::string& text) {
   const size_t first = text.find('&');
-  if (first == std::string::npos || (first + 1 < text.size() && text[first + 1] == '&')) return text;
+  if (first == std::string::npos || (first + 1 < text.size() && text[first + 1] == '&')) return;
   std::string out;
   out.reserve(text.size() + 4);
   for (char c : text) {
     out += c;
     if (c == '&') out += '&';
   }
-  return out;
+  text = std::move(out);
+}
+
+// A cell's text formatted into the cell's own string, whose room is kept from line to line.
+void RctFormat(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void RctFormat(std::string& out, const char* fmt, ...) {
+  char buf[128];
+  va_list args;
+  va_start(args, fmt);
+  const int n = std::vsnprintf(buf, sizeof buf, fmt, args);
+  va_end(args);
+  if (n >= 0 && static_cast<size_t>(n) < sizeof buf) {
+    out.assign(buf, static_cast<size_t>(n));
+    return;
+  }
+  va_start(args, fmt);
+  out = brenlo::text::FormatV(fmt, args);
+  va_end(args);
 }
 
 BBColour RctMean(BBColour a, BBColour b) {
@@ -53,10 +73,10 @@ std::string RctPromotionName(int promotion) {
   return std::string(d, strnlen(d, sizeof promo->rec.Description));
 }
 
-std::string RctQuantity(const item5_def& it) {
-  if (it.LineFlags & kSplitMark) return " - ";
-  if (it.QuantityOriginal != 0) return Format("%2.7g ", static_cast<double>(it.QuantityOriginal));
-  return {};
+void RctQuantity(const item5_def& it, std::string& out) {
+  if (it.LineFlags & kSplitMark) out.assign(" - ");
+  else if (it.QuantityOriginal != 0) RctFormat(out, "%2.7g ", static_cast<double>(it.QuantityOriginal));
+  else out.clear();
 }
 
 }  // namespace
@@ -75,38 +95,36 @@ void CBB13Receipt::CItemLine::FillDescription(const CTransaction& t, int i) {
 void CBB13Receipt::CItemLine::Fill1(const CTransaction& t, int i) {
   const item5_def& it = *t.GetItem(i);
   FillDescription(t, i);
-  std::string value;
-  if (it.Price != 0 && (it.Amount != 0 || !(it.PluFlags & kMMRepriced))) value = Format("%7.2f", it.Amount / 100.0);
   for (std::string& s : text) s.clear();
   const bool splitMark = (it.LineFlags & kSplitMark) != 0;
   if (DifferKind(it) == kDifferGroupSubtotal) {
     if (splitMark) text[1].assign(1, 'S');
-    text[2] = Format("%-40.40s", description.c_str());
-    text[4] = Format("%7.2f", t.SumItemValues(i) / 100.0);
+    RctFormat(text[2], "%-40.40s", description.c_str());
+    RctFormat(text[4], "%7.2f", t.SumItemValues(i) / 100.0);
     return;
   }
+  if (it.Price != 0 && (it.Amount != 0 || !(it.PluFlags & kMMRepriced))) RctFormat(text[4], "%7.2f", it.Amount / 100.0);
   const char v = IsVoid(it) ? 'V' : ' ';
-  std::string markers;
+  std::string& markers = text[1];
   if (it.ItemFlags & kPreOrder) {
-    markers = Format("%cF%d", v, static_cast<int>(SaleItemPreOrderSlot(it)));
+    RctFormat(markers, "%cF%d", v, static_cast<int>(SaleItemPreOrderSlot(it)));
   } else {
     const bool printed = (it.DspDone & kDspPrinters) && !(it.LineFlags & kRctNoPrintedMark);
-    markers = Format("%c%c%c", printed ? 'P' : ' ', v, splitMark ? 'S' : ' ');
+    const char plain[3] = {printed ? 'P' : ' ', v, splitMark ? 'S' : ' '};
+    markers.assign(plain, sizeof plain);
   }
   if (it.VoidFlags & salebits::kKindVatShifted) markers += 'v';
-  text[1] = markers;
-  text[3] = RctQuantity(it);
+  RctQuantity(it, text[3]);
   const std::string promotion = RctPromotionName(it.Promotion);
   if (it.LineFlags & kCondiment) {
-    text[2] = Format(" %s", description.c_str());
+    RctFormat(text[2], " %s", description.c_str());
   } else if (it.Promotion && !promotion.empty()) {
     text[2] = promotion;
   } else {
     text[2] = description;
-    if (it.SplitByD != 1) text[1] = Format("%d/%d* %s", it.SplitByN, it.SplitByD, markers.c_str());
+    if (it.SplitByD != 1) markers.insert(0, Format("%d/%d* ", it.SplitByN, it.SplitByD));
   }
-  text[4] = value;
-  text[2] = RctAmpersands(text[2]);
+  RctAmpersands(text[2]);
   BBColour backColour = kRctWhite;
   if (it.Seat) backColour = kRctPale;
   else if (it.ItemFlags & salebits::kDummyFromList) backColour = kRctYellow;
@@ -125,20 +143,19 @@ void CBB13Receipt::CItemLine::Fill1(const CTransaction& t, int i) {
 void CBB13Receipt::CItemLine::Fill2(const CTransaction& t, int i) {
   const item5_def& it = *t.GetItem(i);
   FillDescription(t, i);
-  const std::string value = it.Amount != 0 ? Format("%7s", BBMoney(it.Amount).c_str()) : std::string();
   for (std::string& s : text) s.clear();
   if (DifferKind(it) == kDifferGroupSubtotal) {
-    text[1] = Format("%-40.40s", description.c_str());
-    text[3] = Format("%7s", BBMoney(t.SumItemValues(i)).c_str());
+    RctFormat(text[1], "%-40.40s", description.c_str());
+    RctFormat(text[3], "%7s", BBMoney(t.SumItemValues(i)).c_str());
     return;
   }
-  text[2] = RctQuantity(it);
+  if (it.Amount != 0) RctFormat(text[3], "%7s", BBMoney(it.Amount).c_str());
+  RctQuantity(it, text[2]);
   const std::string promotion = RctPromotionName(it.Promotion);
-  if (it.LineFlags & kCondiment) text[1] = Format(" %s", description.c_str());
+  if (it.LineFlags & kCondiment) RctFormat(text[1], " %s", description.c_str());
   else if (it.Promotion && !promotion.empty()) text[1] = promotion;
   else text[1] = description;
-  text[3] = value;
-  text[1] = RctAmpersands(text[1]);
+  RctAmpersands(text[1]);
 }
 
 void CBB13Receipt::Init(int style, const BBColours& colours) {
