@@ -38,8 +38,15 @@ void ClearLog() {
 void RecordsDbTest::SetUp() {
   root_ = std::make_unique<brenlo::paths::TempRoot>();
   DBSetLog(&RecordsLogSink);
+  // The configuration database is made once for this build of the program, then copied.
+  static const std::string prepared = brenlo::paths::PreparedRoot("records_db_template", [] {
+    DBClose();
+    const bool made = DBConnect("Provider=SQLOLEDB;Server=\\BRENLOSQL", "", "", "BRENLODB81") == 1 && SetupDB1() == 1;
+    DBClose();
+    return made;
+  });
+  ASSERT_TRUE(brenlo::paths::CopyPrepared(prepared, "SQLDATA", *root_)) << "database set-up failed";
   ASSERT_EQ(DBConnect("Provider=SQLOLEDB;Server=\\BRENLOSQL", "", "", "BRENLODB81"), 1);
-  ASSERT_EQ(SetupDB1(), 1);
   ASSERT_EQ(DBSetDefaultDB("BRENLODB81"), 1);
   ClearLog();
 }
