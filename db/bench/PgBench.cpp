@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
         Figure{"BM_ScriptPerBatch"}, Figure{"BM_PlainPreparedInserts"}, 0.8},
        {"db: PostgreSQL change script in one transaction",
         Figure{"BM_ScriptInOneTransaction"}, Figure{"BM_PlainPreparedInserts"}, 0.8},
-       {"db: PostgreSQL recordset walk", Figure{"BM_RecordsetWalk"}, Figure{"BM_PlainCursorFetch"}, 0}});
+       {"db: PostgreSQL recordset walk of 100,000 rows", Figure{"BM_RecordsetWalk"}, Figure{"BM_PlainCursorFetch"}, 0.8}});
   DBClose();
   Server& s = TheServer();
   PQfinish(s.plain);

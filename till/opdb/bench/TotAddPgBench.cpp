@@ -139,9 +139,14 @@ int main(int argc, char** argv) {
   RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double totAdd = reporter.rates["calls_per_second"], plain = reporter.rates["limit_calls_per_second"];
-  if (totAdd > 0 && plain > 0)
+  if (totAdd > 0 && plain > 0) {
     std::printf("TotAdd on PostgreSQL at %.2f of plain libpq update-else-insert (goal 0.8; rounds %.2f to %.2f)\n",
                 totAdd / plain, reporter.rates["ratio_min"], reporter.rates["ratio_max"]);
+    // The row of scripts/demo speed's table: the medians of the passes, then the slowest round's ratio.
+    std::printf("\nratio: TotAdd on PostgreSQL, 20,000 calls (medians) | %.3g s | %.3g s | %.3g | 0.8\n", kCalls / totAdd,
+                kCalls / plain, totAdd / plain);
+    std::printf("ratio: TotAdd on PostgreSQL, its slowest round | - | - | %.3g | 0.8\n", reporter.rates["ratio_min"]);
+  }
   DBClose();
   return 0;
 }
