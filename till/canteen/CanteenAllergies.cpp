@@ -1,6 +1,8 @@
 #include "till/canteen/CanteenAllergies.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -202,9 +204,55 @@ bool ReadAllergenCodes(const std::vector<uint64_t>& plus, std::unordered_map<uin
   }
 }
 
+// Whether any of the products carries one of the user's codes (1 to 99), by one counting query a few
+// hundred products at a time: its values bound, its text the same for every sale of a size class (the
+// product list padded with its last number, the codes with their first), so that the connection runs
+// its kept translation. False when the answer is no; true when it is yes or the products could not be
+// counted (the full read then decides).
+bool AnyProductHasUserCode(const std::vector<uint64_t>& plus, const CCanteenUserRec& user) {
+  std::vector<int> mine;
+  for (int a : user.Allergens) {
+    if (a == 0) break;
+    if (a >= 1 && a <= 99) mine.push_back(a);
+  }
+  if (mine.empty()) return false;   // no code of the user's can match
+  if (plus.empty()) return false;
+  CDBConn* conn = KWDBApp().GetConnection(0);
+  if (!conn) return true;
+  constexpr size_t kPerQuery = 300, kClass = 25;
+  const size_t codeCount = std::size(user.Allergens);
+  std::string codeMarks;
+  for (size_t c = 0; c < codeCount; ++c) codeMarks += c ? ",?" : "?";
+  try {
+    std::vector<brenlo::sql::Variant> values;
+    for (size_t from = 0; from < plus.size(); from += kPerQuery) {
+      const size_t count = std::min(kPerQuery, plus.size() - from);
+      const size_t marks = (count + kClass - 1) / kClass * kClass;
+      std::string sql = "SELECT COUNT(*) FROM Products WHERE PLU IN (";
+      for (size_t i = 0; i < marks; ++i) sql += i ? ",?" : "?";
+      sql += ") AND (";
+      for (int column = 1; column <= 6; ++column)
+        sql += Format("%sAllergyCode%d IN (%s)", column > 1 ? " OR " : "", column, codeMarks.c_str());
+      sql += ")";
+      values.clear();
+      for (size_t i = 0; i < marks; ++i)
+        values.push_back(brenlo::sql::Variant::FromI8(static_cast<int64_t>(plus[from + std::min(i, count - 1)])));
+      for (int column = 1; column <= 6; ++column)
+        for (size_t c = 0; c < codeCount; ++c) values.push_back(brenlo::sql::Variant::FromI4(mine[std::min(c, mine.size() - 1)]));
+      const brenlo::sql::Variant found = conn->Connection().QueryValue(sql, values);
+      if (!found.IsNull() && !found.IsEmpty() && found.AsI4() > 0) return true;
+    }
+    return false;
+  } catch (const brenlo::sql::SqlError& e) {
+    LogPrintf("CheckAllergies: the sale's products could not be counted (%s): read whole", e.what());
+    return true;
+  }
+}
+
 }  // namespace
 
-// The sale's allergen codes are read in one go; only a product with a code of the user's is checked
+// A sale none of whose products carries a code of the user's is settled by one counting query. Else
+// the sale's allergen codes are read in one go; only a product with a code of the user's is checked
 // (and asked about) by its own look-up, which a product without one needed no more than a product
 // that is not there.
 int CanteenCheckSaleAllergens(CTransaction& sale) {
@@ -215,6 +263,7 @@ int CanteenCheckSaleAllergens(CTransaction& sale) {
     const item5_def* item = sale.GetItem(i);
     if (item && IsProductLine(*item)) plus.push_back(item->PluID);
   }
+  if (!AnyProductHasUserCode(plus, user)) return 1;
   std::unordered_map<uint64_t, AllergenCodes> codes;
   const bool read = ReadAllergenCodes(plus, codes);
   for (uint64_t plu : plus) {

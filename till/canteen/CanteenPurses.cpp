@@ -1,65 +1,76 @@
 #include <algorithm>
-#include <array>
+#include <cstring>
 #include <unordered_map>
 
 #include "till/canteen/CanteenTradingNew.h"
 
-namespace {
-
-bool IsDiscount(uint32_t flags) { return (flags & 0x6000) == 0x4000 || (flags & 0x0600) != 0; }
-
-}  // namespace
-
+// The departments in the order first met, each with its payers taken from the user's flags when it is
+// first met; the loops walk plain pointers (the split runs at every change of the sale).
 std::vector<CanteenDeptTotal> CCanteenTradingNew::BuildDeptTotals(const std::vector<CanteenSaleLine>& lines,
                                                                   const CCanteenUserRec& user) {
   std::vector<CanteenDeptTotal> totals;
   if (!user.Valid) return totals;
   int64_t discount = 0;
   // department -> its entry: the user's departments by their number, any other through the map
-  std::array<int32_t, CCanteenUserRec::kDepts> atDept;
-  atDept.fill(-1);
+  int32_t atDept[CCanteenUserRec::kDepts];
+  std::memset(atDept, 0xFF, sizeof atDept);   // every entry -1
   std::unordered_map<int32_t, int32_t> atOther;
-  totals.reserve(std::min<size_t>(lines.size(), kMaxDepts));
-  for (const CanteenSaleLine& line : lines) {
-    if (line.value == 0 || (line.flags & 1)) continue;
-    if (IsDiscount(line.flags) && line.value < 0) {
-      discount -= line.value;
+  // The entries are built in a scratch list of the largest size, made once per thread, and copied out.
+  thread_local std::vector<CanteenDeptTotal> scratch(static_cast<size_t>(kMaxDepts));
+  CanteenDeptTotal* const out = scratch.data();
+  const int32_t room = static_cast<int32_t>(std::min<size_t>(lines.size(), kMaxDepts));
+  int32_t count = 0;
+  int32_t zeros = 0;   // departments summed to 0 so far
+  const CanteenSaleLine* line = lines.data();
+  for (const CanteenSaleLine* const last = line + lines.size(); line != last; ++line) {
+    if (line->value == 0 || (line->flags & 1)) continue;
+    if (line->value < 0 && ((line->flags & 0x6000) == 0x4000 || (line->flags & 0x0600) != 0)) {   // a discount
+      discount -= line->value;
       continue;
     }
-    const bool numbered = line.dept >= 0 && line.dept < CCanteenUserRec::kDepts;
-    int32_t& at = numbered ? atDept[static_cast<size_t>(line.dept)] : atOther.try_emplace(line.dept, -1).first->second;
+    const bool numbered = line->dept >= 0 && line->dept < CCanteenUserRec::kDepts;
+    int32_t& at = numbered ? atDept[line->dept] : atOther.try_emplace(line->dept, -1).first->second;
     if (at >= 0) {
-      totals[static_cast<size_t>(at)].amount += line.value;
-    } else if (static_cast<int>(totals.size()) < kMaxDepts) {
-      at = static_cast<int32_t>(totals.size());
-      CanteenDeptTotal t;
-      t.dept = line.dept;
-      t.amount = line.value;
-      totals.push_back(t);
+      CanteenDeptTotal& t = out[at];
+      zeros -= t.amount == 0;
+      t.amount += line->value;
+      zeros += t.amount == 0;
+    } else if (count < room) {
+      at = count++;
+      CanteenDeptTotal& t = out[at];
+      t.dept = line->dept;
+      t.amount = line->value;
+      t.payers = 15;   // a department outside the user's flags: every payer, as DeptPayAllowed says
+      if (numbered) {
+        const uint8_t* flags = user.DeptPayFlags.data()->data() + static_cast<size_t>(line->dept) * CCanteenUserRec::kPayers;
+        t.payers = static_cast<uint16_t>((flags[0] ? 1u : 0u) | (flags[1] ? 2u : 0u) | (flags[2] ? 4u : 0u) |
+                                         (flags[3] ? 8u : 0u));
+      }
     }
   }
+  CanteenDeptTotal* const end = out + count;
   // The discounts lower the departments that cash, then purse 1, then purse 2 may pay, in order.
   for (int payer = 0; payer < 3 && discount > 0; ++payer) {
-    for (CanteenDeptTotal& t : totals) {
-      if (discount <= 0) break;
-      if (t.amount <= 0 || !user.DeptPayAllowed(t.dept, payer)) continue;
-      const int32_t take = static_cast<int32_t>(std::min<int64_t>(t.amount, discount));
-      t.amount -= take;
+    for (CanteenDeptTotal* t = out; t != end && discount > 0; ++t) {
+      if (t->amount <= 0 || !(t->payers & (1u << payer))) continue;
+      const int32_t take = static_cast<int32_t>(std::min<int64_t>(t->amount, discount));
+      t->amount -= take;
       discount -= take;
+      zeros += t->amount == 0;
     }
   }
-  totals.erase(std::remove_if(totals.begin(), totals.end(), [](const CanteenDeptTotal& t) { return t.amount == 0; }),
-               totals.end());
-  for (CanteenDeptTotal& t : totals) {
-    t.remaining = t.amount;
-    t.working = 0;
-    t.payers = 15;   // a department outside the user's flags: every payer, as DeptPayAllowed says
-    if (t.dept < 0 || t.dept >= CCanteenUserRec::kDepts) continue;
-    const auto& flags = user.DeptPayFlags[static_cast<size_t>(t.dept)];
-    t.payers = 0;
-    for (size_t payer = 0; payer < flags.size(); ++payer)
-      if (flags[payer]) t.payers |= static_cast<uint16_t>(1u << payer);
+  // Departments brought to 0 dropped, the order kept.
+  CanteenDeptTotal* kept = end;
+  if (zeros > 0) {
+    kept = out;
+    for (CanteenDeptTotal* t = out; t != end; ++t)
+      if (t->amount != 0) *kept++ = *t;
   }
+  for (CanteenDeptTotal* t = out; t != kept; ++t) {
+    t->remaining = t->amount;
+    t->working = 0;
+  }
+  totals.assign(out, kept);
   return totals;
 }
 
@@ -67,21 +78,27 @@ CanteenPurses CCanteenTradingNew::LoadPurseAmounts(const CCanteenUserRec& user) 
   return {user.GetAvailPurse(1), user.GetAvailPurse(2), user.GetAvailPurse(3)};
 }
 
+// Purse 3 walks the departments, then purse 2, then purse 1; a purse's take from a department depends
+// only on what it has left from the departments before and on what the purses before it left of this
+// one, so the three walks are done in one, department by department.
 void CCanteenTradingNew::AllocatePurses(std::vector<CanteenDeptTotal>& totals, const CanteenPurses& purses,
                                         CanteenPurses& free, CanteenPurses& used) {
-  for (CanteenDeptTotal& t : totals) t.working = t.remaining;
-  for (int purse = 3; purse >= 1; --purse) {
-    int32_t left = purses[static_cast<size_t>(purse - 1)];
-    // One walk: a purse holding more than its departments take keeps the rest.
-    for (CanteenDeptTotal& t : totals) {
-      if (left <= 0) break;
-      if (!(t.payers & (1u << purse)) || t.working <= 0) continue;
-      const int32_t take = std::min(left, t.working);
-      t.working -= take;
-      left -= take;
+  int32_t left[4] = {0, purses[0], purses[1], purses[2]};
+  CanteenDeptTotal* t = totals.data();
+  for (CanteenDeptTotal* const end = t + totals.size(); t != end; ++t) {
+    int32_t working = t->remaining;
+    for (int purse = 3; purse >= 1 && working > 0; --purse) {
+      // a purse holding more than its departments take keeps the rest
+      if (left[purse] <= 0 || !(t->payers & (1u << purse))) continue;
+      const int32_t take = left[purse] < working ? left[purse] : working;
+      working -= take;
+      left[purse] -= take;
     }
-    free[static_cast<size_t>(purse - 1)] = left;
-    used[static_cast<size_t>(purse - 1)] = purses[static_cast<size_t>(purse - 1)] - left;
+    t->working = working;
+  }
+  for (int purse = 1; purse <= 3; ++purse) {
+    free[static_cast<size_t>(purse - 1)] = left[purse];
+    used[static_cast<size_t>(purse - 1)] = purses[static_cast<size_t>(purse - 1)] - left[purse];
   }
 }
 

@@ -66,6 +66,34 @@ class CanteenControlTest : public canteentest::CanteenTest {
     std::string text;
     return StatusManager().Message(6, &text) ? text : "";
   }
+  // The allergy check of a sale of these PLUs (a line each) for a user of these codes, the answers
+  // queued: its result, the boxes it showed in `boxes`. The sale's answers and their file go with it.
+  int CheckSaleFor(const std::vector<int>& allergens, const std::vector<uint64_t>& plus,
+                   const std::vector<std::string>& answers, std::vector<std::string>& boxes) {
+    CCanteenUserRec& user = CCanteenControl::CurrentUser();
+    user = CCanteenUserRec();
+    user.Valid = 1;
+    for (size_t i = 0; i < allergens.size(); ++i) user.Allergens[i] = allergens[i];
+    CanteenForgetAllergyStates(0);
+    CTransaction sale(0);
+    sale.SetNoSave(1);
+    sale.Begin(0);
+    for (uint64_t plu : plus) {
+      item5_def it;
+      it.PluID = plu;
+      it.Quantity = 1;
+      if (!sale.AppendItem(it)) ADD_FAILURE() << "line of " << plu << " not added";
+    }
+    Boxes().clear();
+    for (const std::string& a : answers) fake().Answer(a);
+    const int result = CanteenCheckSaleAllergens(sale);
+    boxes = Boxes();
+    fake().events.clear();
+    CanteenForgetAllergyStates(0);
+    std::remove(CanteenAllergyFilePath(sale.head.TrnNo).c_str());
+    user = CCanteenUserRec();
+    return result;
+  }
 };
 
 // The off-line offer: once per on-line period, taken by Yes, armed again by a good answer or GoOnline.
@@ -860,28 +888,45 @@ TEST_F(CanteenControlTest, TheSaleAsksAboutEachProductWithAUsersCodeInItsOrder) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.allergens.front());
-    CCanteenUserRec& user = CCanteenControl::CurrentUser();
-    user = CCanteenUserRec();
-    user.Valid = 1;
-    for (size_t i = 0; i < c.allergens.size(); ++i) user.Allergens[i] = c.allergens[i];
-    CanteenForgetAllergyStates(0);
-    CTransaction sale(0);
-    sale.SetNoSave(1);
-    sale.Begin(0);
-    for (uint64_t plu : {3102, 3101, 9999, 3103, 3101}) {
-      item5_def it;
-      it.PluID = plu;
-      it.Quantity = 1;
-      ASSERT_TRUE(sale.AppendItem(it));
-    }
-    Boxes().clear();
-    for (const std::string& a : c.answers) fake().Answer(a);
-    EXPECT_EQ(CanteenCheckSaleAllergens(sale), c.result);
-    EXPECT_EQ(Boxes(), c.boxes);
-    fake().events.clear();
-    // its answers, kept on file, go with the sale
-    CanteenForgetAllergyStates(0);
-    std::remove(CanteenAllergyFilePath(sale.head.TrnNo).c_str());
+    std::vector<std::string> boxes;
+    EXPECT_EQ(CheckSaleFor(c.allergens, {3102, 3101, 9999, 3103, 3101}, c.answers, boxes), c.result);
+    EXPECT_EQ(boxes, c.boxes);
+  }
+  CCanteenControl::CurrentUser() = CCanteenUserRec();
+  CanteenForgetAllergyStates(0);
+}
+
+}  // namespace
+
+namespace {
+
+// Sales of many lines, counted a few hundred products at a time: the one product with a code of the
+// user's is asked about wherever it stands (the last of a counted group, the first past one, the last
+// line); the user's codes past a code out of range still count, those after a 0 do not.
+TEST_F(CanteenControlTest, LongSalesAskAboutTheOneProductWithAUsersCodeWhereverItStands) {
+  for (int i = 0; i < 700; ++i)
+    ASSERT_EQ(DBExec(brenlo::text::Format("INSERT INTO Products (PLU, Description, Price1, AllergyCode3) VALUES (%d, 'Plain %d', 1.00, %d)",
+                                          5000 + i, i, i % 2 ? 40 : 0).c_str()), 1);
+  ASSERT_EQ(DBExec("INSERT INTO Products (PLU, Description, Price1, AllergyCode4) VALUES (4999, 'Pesto', 3.00, 17)"), 1);
+  ASSERT_EQ(DBExec("INSERT INTO Allergies (AllergyCode, Description) VALUES (17, 'Pine nuts')"), 1);
+  struct Case {
+    int lines;
+    int pestoAt;   // the line of the product with code 17, -1 none
+    std::vector<int> allergens;
+    bool asked;
+  } cases[] = {
+      {1, 0, {17}, true},           {25, 24, {17}, true},         {26, 25, {3, 17}, true},
+      {300, 299, {17}, true},       {301, 300, {17}, true},       {650, 649, {150, 17}, true},
+      {650, -1, {17, 41, 2}, false}, {120, 60, {12, 0, 17}, false}, {30, 3, {98, 97, 96, 95, 94, 17}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines * 1000 + c.pestoAt);
+    std::vector<uint64_t> plus;
+    for (int i = 0; i < c.lines; ++i) plus.push_back(i == c.pestoAt ? 4999u : static_cast<uint64_t>(5000 + i % 700));
+    std::vector<std::string> boxes;
+    EXPECT_EQ(CheckSaleFor(c.allergens, plus, c.asked ? std::vector<std::string>{"No"} : std::vector<std::string>{}, boxes),
+              c.asked ? 0 : 1);
+    EXPECT_EQ(boxes, c.asked ? std::vector<std::string>{"Pesto contains Pine nuts\nAccept?"} : std::vector<std::string>{});
   }
   CCanteenControl::CurrentUser() = CCanteenUserRec();
   CanteenForgetAllergyStates(0);

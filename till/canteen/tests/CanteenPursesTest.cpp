@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,129 @@ TEST(CanteenPursesTest, DepartmentsOutsideTheFlagsAndTheDepartmentLimit) {
   ASSERT_EQ(kept.size(), 1000u);
   EXPECT_EQ(kept.front().amount, 6);
   EXPECT_EQ(kept.back().dept, 999);
+}
+
+// The split worked out the long way, as a person would do it on paper: sum each department in the
+// order first met (voided lines and zero lines out, discounts pooled), spread the pool over the
+// departments cash, then purse 1, then purse 2 may pay, drop the departments left at 0, then let
+// purse 3 walk the departments, then purse 2, then purse 1.
+struct PaperSplit {
+  std::vector<CanteenDeptTotal> totals;
+  CanteenPurses free{}, used{};
+};
+
+PaperSplit SplitOnPaper(const std::vector<CanteenSaleLine>& lines, const CCanteenUserRec& user, const CanteenPurses& purses) {
+  PaperSplit p;
+  std::vector<int32_t> order;
+  std::map<int32_t, int64_t> sums;
+  int64_t pool = 0;
+  for (const CanteenSaleLine& l : lines) {
+    if (l.value == 0 || (l.flags & 1)) continue;
+    const bool discount = (l.flags & 0x6000) == 0x4000 || (l.flags & 0x0600) != 0;
+    if (discount && l.value < 0) {
+      pool -= l.value;
+      continue;
+    }
+    if (!sums.count(l.dept)) {
+      if (order.size() >= 1000) continue;
+      order.push_back(l.dept);
+    }
+    sums[l.dept] += l.value;
+  }
+  for (int payer = 0; payer < 3; ++payer)
+    for (int32_t d : order) {
+      if (sums[d] <= 0 || !user.DeptPayAllowed(d, payer)) continue;
+      const int64_t take = std::min(sums[d], pool);
+      sums[d] -= take;
+      pool -= take;
+    }
+  for (int32_t d : order) {
+    if (sums[d] == 0) continue;
+    CanteenDeptTotal t;
+    t.dept = d;
+    t.amount = t.remaining = static_cast<int32_t>(sums[d]);
+    t.payers = 0;
+    for (int payer = 0; payer < 4; ++payer)
+      if (user.DeptPayAllowed(d, payer)) t.payers = static_cast<uint16_t>(t.payers | (1u << payer));
+    p.totals.push_back(t);
+  }
+  for (CanteenDeptTotal& t : p.totals) t.working = t.remaining;
+  for (int purse = 3; purse >= 1; --purse) {
+    int32_t left = purses[static_cast<size_t>(purse - 1)];
+    for (CanteenDeptTotal& t : p.totals) {
+      if (left <= 0) break;
+      if (!(t.payers & (1u << purse)) || t.working <= 0) continue;
+      const int32_t take = std::min(left, t.working);
+      t.working -= take;
+      left -= take;
+    }
+    p.free[static_cast<size_t>(purse - 1)] = left;
+    p.used[static_cast<size_t>(purse - 1)] = purses[static_cast<size_t>(purse - 1)] - left;
+  }
+  return p;
+}
+
+// Sales of every shape against the split on paper: refunds, departments summed to 0, discounts larger
+// than the sale, departments outside the flags, purses empty, short or overdrawn.
+TEST(CanteenPursesTest, TheSplitIsTheSplitOnPaper) {
+  struct Case {
+    const char* what;
+    int lines;
+    int depts;            // departments drawn from 0 to depts - 1, shifted by the offset
+    int deptOffset;
+    int discountEvery;    // every n-th line a discount (0: none)
+    int refundEvery;      // every n-th line negative (0: none)
+    int32_t purse;        // each purse's amount, and -1 for one overdrawn
+  } cases[] = {
+      {"one line", 1, 1, 0, 0, 0, 500},
+      {"many lines, few departments", 400, 7, 0, 0, 0, 3000},
+      {"departments outside the flags", 300, 40, 980, 0, 0, 5000},
+      {"negative departments", 200, 30, -15, 0, 0, 2000},
+      {"discounts", 500, 50, 0, 9, 0, 4000},
+      {"discounts larger than the sale", 60, 10, 0, 2, 0, 1000},
+      {"refunds bring departments to 0", 300, 20, 0, 0, 3, 2500},
+      {"empty purses", 100, 25, 0, 7, 5, 0},
+      {"an overdrawn purse", 100, 25, 0, 0, 0, -1},
+      {"past the department limit", 1500, 1200, 0, 0, 0, 100000},
+  };
+  std::mt19937 rng(131);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CCanteenUserRec user;
+    user.Valid = 1;
+    for (int d = 0; d < CCanteenUserRec::kDepts; ++d)
+      for (int payer = 0; payer < CCanteenUserRec::kPayers; ++payer)
+        if (rng() % 3 == 0) user.SetDeptPayFlag(d, payer, false);
+    std::vector<CanteenSaleLine> lines;
+    for (int i = 1; i <= c.lines; ++i) {
+      CanteenSaleLine l;
+      l.dept = c.deptOffset + static_cast<int32_t>(rng() % static_cast<uint32_t>(c.depts));
+      l.value = 1 + static_cast<int32_t>(rng() % 400);
+      if (c.refundEvery && i % c.refundEvery == 0) l.value = -l.value;
+      if (c.discountEvery && i % c.discountEvery == 0) {
+        l.value = -l.value;
+        l.flags = rng() % 2 ? 0x4000 : 0x0200;
+      }
+      if (rng() % 20 == 0) l.flags |= 1;   // voided
+      if (rng() % 25 == 0) l.value = 0;
+      lines.push_back(l);
+    }
+    const CanteenPurses purses = c.purse < 0 ? CanteenPurses{-40, 300, 0} : CanteenPurses{c.purse, c.purse / 2, c.purse / 3};
+    const PaperSplit paper = SplitOnPaper(lines, user, purses);
+    std::vector<CanteenDeptTotal> totals = CCanteenTradingNew::BuildDeptTotals(lines, user);
+    ASSERT_EQ(totals.size(), paper.totals.size());
+    for (size_t i = 0; i < totals.size(); ++i) {
+      EXPECT_EQ(totals[i].dept, paper.totals[i].dept) << i;
+      EXPECT_EQ(totals[i].amount, paper.totals[i].amount) << i;
+      EXPECT_EQ(totals[i].remaining, paper.totals[i].remaining) << i;
+      EXPECT_EQ(totals[i].payers, paper.totals[i].payers) << i;
+    }
+    CanteenPurses free{}, used{};
+    CCanteenTradingNew::AllocatePurses(totals, purses, free, used);
+    EXPECT_EQ(free, paper.free);
+    EXPECT_EQ(used, paper.used);
+    for (size_t i = 0; i < totals.size(); ++i) EXPECT_EQ(totals[i].working, paper.totals[i].working) << i;
+  }
 }
 
 TEST(CanteenPursesTest, PurseAmountsAndEmptyPurses) {
