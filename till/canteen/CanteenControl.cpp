@@ -347,6 +347,7 @@ void CCanteenControl::ResetAll() {
   CanteenIdentifyReset();
   for (int i = 0; i < 6; ++i) Record(i) = CCanteenUserRec();
   Link& link = L();
+  if (link.offline) StatusManager().ClearMessage(kOfflineSlot);   // the off-line mark goes with the mode
   link.offline = false;
   link.offer = true;
   link.waitPass = nullptr;
