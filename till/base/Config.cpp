@@ -5,10 +5,12 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "db/DBConn.h"
 #include "db/KWDB5App.h"
+#include "db/KWDB8.h"
 #include "db/records/CatalogueRecords.h"
 #include "db/records/SettingsRecords.h"
 #include "platform/text/Text.h"
@@ -304,6 +306,42 @@ int CfgSysVatRatesCheck() {
   if (codes.empty()) return 0;
   LogPrintf("VAT codes without a rate: %s (Vatv1 to Vatv6 of CfgSys); their sales print no VAT", codes.c_str());
   return static_cast<int>((codes.size() + 1) / 2);
+}
+
+namespace {
+
+struct VatCheckThread {
+  std::mutex lock;
+  std::thread thread;
+  ~VatCheckThread() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+VatCheckThread& VatCheck() {
+  static VatCheckThread check;
+  return check;
+}
+
+}  // namespace
+
+void CfgSysVatRatesCheckStart() {
+  VatCheckThread& v = VatCheck();
+  std::lock_guard<std::mutex> hold(v.lock);
+  if (v.thread.joinable()) return;
+  v.thread = std::thread([] {
+    RegThread("CfgSysVatRatesCheck");
+    if (KWDBApp().GetConnection(1)) CfgSysVatRatesCheck();
+    else LogPrintf("VAT codes without a rate: no database connection for the check");
+    DBRemoveMyConnection();
+    UnregThread();
+  });
+}
+
+void CfgSysVatRatesCheckWait() {
+  VatCheckThread& v = VatCheck();
+  std::lock_guard<std::mutex> hold(v.lock);
+  if (v.thread.joinable()) v.thread.join();
 }
 
 int PeriodNameLoad() {

@@ -60,6 +60,11 @@ void CfgSysSetVatRates(const float rates[6]);
 // Logs one line naming the VAT codes that products are sold in but that have no rate (their sales would
 // print no VAT); the number of such codes.
 int CfgSysVatRatesCheck();
+// The same check on a thread of its own, with a connection of its own, so that the till's start does
+// not wait for its pass over the products; CfgSysVatRatesCheckWait waits until it ended (the close-down
+// calls it before the database goes). A start while one runs does nothing.
+void CfgSysVatRatesCheckStart();
+void CfgSysVatRatesCheckWait();
 int PeriodNameLoad();
 int CfgTillCacheLoad(int till);    // 0 when found and copied, 1 when not
 

@@ -103,7 +103,7 @@ int StartTillSystem() {
   }
   CScheduler::ForTill(0).Update();
   LoadVatShiftSetting();
-  CfgSysVatRatesCheck();
+  CfgSysVatRatesCheckStart();
   brenlo::tables::PreOrderInit();
   return 0;
 }
@@ -229,6 +229,7 @@ int TillMain() {
   TillStatusClose();
   PromptBox().SetText("${N}", nullptr, nullptr, nullptr, "Closing down...");
   CloseDown("Program terminated");
+  CfgSysVatRatesCheckWait();
   if (TradingHooksGet().canteenStop) TradingHooksGet().canteenStop();
   StopListWarmUp();
   CYQList2::DestroyAll();

@@ -157,6 +157,17 @@ TEST_F(ShellConfigTest, VatRatesComeWithTheSystemRowAndCodesWithoutARateAreLogge
   const std::string log = ReadSystemFile("DATA\\LOG\\CURRENT.TXT");
   EXPECT_NE(log.find("VAT codes without a rate: C D "), std::string::npos) << log;
   EXPECT_EQ(log.find("VAT codes without a rate", log.find("VAT codes without a rate") + 1), std::string::npos) << log;
+
+  // The start's check runs on a thread of its own, with its own connection: the same line once it ended.
+  Exec("UPDATE CfgSys SET [Vatv4]=0");
+  ASSERT_EQ(CfgSysCacheLoad(), 1);
+  LogOpen();
+  CfgSysVatRatesCheckStart();
+  CfgSysVatRatesCheckWait();
+  CfgSysVatRatesCheckWait();   // nothing left to wait for
+  LogClose();
+  const std::string after = ReadSystemFile("DATA\\LOG\\CURRENT.TXT").substr(log.size());
+  EXPECT_NE(after.find("VAT codes without a rate: D "), std::string::npos) << after;
   CfgSysSetVatRates(none);
 }
 
