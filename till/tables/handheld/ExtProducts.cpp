@@ -1,6 +1,5 @@
 #include "till/tables/handheld/ExtProducts.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -36,30 +35,39 @@ struct ProductLine {
   uint8_t cat = 0;
 };
 
-// Writes the number at p; the end of its digits.
+// Writes the number at p in decimal; the end of its digits. Most of a line's numbers are 0.
 char* PutNumber(char* p, long long value) {
-  char digits[24];
-  const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
-  const size_t n = static_cast<size_t>(r.ptr - digits);
-  std::memcpy(p, digits, n);
-  return p + n;
+  if (value == 0) {
+    *p = '0';
+    return p + 1;
+  }
+  unsigned long long u = static_cast<unsigned long long>(value);
+  if (value < 0) {
+    *p++ = '-';
+    u = 0 - u;
+  }
+  char digits[20];
+  int n = 0;
+  for (; u != 0; u /= 10) digits[n++] = static_cast<char>('0' + u % 10);
+  while (n > 0) *p++ = digits[--n];
+  return p;
 }
 
 char* Put(char* p, const char* text, size_t n) {
-  std::memcpy(p, text, n);
+  if (n) std::memcpy(p, text, n);
   return p + n;
 }
 
-// The line's fields are written into a piece of room of their own and added in two steps beside the text,
-// which may be of any length.
+// The line is written straight into the text's own room, made large enough for it first.
 void AppendLine(std::string& out, const ProductLine& line) {
-  char room[400];
-  char* p = Put(room, "PLU=", 4);
+  const std::string_view text = line.text.substr(0, line.text.find('\0'));   // up to a zero, as "%s" wrote it
+  const size_t start = out.size();
+  out.resize(start + text.size() + 400);
+  char* p = Put(out.data() + start, "PLU=", 4);
   p = PutNumber(p, static_cast<long long>(CYQExtExport::DevicePlu(line.plu)));
   p = Put(p, ",TEXT='", 7);
-  out.append(room, p);
-  out.append(line.text.substr(0, line.text.find('\0')));   // up to a zero, as "%s" wrote it
-  p = Put(room, "',TYPE=", 7);
+  p = Put(p, text.data(), text.size());
+  p = Put(p, "',TYPE=", 7);
   p = PutNumber(p, line.type);
   static const char* const kLinks[3] = {",LINK1=", ",LINK2=", ",LINK3="};
   for (int k = 0; k < 3; ++k) {
@@ -79,7 +87,7 @@ void AppendLine(std::string& out, const ProductLine& line) {
   p = Put(p, ",CAT=", 5);
   p = PutNumber(p, line.cat);
   p = Put(p, "\r\n", 2);
-  out.append(room, p);
+  out.resize(static_cast<size_t>(p - out.data()));
 }
 
 // A value not of the kind the column's set-up type delivers: the table is read through the record.
@@ -127,6 +135,25 @@ uint16_t VatOf(const Variant& v) {
   return static_cast<uint16_t>(c - 'A');
 }
 
+// A transaction around reads alone, ended by a commit (nothing was written) so that a transaction of the
+// caller's stays as it was.
+class ReadTransaction {
+ public:
+  explicit ReadTransaction(brenlo::sql::Connection& connection) : connection_(connection) { connection_.BeginTrans(); }
+  ~ReadTransaction() {
+    try {
+      connection_.CommitTrans();
+    } catch (const brenlo::sql::SqlError& e) {
+      LogPrintf("CYQExtExport: the products' read did not end (%s)", e.what());
+    }
+  }
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+ private:
+  brenlo::sql::Connection& connection_;
+};
+
 // The columns in the order the line is read from.
 enum Column : int { kPlu, kText, kType, kLink1, kPriceType = kLink1 + 3, kPrice1, kFree = kPrice1 + 10, kVat, kCat };
 
@@ -139,8 +166,10 @@ bool AppendProductLines(std::string& out) {
   if (!conn) return false;
   const size_t start = out.size();
   try {
+    // One transaction for the whole read: the rows read by their ids one after another without each
+    // taking the database's lock anew, and all of them as they stood at one moment.
+    ReadTransaction whole(conn->Connection());
     brenlo::sql::Recordset rs;
-    rs.ReadAhead(1024);
     rs.Open(conn->Connection(),
             std::string("SELECT PLU, Description, ProdType, ListMenu, ListQual, ListExtra, PriceType, Price1, Price2, "
                         "Price3, Price4, Price5, Price6, Price7, Price8, Price9, Price10, FreeText, VAT, ProdCat") +

@@ -212,4 +212,16 @@ TEST_F(HandHeldProducts, ATableOfAnotherShapeIsReadThroughTheRecord) {
   }
 }
 
+TEST_F(HandHeldProducts, ACallersTransactionStaysAsItWas) {
+  ASSERT_EQ(1, DBBeginTrans());
+  ASSERT_EQ(1, DBExec("INSERT INTO [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],[ProdCat],"
+                      "[PriceType]) VALUES (700007, 'Not yet committed', 1, 1, 'A', 0, 1, 2)"));
+  ASSERT_EQ(1, CYQExtExport::Products());
+  EXPECT_TRUE(Has(Lines("PRODUCT.YDT"), "PLU=700007,TEXT='Not yet committed',"));
+  ASSERT_EQ(1, DBRollbackTrans());
+  ASSERT_EQ(1, CYQExtExport::Products());
+  EXPECT_FALSE(Has(Lines("PRODUCT.YDT"), "PLU=700007,")) << "the caller's transaction was still open to roll back";
+  EXPECT_EQ(Expected(), CaseLines());
+}
+
 }  // namespace
