@@ -720,10 +720,12 @@ TEST_F(ScreenEndToEndTest, HistoryKeyListsTheClosedSaleAndShowsItsReceipt) {
 // The screen saver over a sale: a touch anywhere ends it without acting on the key under it, and the
 // sale goes on where it was; so does a key.
 TEST_F(ScreenEndToEndTest, SaverEndsOnAnyTouchOrKeyAndTheSaleGoesOn) {
-  SaverAfter(2);
   Engine().KWTHookKB();
   StartTrading();
   AnnaLogsOn();
+  // The saver's short idle time from here on: during the logon a till slow to take a digit (a busy
+  // machine) would have put the saver up and taken the digit as its waking touch.
+  SaverAfter(2);
   Touch("LIST5X6#10_0.K", 0);
   ASSERT_TRUE(WaitFor([&] { return Row("ITEMLIST1", 1, 1) == "Pint of Lager"; })) << Screen();
   ASSERT_TRUE(WaitFor(SaverShown)) << Screen();
