@@ -125,8 +125,8 @@ bool ListRegular(const std::string& folder, const std::string& pattern, bool wit
       }
     }
     struct stat st;
-    const std::string full = folder + "/" + name;
-    if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // Looked up in the folder already open: a listing of thousands of files walks no path for each.
+    if (::fstatat(::dirfd(d), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
     found(name, static_cast<uint32_t>(st.st_mtime));
   }
   ::closedir(d);
