@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,22 +68,26 @@ struct FileSlot {
   // The file's bytes read whole at the first record or node read (a walk in key order reads the data
   // file's records in any order, and the index's nodes past what the page cache holds), kept equal
   // to the file by every write; empty when too big or not readable.
-  std::vector<unsigned char> image;
+  std::unique_ptr<unsigned char[]> image;   // not zeroed first: the read fills it
+  long imageSize = 0;
   bool imageRead = false;
   // Cursor.
   int16_t depth = 0;
   int32_t path[kPathDepth] = {};
   unsigned char curKey[kMaxKey + 1] = {};
-  // The leaf the cursor last took a key from, as read then, and the key's place in it: while nothing
-  // was written since (the engine's write count), a step along the leaf reads no node.
-  struct KeptLeaf {
+  // The nodes of the cursor's path as read, one a level, each with the engine's write count then: while
+  // nothing was written since, a step reads none of them again. `at`: the place of the cursor's key
+  // in the node it was taken from.
+  struct KeptNode {
     int32_t node = 0;    // 0: none
     uint64_t writes = 0;
     int count = 0;
-    int at = 0;
+    int32_t left = 0;
     unsigned char keys[kMaxEntries][kMaxKey] = {};
     int32_t records[kMaxEntries] = {};
-  } leaf;
+    int32_t children[kMaxEntries] = {};
+  } kept[kPathDepth];
+  int at = 0;
 };
 
 extern FileSlot g_Slots[kSlots];

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -287,8 +288,13 @@ void ReadImage(FileSlot& s) {
   s.imageRead = true;
   struct stat st {};
   if (::fstat(fileno(s.fd), &st) != 0 || st.st_size <= kHeaderSize || st.st_size > kImageMax) return;
-  s.image.resize(size_t(st.st_size));
-  if (!ReadAt(s.fd, 0, s.image.data(), s.image.size())) s.image.clear();
+  s.image.reset(new (std::nothrow) unsigned char[size_t(st.st_size)]);
+  if (!s.image) return;
+  s.imageSize = long(st.st_size);
+  if (!ReadAt(s.fd, 0, s.image.get(), size_t(s.imageSize))) {
+    s.image.reset();
+    s.imageSize = 0;
+  }
 }
 
 }  // namespace
@@ -298,8 +304,8 @@ int recRead(int slot, int32_t n, void* buffer) {
   FileSlot& s = g_Slots[slot];
   const long at = kHeaderSize + long(n - 1) * s.recSize;
   if (!s.imageRead) ReadImage(s);
-  if (at + s.recSize <= long(s.image.size())) {
-    std::memcpy(buffer, s.image.data() + at, size_t(s.recSize));
+  if (at + s.recSize <= s.imageSize) {
+    std::memcpy(buffer, s.image.get() + at, size_t(s.recSize));
     return s.recSize;
   }
   return ReadAt(s.fd, at, buffer, size_t(s.recSize)) ? s.recSize : 0;
@@ -312,12 +318,12 @@ int recWrite(int slot, int32_t n, const void* buffer) {
   if (!MarkBusy(s)) return 0;
   const long at = kHeaderSize + long(n - 1) * s.recSize;
   const bool written = WriteAt(s.fd, at, buffer, size_t(s.recSize));
-  if (written && at + s.recSize <= long(s.image.size())) {
-    std::memcpy(s.image.data() + at, buffer, size_t(s.recSize));
-  } else if (!s.image.empty()) {
+  if (written && at + s.recSize <= s.imageSize) {
+    std::memcpy(s.image.get() + at, buffer, size_t(s.recSize));
+  } else if (s.image) {
     // past the bytes read, or the file's bytes are not known: read from the file from here on
-    s.image.clear();
-    s.image.shrink_to_fit();
+    s.image.reset();
+    s.imageSize = 0;
   }
   if (!written) return 0;
   if (n > s.fileRecords) s.fileRecords = n;

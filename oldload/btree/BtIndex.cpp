@@ -235,36 +235,54 @@ int32_t Take(FileSlot& s, const NodeEntry& e, unsigned char* out) {
   return e.record;
 }
 
-// Entry i of leaf n, read as N, becomes the cursor's key; the leaf is kept for the steps along it.
-int32_t TakeFromLeaf(FileSlot& s, int32_t n, const NodeBuf& N, int i, unsigned char* out) {
-  FileSlot::KeptLeaf& leaf = s.leaf;
-  leaf.node = n;
-  leaf.writes = WriteCount();
-  leaf.count = N.count;
-  leaf.at = i;
-  for (int j = 0; j < N.count; ++j) {
-    std::memcpy(leaf.keys[j], N.e[j].key, size_t(s.keyLen));
-    leaf.records[j] = N.e[j].record;
+using KeptNode = FileSlot::KeptNode;
+
+// Node n at place `level` of the cursor's path: the one kept there while nothing was written since,
+// else read (and checked) now and kept. Null when it cannot be read.
+const KeptNode* PathNode(int slot, int level, int32_t n) {
+  FileSlot& s = g_Slots[slot];
+  KeptNode& k = s.kept[level];
+  if (k.node == n && k.writes == WriteCount()) return &k;
+  k.node = 0;
+  NodeBuf N;
+  if (nodRead(slot, n, N) != 0) return nullptr;
+  k.count = N.count;
+  k.left = N.left;
+  for (int i = 0; i < N.count; ++i) {
+    std::memcpy(k.keys[i], N.e[i].key, size_t(s.keyLen));
+    k.records[i] = N.e[i].record;
+    k.children[i] = N.e[i].child;
   }
-  return Take(s, N.e[i], out);
+  k.node = n;
+  k.writes = WriteCount();
+  return &k;
 }
 
-// The step along the kept leaf, when the cursor stands on its key there and the neighbour in the
-// step's direction is in the same leaf and ordered after (or before) it; 0 when it does not apply.
-int32_t StepInLeaf(FileSlot& s, bool forward, unsigned char* out) {
-  FileSlot::KeptLeaf& leaf = s.leaf;
-  if (leaf.node == 0 || s.depth <= 0 || s.path[s.depth - 1] != leaf.node || leaf.writes != WriteCount()) return 0;
-  const int next = forward ? leaf.at + 1 : leaf.at - 1;
-  if (next < 0 || next >= leaf.count || std::memcmp(leaf.keys[leaf.at], s.curKey, size_t(s.keyLen)) != 0) return 0;
-  const int c = Order(s, leaf.keys[next], s.curKey);
-  if (forward ? c <= 0 : c >= 0) return 0;
-  leaf.at = next;
-  std::memcpy(s.curKey, leaf.keys[next], size_t(s.keyLen));
+// Entry i of a kept node becomes the cursor's key.
+int32_t TakeKept(FileSlot& s, const KeptNode& N, int i, unsigned char* out) {
+  s.at = i;
+  std::memcpy(s.curKey, N.keys[i], size_t(s.keyLen));
   if (out) {
-    std::memcpy(out, leaf.keys[next], size_t(UserLen(s)));
+    std::memcpy(out, N.keys[i], size_t(UserLen(s)));
     out[UserLen(s)] = 0;
   }
-  return leaf.records[next];
+  return N.records[i];
+}
+
+// The step along the leaf the cursor stands in, when its key is still at its place there and the
+// neighbour in the step's direction is in the same leaf and ordered after (or before) it; 0 when it
+// does not apply.
+int32_t StepInLeaf(FileSlot& s, bool forward, unsigned char* out) {
+  if (s.depth <= 0) return 0;
+  const KeptNode& N = s.kept[s.depth - 1];
+  if (N.node == 0 || N.node != s.path[s.depth - 1] || N.writes != WriteCount() || N.left != 0) return 0;
+  const int next = forward ? s.at + 1 : s.at - 1;
+  if (s.at < 0 || s.at >= N.count || next < 0 || next >= N.count ||
+      std::memcmp(N.keys[s.at], s.curKey, size_t(s.keyLen)) != 0)
+    return 0;
+  const int c = Order(s, N.keys[next], s.curKey);
+  if (forward ? c <= 0 : c >= 0) return 0;
+  return TakeKept(s, N, next, out);
 }
 
 // From node n down its leftmost (or last) children to a leaf, pushing each; takes the leaf's first
@@ -272,10 +290,11 @@ int32_t StepInLeaf(FileSlot& s, bool forward, unsigned char* out) {
 int32_t DownTo(int slot, int32_t n, bool last, unsigned char* out) {
   FileSlot& s = g_Slots[slot];
   for (;;) {
-    NodeBuf N;
-    if (!Push(s, n) || nodRead(slot, n, N) != 0 || N.count == 0) return -1;
-    const int32_t child = last ? N.e[N.count - 1].child : N.left;
-    if (child == 0) return TakeFromLeaf(s, n, N, last ? N.count - 1 : 0, out);
+    if (!Push(s, n)) return -1;
+    const KeptNode* N = PathNode(slot, s.depth - 1, n);
+    if (!N || N->count == 0) return -1;
+    const int32_t child = last ? N->children[N->count - 1] : N->left;
+    if (child == 0) return TakeKept(s, *N, last ? N->count - 1 : 0, out);
     n = child;
   }
 }
@@ -301,31 +320,31 @@ int32_t Step(int slot, bool forward, unsigned char* out) {
   }
   if (const int32_t r = StepInLeaf(s, forward, out)) return r;
   int32_t result = -1;
-  NodeBuf N;
   const int32_t top = s.path[s.depth - 1];
-  if (nodRead(slot, top, N) != 0) {
+  const KeptNode* N = PathNode(slot, s.depth - 1, top);
+  if (!N) {
     nodFreeAll();
     return -1;
   }
   if (forward) {
     int i = -1;
-    while (i + 1 < N.count && Order(s, N.e[i + 1].key, s.curKey) <= 0) ++i;
-    const int32_t child = i == -1 ? N.left : N.e[i].child;
+    while (i + 1 < N->count && Order(s, N->keys[i + 1], s.curKey) <= 0) ++i;
+    const int32_t child = i == -1 ? N->left : N->children[i];
     if (child != 0) {
       result = DownTo(slot, child, false, out);
-    } else if (i + 1 < N.count) {
-      result = TakeFromLeaf(s, top, N, i + 1, out);
+    } else if (i + 1 < N->count) {
+      result = TakeKept(s, *N, i + 1, out);
     } else {
       result = 0;
       for (--s.depth; s.depth > 0 && result == 0; --s.depth) {
-        NodeBuf A;
-        if (nodRead(slot, s.path[s.depth - 1], A) != 0) {
+        const KeptNode* A = PathNode(slot, s.depth - 1, s.path[s.depth - 1]);
+        if (!A) {
           result = -1;
           break;
         }
-        for (int j = 0; j < A.count; ++j)
-          if (Order(s, A.e[j].key, s.curKey) > 0) {
-            result = Take(s, A.e[j], out);
+        for (int j = 0; j < A->count; ++j)
+          if (Order(s, A->keys[j], s.curKey) > 0) {
+            result = TakeKept(s, *A, j, out);
             break;
           }
         if (result != 0) break;
@@ -337,23 +356,23 @@ int32_t Step(int slot, bool forward, unsigned char* out) {
     }
   } else {
     int i = 0;
-    while (i < N.count && Order(s, N.e[i].key, s.curKey) < 0) ++i;
-    const int32_t child = i == 0 ? N.left : N.e[i - 1].child;
+    while (i < N->count && Order(s, N->keys[i], s.curKey) < 0) ++i;
+    const int32_t child = i == 0 ? N->left : N->children[i - 1];
     if (child != 0) {
       result = DownTo(slot, child, true, out);
     } else if (i > 0) {
-      result = TakeFromLeaf(s, top, N, i - 1, out);
+      result = TakeKept(s, *N, i - 1, out);
     } else {
       result = 0;
       for (--s.depth; s.depth > 0 && result == 0; --s.depth) {
-        NodeBuf A;
-        if (nodRead(slot, s.path[s.depth - 1], A) != 0) {
+        const KeptNode* A = PathNode(slot, s.depth - 1, s.path[s.depth - 1]);
+        if (!A) {
           result = -1;
           break;
         }
-        for (int j = A.count - 1; j >= 0; --j)
-          if (Order(s, A.e[j].key, s.curKey) < 0) {
-            result = Take(s, A.e[j], out);
+        for (int j = A->count - 1; j >= 0; --j)
+          if (Order(s, A->keys[j], s.curKey) < 0) {
+            result = TakeKept(s, *A, j, out);
             break;
           }
         if (result != 0) break;
