@@ -43,13 +43,13 @@ check lodge "$dir/lodge.txt" 'sale 003000002 table 14.0;stored loaded pending 1'
 printf '%s\n' 'take INPUT003*.TXT' 'write OUTPUT003003000002.TXT 2=0\n3=48\n99=0\n' > "$dir/poll.sim"
 "$eftsim" folder "$site/YESPAY" --script "$dir/poll.sim" --limit 20000 > "$dir/poll.out" 2>&1 &
 sim=$!
-e poll 14 0 > "$dir/poll.txt" 2>&1
+e --answer-wait 60000 poll 14 0 > "$dir/poll.txt" 2>&1
 wait "$sim"
 check poll "$dir/poll.out $dir/poll.txt" '< INPUT003003000002.TXT: 1=003000002\x0A2=40\x0A97=14\x0A99=0\x0A;poll 14.0 result 2 code 48;pending 1'
 printf '%s\n' 'take INPUT003*.TXT' 'write OUTPUT003003000002.TXT 2=0\n3=46\n99=0\n' > "$dir/delete.sim"
 "$eftsim" folder "$site/YESPAY" --script "$dir/delete.sim" --limit 20000 > "$dir/delete.out" 2>&1 &
 sim=$!
-e delete 14 0 > "$dir/delete.txt" 2>&1
+e --answer-wait 60000 delete 14 0 > "$dir/delete.txt" 2>&1
 wait "$sim"
 check delete "$dir/delete.out $dir/delete.txt" '< INPUT003003000002.TXT: 1=003000002\x0A2=41\x0A97=14\x0A99=0\x0A;delete 14.0 result 0;pending 0 payments 0'
 

@@ -50,7 +50,7 @@ using brenlo::text::Format;
 
 const char kHelp[] =
     "usage: eftdrive [--root DIR] [--till N] [--input FILE] [--sim FILE] [--manual] [--spool]\n"
-    "                [--now YYYY-MM-DDTHH:MM:SS]\n"
+    "                [--now YYYY-MM-DDTHH:MM:SS] [--answer-wait MS]\n"
     "                OPERATION [ARGS]\n"
     "Runs the till's card driver on the site below DIR (default: BRENLO_ROOT or ./site) as till N (default 1).\n"
     "The site is seeded on first use: method 1 Cash, method 9 Card (card terminal, type 9), server 7 ALICE,\n"
@@ -66,6 +66,8 @@ const char kHelp[] =
     "  --manual       the till's manual card payments on (\"Set Till EFT to Manual\")\n"
     "  --now          the clock of the vouchers and the card-terminal log\n"
     "  --spool        the vouchers go to this till's receipt printer as print jobs (not printed here)\n"
+    "  --answer-wait  poll and delete wait this long for the payment program's answer (the driver's own\n"
+    "                 waits otherwise: a loaded machine's program may answer later)\n"
     "\n"
     "  pay --method M --amount PENCE [--cashback PENCE]\n"
     "                                  a sale of PENCE paid with method M: each step's result, the\n"
@@ -187,6 +189,7 @@ struct Options {
   bool manual = false;
   bool spool = false;
   long long now = 0;
+  long long answerWaitMs = 0;   // 0: the driver's own waits
 };
 Options& Opt() {
   static Options o;
@@ -865,6 +868,8 @@ int QueryOp(const std::string& op, const std::vector<std::string>& args, Scripte
     return 1;
   }
   yespay->StartUp();   // the monitor reads the answer
+  if (Opt().answerWaitMs > 0)
+    yespay->takeLimitMs = yespay->pollAnswerMs = yespay->deleteAnswerMs = static_cast<int>(Opt().answerWaitMs);
   std::vector<std::string> before, after;
   LogFlushPending();
   brenlo::text::ReadLines(brenlo::paths::Map("DATA\\LOG\\CURRENT.TXT"), before);
@@ -956,6 +961,9 @@ bool OwnOption(const std::string& name, const std::string& value, const char*& w
     Opt().sim = value;
   } else if (name == "--now") {
     if (!ToolParseNow(value, Opt().now)) why = "--now YYYY-MM-DDTHH:MM:SS";
+  } else if (name == "--answer-wait") {
+    if (!brenlo::text::ParseInt(value, Opt().answerWaitMs) || Opt().answerWaitMs < 1 || Opt().answerWaitMs > 600000)
+      why = "--answer-wait MS (1 to 600000)";
   } else {
     return false;
   }
