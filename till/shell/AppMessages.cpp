@@ -121,6 +121,7 @@ void COrvantApp::OnShutdownTill() {
   if (m_CmdLine.hideCursor && h.cursorShow) h.cursorShow(1);
   // The data monitor uses the databases: a monitor that outlived the stop's wait is joined now.
   if (h.dataMonStop) h.dataMonStop();
+  CfgSysVatRatesCheckWait();   // and so does the start's check of the VAT codes, after a start cut short
   DBClose();
   DBRelease();
   if (h.opdbCloseAll) h.opdbCloseAll();
