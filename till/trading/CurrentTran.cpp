@@ -5,7 +5,7 @@
 #include "till/trading/tables/TableService.h"
 
 #include <cstring>
-#include <memory>
+#include <utility>
 #include <string>
 
 #include "db/records/SiteRecords.h"
@@ -398,9 +398,11 @@ bool OpenNewSplit(const CurrentTableRecord& table, int split, int coversPreset, 
 }  // namespace
 
 namespace {
-std::unique_ptr<CTransaction>& Holder() {
-  static std::unique_ptr<CTransaction>* tran = new std::unique_ptr<CTransaction>(std::make_unique<CTransaction>(1));
-  return *tran;
+// The current sale, owned here and never destroyed at exit (threads may still read it then). A plain
+// pointer: the trading screen asks for it before every input.
+CTransaction*& Holder() {
+  static CTransaction* tran = new CTransaction(1);
+  return tran;
 }
 }  // namespace
 
@@ -408,8 +410,9 @@ CTransaction& CurrentTran() { return *Holder(); }
 void CurrentTranReset() {
   // The card driver's record lives in the sale it paid: the driver lets go of the sale before it goes,
   // else its next card check or payment would write into the freed sale.
-  if (YQEft::Transaction() == Holder().get()) YQEft::SetTransaction(nullptr);
-  Holder() = std::make_unique<CTransaction>(1);
+  if (YQEft::Transaction() == Holder()) YQEft::SetTransaction(nullptr);
+  CTransaction* next = new CTransaction(1);
+  delete std::exchange(Holder(), next);
 }
 int CurrentTableNo() { return CurrentTable().number; }
 

@@ -42,6 +42,7 @@ constexpr uint16_t kCodeSubtotalNext = 261;
 // What "CUSTSHOW" shows now (-1: nothing drawn since the entry).
 int64_t g_ShownCustomer = -1;
 int g_ShownRoom = -1;
+uint64_t g_ShownPacked = 0;   // the two as CustomerShow gives them
 std::string g_ShownBooking;   // the booking shown while the reservation link owns the panel
 constexpr int kVipColour = 3;
 
@@ -78,6 +79,7 @@ void ReservationShow(bool force) {
   if (booked && booking.vip) t.KWTCellForeColor("CUSTSHOW.LIMIT", 0, kVipColour);
   g_ShownCustomer = 0;
   g_ShownRoom = 0;
+  g_ShownPacked = 0;
   g_ShownBooking = shown;
 }
 
@@ -86,6 +88,7 @@ void ReservationShow(bool force) {
 void CustomerShowForget() {
   g_ShownCustomer = -1;
   g_ShownRoom = -1;
+  g_ShownPacked = 0;
   g_ShownBooking.clear();
 }
 
@@ -94,13 +97,17 @@ uint64_t CustomerShow(bool force, bool fromTransaction) {
     ReservationShow(force);
     return 0;
   }
-  uint32_t customer = CurrentCustomerGet();
-  int room = PendingTran().room;
+  uint32_t customer;
+  int room;
   if (fromTransaction && TranIsOpen()) {
-    customer = CurrentTran().head.CustomerID;
-    room = CurrentTran().head.RoomID;
+    const trnhead_def& h = CurrentTran().head;
+    customer = h.CustomerID;
+    room = h.RoomID;
+  } else {
+    customer = CurrentCustomerGet();
+    room = PendingTran().room;
   }
-  if (!force && customer == g_ShownCustomer && room == g_ShownRoom) return Packed(room, customer);
+  if (!force && customer == g_ShownCustomer && room == g_ShownRoom) return g_ShownPacked;
   std::string name, limit;
   if (customer) {
     CCustomer1 c;
@@ -119,7 +126,8 @@ uint64_t CustomerShow(bool force, bool fromTransaction) {
   CellPrintf("CUSTSHOW.LIMIT", 0, "%s", limit.c_str());
   g_ShownCustomer = customer;
   g_ShownRoom = room;
-  return Packed(room, customer);
+  g_ShownPacked = Packed(room, customer);
+  return g_ShownPacked;
 }
 
 int LoyaltyPromptMode(bool reload) {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include "platform/testkit/BenchRatio.h"
 #include "till/accounts/Customer.h"
 #include "till/trading/Customers.h"
 #include "till/trading/TradingOptions.h"
@@ -76,6 +77,8 @@ void BM_ItemsFlagUpdateOf1000(benchmark::State& state) {
     plain += std::chrono::duration<double, std::nano>(Clock::now() - start).count() / 2;
   }
   if (plain > 0) state.counters["vs_loop"] = ours / plain;
+  state.counters["ours_s"] = ours * 1e-9 / double(state.iterations());
+  state.counters["plain_s"] = plain * 1e-9 / double(state.iterations());
 }
 BENCHMARK(BM_ItemsFlagUpdateOf1000)->Unit(benchmark::kMicrosecond);
 
@@ -100,9 +103,20 @@ void BM_CustomerShowNothingChanged(benchmark::State& state) {
     plain += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
   }
   if (plain > 0) state.counters["vs_compare"] = ours / plain;
+  // A call's time each.
+  state.counters["ours_s"] = ours * 1e-9 / double(state.iterations() * kRounds);
+  state.counters["plain_s"] = plain * 1e-9 / double(state.iterations() * kRounds);
 }
 BENCHMARK(BM_CustomerShowNothingChanged)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  using brenlo::bench::InOneRun;
+  return brenlo::bench::RatioMain(
+      argc, argv,
+      {InOneRun("VAT shift of a 1,000-item sale, against a plain loop", "BM_ItemsFlagUpdateOf1000", "ours_s",
+                "plain_s", 0.5),
+       InOneRun("customer panel before an input, nothing changed", "BM_CustomerShowNothingChanged", "ours_s",
+                "plain_s", 0.5)});
+}

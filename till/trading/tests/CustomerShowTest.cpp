@@ -83,4 +83,21 @@ TEST_F(CustomerShowTest, ThePanelIsDrawnOnlyOnChange) {
   EXPECT_EQ(fake().Text("CUSTSHOW.NAME", 0), "????");
 }
 
+// The pair given back follows the panel: none while the booking owns it, the customer's again after.
+TEST_F(CustomerShowTest, ThePairGivenIsNoneWhileTheLinkIsUp) {
+  ASSERT_EQ(Sell(1234), 0);
+  g_Up = false;
+  Tran().head.CustomerID = 8;
+  EXPECT_EQ(CustomerShow(false, true), 8u);
+  g_Up = true;
+  EXPECT_EQ(CustomerShow(false, true), 0u);
+  g_Up = false;
+  Tran().head.CustomerID = 0;
+  EXPECT_EQ(CustomerShow(false, true), 0u);
+  EXPECT_EQ(fake().Text("CUSTSHOW.NAME", 0), "");
+  Tran().head.CustomerID = 8;
+  EXPECT_EQ(CustomerShow(false, true), 8u);
+  EXPECT_EQ(CustomerShow(false, true), 8u);
+}
+
 }  // namespace
