@@ -236,6 +236,10 @@ bool CYQEftYespay::EftCheck() {
   }
   CTransaction t(1);
   bool opened = false, changed = false;
+  // The answer a poll or delete waits for is handed over once the transaction is saved, so that what the
+  // waiter reads next is the transaction as the answer left it.
+  bool answered = false;
+  int answer = 0;
   size_t at = 0;
   for (;;) {
     EftRecord scratch;
@@ -298,8 +302,8 @@ bool CYQEftYespay::EftCheck() {
         accepted = false;
       }
       if (!accepted) LogPrintf("%s: Eft not accepted. %d %s", kCheck, code, ErrorText(code).c_str());
-      std::lock_guard<std::mutex> hold(resultLock_);
-      if (auto it = results_.find(t.head.TrnNo); it != results_.end()) it->second = code;
+      answered = true;
+      answer = code;
     } else {
       LogPrintf("%s: incorrect tran type %d %d", kCheck, block.type, r.driverData221[yespay::kTypeAt]);
     }
@@ -313,6 +317,10 @@ bool CYQEftYespay::EftCheck() {
     }
     t.Save(1);
     Registry().TranDispatch(t);
+  }
+  if (answered) {
+    std::lock_guard<std::mutex> hold(resultLock_);
+    if (auto it = results_.find(t.head.TrnNo); it != results_.end()) it->second = answer;
   }
   brenlo::file::FileRemove(path);
   return true;
