@@ -1063,9 +1063,9 @@
  UPDATE [CfgTills] SET [LoySchemeUse1]=1 WHERE [TillNo] IN (1, 2)
 --->GO
 -- The members of an outside loyalty host (LoyType 1 or 2, set in the loyaltyhost scene): cards 6000 to
--- 6999, any number form.
+-- 6999, any number form; a point for each 50p spent.
  IF NOT EXISTS (SELECT * FROM [Loyalty5] WHERE [SchemeNo]=2)
- INSERT [Loyalty5] ([SchemeNo],[Name],[Format],[LowerID],[UpperID]) VALUES (2, 'Brenlo Rewards', '', '6000', '6999')
+ INSERT [Loyalty5] ([SchemeNo],[Name],[Format],[LowerID],[UpperID],[Points]) VALUES (2, 'Brenlo Rewards', '', '6000', '6999', 50)
 --->GO
  UPDATE [CfgTills] SET [LoySchemeUse2]=2 WHERE [TillNo] IN (1, 2)
 --->GO

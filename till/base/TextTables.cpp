@@ -104,3 +104,24 @@ int SysTextGet(const char* tag, char* out, int size) {
 }
 
 int TextGet(const char* tag, char* out, int size) { return TextTableGetFirst("DATA\\Orvold.TXT", tag, out, size); }
+
+namespace {
+
+// Read under the table's lock, so that another thread's read does not move the file between lines.
+std::vector<std::string> TextTableLines(const char* file, const char* tag) {
+  std::lock_guard<std::recursive_mutex> hold(TheTextTable().lock);
+  std::vector<std::string> lines;
+  char line[512];
+  for (int rc = TextTableRead(file, tag, line, sizeof line); rc == 0; rc = TextTableRead(file, nullptr, line, sizeof line)) {
+    std::string text = line;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> SysTextLines(const char* tag) { return TextTableLines("DATA\\OrvoldSYS.TXT", tag); }
+
+std::vector<std::string> TextLines(const char* tag) { return TextTableLines("DATA\\Orvold.TXT", tag); }

@@ -83,9 +83,9 @@ class CTransaction::CReceipt {
   void PrintTenderAnalysis(SpoolJob* job);
   void PrintVoidedItems(SpoolJob* job);
   // The loyalty section of a sale whose member's card was accepted (not the card server's, whose card
-  // lines print on their own): the card number and the holder's name, with "LoyType" 4 then the
-  // entrance and exit times; a receipt without the section prints the times alone with
-  // "SL_RECEIPT_EX_ALWAYS". 1 when a section was printed.
+  // lines print on their own): the points of the sale and the card number line, with "LoyType" 4 then
+  // the entrance and exit times, then the member's details (LoyaltyReceipt.h); a receipt without the
+  // section prints the times alone with "SL_RECEIPT_EX_ALWAYS". 1 when a section was printed.
   int PrintLoyalty(SpoolJob* job);
   void PrintVatAndFooter(SpoolJob* job, int width);
   static void PrintFeedAndCut(SpoolJob* job);

@@ -19,6 +19,7 @@
 #include "till/base/SysLock.h"
 #include "till/base/TillLookups.h"
 #include "till/opdb/TillVars.h"
+#include "till/printing/LoyaltyReceipt.h"
 #include "till/printing/MoneyFormat.h"
 #include "till/printing/PrintTexts.h"
 #include "till/printing/PrinterChoose.h"
@@ -306,7 +307,7 @@ int ReceiptLineCount(CTransaction& t) {
     int bottom = 0;
     if (till.GetField("RctHdrBottom", bottom) && bottom) lines += 2;
   }
-  return lines;
+  return lines + LoyaltyReceiptLineCount(t);
 }
 
 int SlipBill(const BillContext& context, bool full) {

@@ -12,6 +12,7 @@
 #include "till/base/AltCurrency.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
+#include "till/printing/LoyaltyReceipt.h"
 #include "till/printing/MoneyFormat.h"
 #include "till/printing/PrintTexts.h"
 #include "till/printing/Receipt.h"
@@ -415,6 +416,7 @@ void ReceiptBody(CTransaction& tran, SpoolJob* job, int width, bool withTotals) 
   if (s.promoTotal > 0) SpoolPrintf(job, "   Total surcharge%s%s\n", SpacesText(8).c_str(), MoneyText(s.promoTotal).c_str());
   if (s.promoTotal < 0) SpoolPrintf(job, "   Promotional savings%s%s\n", SpacesText(5).c_str(), MoneyText(-s.promoTotal).c_str());
   if (s.promoTotal) SpoolPrintf(job, "   %s\n\n", FillText('-', 34).c_str());
+  if (LoyaltyCardOnSale(tran)) s.lines += LoyaltyCardLines(tran, s.subtotal, job) + LoyaltyMemberLines(tran, job);
   TenderAnalysis(s);
   if (tillFound) {
     VatAnalysis(s, till);

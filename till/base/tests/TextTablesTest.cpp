@@ -48,6 +48,17 @@ TEST_F(ShellTextTablesTest, GetGivesFirstLineWithoutNewline) {
   EXPECT_STREQ(buf, "value %d of %s");
 }
 
+// A tag's whole text at once, without the line ends; an empty text, a missing tag or table give none.
+TEST_F(ShellTextTablesTest, LinesGivesTheWholeTextOfATag) {
+  EXPECT_EQ((std::vector<std::string>{"Hello", "second line"}), TextLines("Greeting"));
+  EXPECT_EQ((std::vector<std::string>{"final"}), TextLines("Last"));
+  EXPECT_TRUE(TextLines("EMPTYTAG").empty());
+  EXPECT_TRUE(TextLines("Nowhere").empty());
+  EXPECT_EQ((std::vector<std::string>{"value %d of %s"}), SysTextLines("LOGFMT"));
+  brenlo::paths::TempRoot other;
+  EXPECT_TRUE(SysTextLines("LOGFMT").empty());
+}
+
 TEST_F(ShellTextTablesTest, CutsToTheBuffer) {
   char buf[4];
   EXPECT_EQ(TextGet("Greeting", buf, sizeof buf), 0);

@@ -13,6 +13,7 @@
 #include "till/interfaces/cardserver/BRControl.h"
 #include "till/printing/MoneyFormat.h"
 #include "till/printing/CustomerLines.h"
+#include "till/printing/LoyaltyReceipt.h"
 #include "till/printing/PrintTexts.h"
 #include "till/printing/PrintingHooks.h"
 #include "till/printing/Receipt.h"
@@ -123,18 +124,15 @@ int CTransaction::CReceipt::PrintReceiptTo(SpoolJob* job, int w, bool fullHead) 
 
 int CTransaction::CReceipt::PrintLoyalty(SpoolJob* job) {
   const bool checkIn = CfgSysInt("LoyType") == 4;
-  const memberblk_def& member = trn->member;
-  const std::string card = FixedGet(member.Card);
-  if (!(member.Flags & loycardflags::kAccepted) || card.empty()) {
+  if (!brenlo::printing::LoyaltyCardOnSale(*trn)) {
     int always = 0;
     IniGetInt(nullptr, "SL_RECEIPT_EX_ALWAYS", &always);
     if (checkIn && always) PrintEntryTimes(job, *trn);
     return 0;
   }
-  SpoolPrintf(job, "%4sLOYALTY CARD %s\n", "", card.c_str());
-  const std::string name = FixedGet(member.CardName);
-  if (!name.empty()) SpoolPrintf(job, "%4s%.30s\n", "", name.c_str());
+  brenlo::printing::LoyaltyCardLines(*trn, itemsTotal, job);
   if (checkIn) PrintEntryTimes(job, *trn);
+  brenlo::printing::LoyaltyMemberLines(*trn, job);
   return 1;
 }
 

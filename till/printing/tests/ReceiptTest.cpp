@@ -1,6 +1,7 @@
 // The receipt: when it is rendered into a file, the job on the till's receipt printer, the void
 // receipt, and a demo-site sale rendered byte for byte against its committed text.
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,9 @@
 
 #include "platform/net/TcpSocket.h"
 #include "till/base/Config.h"
+#include "till/base/NetSettings.h"
+#include "till/interfaces/LoyaltySchemes.h"
+#include "till/printing/LoyaltyReceipt.h"
 #include "till/printing/Install.h"
 #include "till/printing/Receipt.h"
 #include "till/printing/bodies/Bodies.h"
@@ -564,14 +568,112 @@ TEST_F(ReceiptTest, TheCheckInEntranceAndExitTimes) {
     const std::string text = Rendered(*t);
     EXPECT_EQ(c.shown, text.find("     ENTRANCE 18:31\n") != std::string::npos) << c.settings << text;
     EXPECT_EQ(c.shown, text.find("     EXIT     20:31\n") != std::string::npos) << c.settings << text;
-    // The loyalty section: the card number line, the holder, then the times.
-    const size_t section = text.find("    LOYALTY CARD 12345\n    Lee\n");
+    // The loyalty section: the card number line, then the times.
+    const size_t section = text.find("    LOYALTY CARD 12345\n");
     EXPECT_EQ(c.member, section != std::string::npos) << c.settings << text;
     if (c.member) {
       EXPECT_LT(section, text.find("ENTRANCE")) << text;
     }
   }
   EXPECT_TRUE(t->GetItem(0)->ExtAdded & itemflags::kExtCheckIn) << "the entry product is marked";
+}
+
+}  // namespace
+
+namespace {
+
+// The network section's loyalty text for one test, the one before given back at its end.
+class LoyaltyTextSet {
+ public:
+  explicit LoyaltyTextSet(const std::string& text) : saved_(g_NetSettings.loyaltyText) { g_NetSettings.loyaltyText = text; }
+  ~LoyaltyTextSet() { g_NetSettings.loyaltyText = saved_; }
+  LoyaltyTextSet(const LoyaltyTextSet&) = delete;
+  LoyaltyTextSet& operator=(const LoyaltyTextSet&) = delete;
+
+ private:
+  std::string saved_;
+};
+
+// The loyalty section of a receipt by the site's formats ("LOY_RCT"): the points the host counted (both
+// flags), the change of the balance it answered (the first flag alone), the points of the scheme's
+// rate, none without a scheme; the network section's loyalty text; the member's address lines, balance
+// and redemption value. Each case's section is the text after the tender analysis (this till prints no
+// VAT lines or footer).
+TEST_F(ReceiptTest, TheLoyaltySectionByTheSitesFormats) {
+  root_->Write("DATA/OrvoldSYS.TXT",
+               "<LOY_RCT>\r\n  %d points %s\r\n  Card %s %s\r\n  Balance %d\r\n  Before %d\r\n  never %d\r\n"
+               "<OTHER>\r\nx\r\n");
+  Sql("INSERT INTO Loyalty5 (SchemeNo, Name, Format, LowerID, UpperID, Points) VALUES (2, 'Rewards', '', '6000', '6999', 50)");
+  Sql("INSERT INTO Loyalty5 (SchemeNo, Name, Format, LowerID, UpperID, Points) VALUES (3, 'No rate', '', '7000', '7999', 0)");
+  const LoyaltyTextSet loyaltyText("Thank you\nSee you soon\n");
+  auto t = Begun();
+  ASSERT_TRUE(t->AddProductItem(2002, 2, 0, 0, 1, 0, 0, 0));   // 7.00: 14 points at 50p a point
+  PayMeth(1, true, true);
+  ASSERT_TRUE(t->AddPayment(1, 1000, 0, 0));
+  using namespace loycardflags;
+  const std::string tall = "\x1b!tall\nThank you\nSee you soon\n\x1b!nottall\n";
+  const struct {
+    const char* what;
+    int scheme;
+    uint16_t flags;
+    int32_t points, before, spent, awarded;
+    std::string section;
+  } cases[] = {
+      {"both flags: the host's spent and awarded", 2, kAccepted | kLogAnswered | kSpentAwarded, 250, 250, 30, 12,
+       "  30 points spent\n  12 points awarded\n" + tall + "  Card 6001 Ann Lee\n\n"},
+      {"the first flag, balance down", 2, kAccepted | kLogAnswered, 245, 250, 0, 0,
+       "  5 points used\n" + tall + "  Card 6001 Ann Lee\n\n"},
+      {"the first flag, balance up", 2, kAccepted | kLogAnswered, 262, 250, 0, 0,
+       "  12 points awarded\n" + tall + "  Card 6001 Ann Lee\n\n"},
+      {"the first flag, balance unchanged", 2, kAccepted | kLogAnswered, 250, 250, 0, 0, tall + "  Card 6001 Ann Lee\n\n"},
+      {"the scheme's rate", 2, kAccepted, 0, 0, 0, 0, "  14 points awarded\n" + tall + "  Card 6001 Ann Lee\n\n"},
+      {"a scheme without a rate", 3, kAccepted, 0, 0, 0, 0, tall + "  Card 6001 Ann Lee\n\n"},
+      {"no scheme", 9, kAccepted, 0, 0, 0, 0, "  Card 6001 Ann Lee\n\n"},
+      {"the member's details", 9, kAccepted | kResponseRead, 250, 240, 0, 0,
+       "  Card 6001 Ann Lee\n1 High Street\n\nTownsville\n  Balance 250\nRedemption value: \xa3" "12.50\n\n"},
+      {"the member's details after the host answered the log", 9, kAccepted | kResponseRead | kLogAnswered, 250, 240, 0,
+       0, "  Card 6001 Ann Lee\n1 High Street\n\nTownsville\n  Balance 250\n  Before 240\nRedemption value: \xa3" "12.50\n\n"},
+  };
+  for (const auto& c : cases) {
+    LoyaltyMemberPartClear(t->member);
+    FixedSet(t->member.Card, "6001");
+    FixedSet(t->member.CardName, "Ann Lee");
+    t->member.SchemeNo = static_cast<int16_t>(c.scheme);
+    t->member.Flags = c.flags;
+    t->member.Points = c.points;
+    t->member.PointsBefore = c.before;
+    t->member.Spent = c.spent;
+    t->member.Awarded = c.awarded;
+    t->member.Value = 1250;
+    FixedSet(t->member.Lines[0], "1 High Street");
+    FixedSet(t->member.Lines[2], "Townsville");   // the last address line with text: the fourth is empty
+    const std::string text = Rendered(*t);
+    const size_t from = text.find("\x1b!notbold\n", text.find("CHANGE"));
+    ASSERT_NE(std::string::npos, from) << c.what << "\n" << text;
+    EXPECT_EQ(c.section, text.substr(from + std::strlen("\x1b!notbold\n"))) << c.what;
+  }
+  // The receipt's estimate: the card line and the end, one more and the text's lines with a scheme, the
+  // address lines and three with the member's details.
+  t->member.SchemeNo = 2;
+  t->member.Flags = kAccepted;
+  EXPECT_EQ(2 + 1 + 2, brenlo::printing::LoyaltyReceiptLineCount(*t));
+  t->member.Flags = kAccepted | kResponseRead;
+  EXPECT_EQ(2 + 1 + 2 + 3 + 3, brenlo::printing::LoyaltyReceiptLineCount(*t));
+  t->member.Flags = 0;
+  EXPECT_EQ(0, brenlo::printing::LoyaltyReceiptLineCount(*t));
+}
+
+// Without the site's formats the section keeps the till's own lines.
+TEST_F(ReceiptTest, TheLoyaltySectionWithoutTheSitesFormats) {
+  const LoyaltyTextSet loyaltyText("");
+  Sql("INSERT INTO Loyalty5 (SchemeNo, Name, Format, LowerID, UpperID, Points) VALUES (2, 'Rewards', '', '6000', '6999', 100)");
+  auto t = Begun();
+  ASSERT_TRUE(t->AddProductItem(2002, 2, 0, 0, 1, 0, 0, 0));
+  FixedSet(t->member.Card, "6001");
+  t->member.SchemeNo = 2;
+  t->member.Flags = loycardflags::kAccepted;
+  const std::string text = Rendered(*t);
+  EXPECT_NE(std::string::npos, text.find("    7 points awarded\n\x1b!tall\n\x1b!nottall\n    LOYALTY CARD 6001\n\n")) << text;
 }
 
 }  // namespace

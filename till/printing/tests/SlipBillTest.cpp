@@ -5,6 +5,7 @@
 
 #include "till/base/Config.h"
 #include "till/printing/Install.h"
+#include "till/printing/LoyaltyReceipt.h"
 #include "till/printing/SlipBill.h"
 #include "till/printing/SlipFormat.h"
 #include "till/screen/MsgBox.h"
@@ -179,6 +180,29 @@ TEST_F(SlipBillTest, AReceiptOnTheSlipFollowsTheBillOrStartsASheet) {
   EXPECT_NE(std::string::npos, fresh.find("CUSTOMER RECEIPT"));
   EXPECT_NE(std::string::npos, fresh.find(" ********** COPY RECEIPT **********\r\n"));
   EXPECT_EQ(std::string::npos, fresh.find("skip"));
+}
+
+// The slip's receipt body carries the sale's loyalty section before its tender analysis, and the
+// receipt's estimate of its lines counts the section.
+TEST_F(SlipBillTest, TheSlipReceiptBodyCarriesTheLoyaltySection) {
+  Sql("INSERT INTO Loyalty5 (SchemeNo, Name, Format, LowerID, UpperID, Points) VALUES (2, 'Rewards', '', '6000', '6999', 50)");
+  auto t = Begun(0);
+  ASSERT_TRUE(t->AddProductItem(2002, 2, 0, 0, 1, 0, 0, 0));
+  ASSERT_TRUE(t->AddPayment(1, 700, 0, 0));
+  const int without = ReceiptLineCount(*t);
+  FixedSet(t->member.Card, "6001");
+  t->member.SchemeNo = 2;
+  t->member.Flags = loycardflags::kAccepted;
+  EXPECT_EQ(without + LoyaltyReceiptLineCount(*t), ReceiptLineCount(*t));
+  EXPECT_LT(0, LoyaltyReceiptLineCount(*t));
+  brenlo::spooler::SpoolJob* job = brenlo::spooler::SpoolTextJob();
+  ReceiptBody(*t, job, 34, true);
+  const std::string text = brenlo::spooler::SpoolJobText(job);
+  brenlo::spooler::spoolw_cancel(job);
+  const size_t points = text.find("    14 points awarded\n");
+  EXPECT_NE(std::string::npos, points) << text;
+  EXPECT_NE(std::string::npos, text.find("    LOYALTY CARD 6001\n\n", points)) << text;
+  EXPECT_LT(points, text.find("TENDER ANALYSIS")) << text;
 }
 
 }  // namespace

@@ -139,19 +139,7 @@ int LoyaltyInfoPanel(const memberblk_def& card, const char* const captions[3], b
 int LoyaltyInfoPrint(const memberblk_def& card) {
   brenlo::spooler::SpoolJob* job = brenlo::spooler::spoolw_open(GetReceiptPrinterNameStr(0).c_str());
   if (!job) return 10;
-  char text[4096] = {};
-  SysTextRead("LOY_PRT", text, sizeof text);
-  std::vector<std::string> lines;
-  std::string line;
-  for (const char* p = text; *p; ++p) {
-    if (*p == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else if (*p != '\r') {
-      line += *p;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
+  const std::vector<std::string> lines = SysTextLines("LOY_PRT");
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -185,7 +173,7 @@ int LoyaltyInfoPrint(const memberblk_def& card) {
   }
   for (int m = 0; m < 4; ++m) brenlo::spooler::SpoolPrintf(job, "%.40s\n", FixedGet(card.Lines[static_cast<size_t>(m)]).c_str());
   char closing[256] = {};
-  SysTextRead("LOY_PRTEND", closing, sizeof closing);
+  SysTextGet("LOY_PRTEND", closing, sizeof closing);
   brenlo::spooler::SpoolPrintf(job, "%s\n\n\n\n", closing);
   brenlo::spooler::SpoolAttr(job, "cut");
   brenlo::spooler::spoolw_close(job, 1);

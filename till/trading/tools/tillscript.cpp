@@ -86,6 +86,11 @@
 //   spool [SECONDS]             runs this till's spooler until no job waits or SECONDS (default 10) pass;
 //                               the first prepares the folders (a slip printer's waiting slips are dropped);
 //                               during a wait (the loyalty host's answer to a log) it delivers the jobs then
+//   spooler                     this till's spooler set going on a thread of its own, as the till's work
+//                               thread runs it, until the run ends: the jobs closed meanwhile go out
+//                               during the waits of the lines that close them (the loyalty log of a
+//                               sale, delivered while the till waits for the host's answer to it); at
+//                               the end the jobs still going out have 10 seconds to finish
 //   lodged SECONDS              waits, at most SECONDS, while the card driver's monitor settles the bills
 //                               lodged at the payment system's terminals; prints how many are still lodged
 //   pending SECONDS             the same for the bills whose card payment was left pending (the Ocius
@@ -293,6 +298,25 @@ bool g_ReservationsStarted = false;   // "reservations" started the reservation 
 std::map<std::string, std::string> g_Settings;   // the keys the script set, in the till's settings file
 const TillScriptWords* g_Words = nullptr;         // a driver's own words beside tillscript's
 bool RunLine(const std::string& line);
+// Why the line being carried out failed, for ScriptLine to say.
+std::ostringstream g_Why;
+int g_Failures = 0;
+
+// A line of the script carried out, in its turn or during a wait. A line that fails says why on the
+// output (which a caller reads for what the run printed) and, with the line, on standard error, and
+// makes the run end with status 1: a failed run is never silent, whatever the caller keeps of it.
+bool ScriptLine(const std::string& line) {
+  g_Why.str(std::string());
+  if (RunLine(line)) return true;
+  ++g_Failures;
+  std::string why = g_Why.str();
+  std::cout << why << std::flush;
+  while (!why.empty() && why.back() == '\n') why.pop_back();
+  if (why.empty()) why = "its output says why";
+  const char* program = g_Words ? g_Words->name : "tillscript";
+  std::cerr << program << ": the script line \"" << line << "\" failed: " << why << std::endl;
+  return false;
+}
 
 int64_t ScriptNow() { return g_Now; }
 
@@ -361,7 +385,7 @@ void ReadAheadDuringWait() {
   if (word == "line" || word == "drawer" || word == "answer" || word == "swipe" || word == "smartcard" ||
       word == "ahead" || word == "spool") {
     g_DuringWait = true;
-    RunLine(line);
+    ScriptLine(line);
     g_DuringWait = false;
   } else {
     g_Held.push_back(line);
@@ -414,6 +438,7 @@ void Usage() {
                "  printerjobs REFERENCE (the jobs of a printer reference this till spools, \"03KITCHEN2\") |\n"
                "  printing (receipts, void slips and kitchen orders are printed from then on) |\n"
                "  spool [SECONDS] (this till's spooler runs until no job waits) |\n"
+               "  spooler (this till's spooler on a thread of its own until the run ends, as the till runs it) |\n"
                "  lodged SECONDS (waits while the card driver's monitor settles the bills lodged at the payment\n"
                "  system's terminals; prints how many are still lodged) |\n"
                "  pending SECONDS (the same for the bills whose card payment was left pending) |\n"
@@ -601,27 +626,87 @@ struct BoundedWait {
 
 // A server logged on by "logon": the event goes through the key dispatcher at once; the boxes it
 // opens take the touches and keys queued before it. Its writes are printed; false when trading ended.
+// The jobs of this till's printers in progress or waiting in their folders.
+int SpoolWaiting() {
+  int waiting = 0;
+  for (const brenlo::spooler::PrinterEntry& p : brenlo::spooler::PrinterList()) {
+    if (p.hasJob) ++waiting;
+    const std::string folder = brenlo::spooler::SpoolFolder(p.row.TillNo ? p.row.TillNo : g_TillNo, p.name);
+    brenlo::file::FileList(folder, "*.SP1", [&waiting](const std::string&, uint32_t) { ++waiting; });
+  }
+  return waiting;
+}
+
+// "spooler": this till's spooler on a thread of its own, as the till's work thread runs it, until the
+// run ends: a job closed meanwhile goes out while the screens wait (the loyalty log of a sale, which
+// the host answers while the till waits for that answer), whatever line the script is at.
+class SpoolerThread {
+ public:
+  ~SpoolerThread() { Stop(); }
+  void Start() {
+    if (thread_.joinable()) return;
+    stop_ = false;
+    thread_ = std::thread([this] { Run(); });
+  }
+  void Stop() {
+    if (!thread_.joinable()) return;
+    stop_ = true;
+    thread_.join();
+  }
+  bool Running() const { return thread_.joinable(); }
+  // At the run's end the jobs still going out are given the seconds to finish, as the till prints on.
+  void Finish(int seconds) {
+    if (!Running()) return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (SpoolWaiting() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Stop();
+  }
+
+ private:
+  void Run() {
+    RegThread("tillscript.spooler");
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point next = Clock::now();
+    for (int round = 0; !stop_; ++round) {
+      next += std::chrono::milliseconds(10);
+      const brenlo::spooler::SpoolerWoke woke = brenlo::spooler::SpoolerWaitUntil(next);
+      // A job closed here is taken at once, one closed by another till at the next scan.
+      if (woke == brenlo::spooler::SpoolerWoke::kJob || round % 20 == 0) brenlo::spooler::spoolr_look();
+      brenlo::spooler::SpoolerTick();
+      brenlo::spooler::spoolr_do();
+      if (Clock::now() - next > std::chrono::seconds(1)) next = Clock::now();
+    }
+    DBRemoveMyConnection();
+    UnregThread();
+  }
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+};
+SpoolerThread g_SpoolerThread;
+
 // This till's spooler, in real time, until nothing waits or the seconds pass; the jobs still waiting.
+// With the spooler's own thread going ("spooler") it only waits for that thread.
 int SpoolRun(int seconds) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
   int waiting = 0;
   do {
-    brenlo::spooler::spoolr_look();
-    for (int i = 0; i < 20; ++i) {
-      brenlo::spooler::SpoolerTick();
-      brenlo::spooler::spoolr_do();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (g_SpoolerThread.Running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } else {
+      brenlo::spooler::spoolr_look();
+      for (int i = 0; i < 20; ++i) {
+        brenlo::spooler::SpoolerTick();
+        brenlo::spooler::spoolr_do();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
     }
-    waiting = 0;
-    for (const brenlo::spooler::PrinterEntry& p : brenlo::spooler::PrinterList()) {
-      if (p.hasJob) ++waiting;
-      const std::string folder = brenlo::spooler::SpoolFolder(p.row.TillNo ? p.row.TillNo : g_TillNo, p.name);
-      brenlo::file::FileList(folder, "*.SP1", [&waiting](const std::string&, uint32_t) { ++waiting; });
-    }
+    waiting = SpoolWaiting();
   } while (waiting && Clock::now() < end);
   // The spooler runs only while this word runs: the screens' printer waits must not wait for it after.
-  while (brenlo::spooler::SpoolerActive()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (!g_SpoolerThread.Running())
+    while (brenlo::spooler::SpoolerActive()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   return waiting;
 }
 
@@ -678,7 +763,7 @@ bool SplitScreenLine(std::istream& in) {
   if (in >> number) {
     trn = CTransaction::ParseTrnNo(number);
     if (TradingState != 1 && TradingState != 2) {
-      std::cout << "splitscreen: no server is logged on\n";
+      g_Why << "splitscreen: no server is logged on\n";
       return false;
     }
     // A bill an earlier run left is known to the registry once the master takes its files back, as
@@ -686,7 +771,7 @@ bool SplitScreenLine(std::istream& in) {
     brenlo::registry::yqtrx_def entry{};
     if (!brenlo::registry::Registry().GetByTrnno(trn, entry) && g_IsMaster) brenlo::registry::Registry().Recover();
   } else if (!TranIsOpen()) {
-    std::cout << "splitscreen: no transaction is open\n";
+    g_Why << "splitscreen: no transaction is open\n";
     return false;
   }
   bool opened = number.empty(), done = false, played = false;
@@ -701,7 +786,7 @@ bool SplitScreenLine(std::istream& in) {
     });
   }
   if (!opened) {
-    std::cout << "splitscreen: sale " << number << " is not an open bill here\n";
+    g_Why << "splitscreen: sale " << number << " is not an open bill here\n";
     return false;
   }
   PrintWrites();
@@ -734,7 +819,7 @@ void MenuLine() {
       g_Held.push_back(line);
       break;
     }
-    RunLine(line);
+    ScriptLine(line);
   }
   KWTouch().closing = false;
   g_RunLimit = g_Now + 60000;
@@ -761,7 +846,7 @@ bool RunLine(const std::string& line) {
     // On the real engine the line is a step of the next screen's run, carried out when the screen has
     // taken the steps before it (what the till shows at that moment in the middle of its trading).
     if (brenlo::dialogs::DialogEngineOpened() && !g_DuringWait) {
-      brenlo::dialogs::DialogEngineQueueCall([rest] { RunLine(rest); });
+      brenlo::dialogs::DialogEngineQueueCall([rest] { ScriptLine(rest); });
       return true;
     }
     return RunLine(rest);
@@ -801,7 +886,7 @@ bool RunLine(const std::string& line) {
     std::string text;
     in >> text;
     if (TradingState != 1 && TradingState != 2) {
-      std::cout << word << ": no server is logged on\n";
+      g_Why << word << ": no server is logged on\n";
       return false;
     }
     NumPad().SetText(text.c_str());
@@ -820,7 +905,7 @@ bool RunLine(const std::string& line) {
     int table = 0, target = 0;
     in >> table >> target;
     if (TradingState != 1 && TradingState != 2) {
-      std::cout << "floormerge: no server is logged on\n";
+      g_Why << "floormerge: no server is logged on\n";
       return false;
     }
     const std::vector<CFloorView::Floor> floors = CFloorView::FloorList();
@@ -832,7 +917,7 @@ bool RunLine(const std::string& line) {
       if (from >= 0 && to >= 0) break;
     }
     if (pick == floors.size()) {
-      std::cout << "floormerge: no floor holds tables " << table << " and " << target << "\n";
+      g_Why << "floormerge: no floor holds tables " << table << " and " << target << "\n";
       return false;
     }
     Fake().Touch("FUNCBOT.K", 1);   // Select Floor
@@ -850,7 +935,7 @@ bool RunLine(const std::string& line) {
     std::string text;
     in >> text;
     if (TradingState != 1 && TradingState != 2) {
-      std::cout << "seat: no server is logged on\n";
+      g_Why << "seat: no server is logged on\n";
       return false;
     }
     NumPad().SetText(text.c_str());
@@ -969,7 +1054,7 @@ bool RunLine(const std::string& line) {
     in >> scanner >> identity;
     if (!(in >> quality)) quality = 80;
     if (scanner.empty() || identity.empty()) {
-      std::cout << "fingerscan takes SCANNER IDENTITY [QUALITY]\n";
+      g_Why << "fingerscan takes SCANNER IDENTITY [QUALITY]\n";
       return false;
     }
     BioScanStart();
@@ -1033,7 +1118,7 @@ bool RunLine(const std::string& line) {
     std::string text;
     in >> text;
     if (text.empty() || text.size() >= sizeof g_CardBuffer) {
-      std::cout << "swipe takes a card's text of 1 to " << sizeof g_CardBuffer - 1 << " characters\n";
+      g_Why << "swipe takes a card's text of 1 to " << sizeof g_CardBuffer - 1 << " characters\n";
       return false;
     }
     std::snprintf(g_CardBuffer, sizeof g_CardBuffer, "%s", text.c_str());
@@ -1045,7 +1130,7 @@ bool RunLine(const std::string& line) {
     while (in >> hex) {
       unsigned byte = 0;
       if (hex.size() != 2 || std::sscanf(hex.c_str(), "%2x", &byte) != 1) {
-        std::cout << "smartcard takes the identifier's bytes as two hex digits each\n";
+        g_Why << "smartcard takes the identifier's bytes as two hex digits each\n";
         return false;
       }
       uid.push_back(static_cast<uint8_t>(byte));
@@ -1091,7 +1176,7 @@ bool RunLine(const std::string& line) {
     int code = 0, value = 0;
     in >> code >> value;
     if (TradingState != 3) {
-      std::cout << "paykey: the payment screen is not shown\n";
+      g_Why << "paykey: the payment screen is not shown\n";
       return false;
     }
     g_ReadAhead = true;
@@ -1155,7 +1240,7 @@ bool RunLine(const std::string& line) {
     int drawer = 0;
     in >> how >> drawer;
     if ((how != "open" && how != "close") || drawer < 1 || drawer > 2) {
-      std::cout << "drawer takes open or close and a drawer 1 or 2\n";
+      g_Why << "drawer takes open or close and a drawer 1 or 2\n";
       return false;
     }
     DevDrawerSimSetOpen(drawer - 1, how == "open");
@@ -1167,7 +1252,7 @@ bool RunLine(const std::string& line) {
     std::string key, value;
     in >> key >> value;
     if (key.empty() || value.empty()) {
-      std::cout << "setting takes a key and a value\n";
+      g_Why << "setting takes a key and a value\n";
       return false;
     }
     if (value == "-") g_Settings.erase(key);
@@ -1175,7 +1260,7 @@ bool RunLine(const std::string& line) {
     std::string text = "[KWNET]\r\n";
     for (const auto& [k, v] : g_Settings) text += k + "=" + v + "\r\n";
     if (!brenlo::file::WriteFileAtomic(TillSettingsPath(), text.data(), text.size())) {
-      std::cout << "setting " << key << " cannot be written\n";
+      g_Why << "setting " << key << " cannot be written\n";
       return false;
     }
     // The settings the shell reads at its start are read again; a sales-log folder is made.
@@ -1207,6 +1292,9 @@ bool RunLine(const std::string& line) {
     int seconds = 10;
     in >> seconds;
     std::cout << "spool " << SpoolRun(seconds) << " jobs waiting\n";
+  } else if (word == "spooler") {
+    g_SpoolerThread.Start();
+    std::cout << "spooler started\n";
   } else if (word == "jobs") {
     std::string printer;
     in >> printer;
@@ -1216,7 +1304,7 @@ bool RunLine(const std::string& line) {
     in >> reference;
     int till = 0;
     if (reference.size() < 3 || std::sscanf(reference.c_str(), "%2x", &till) != 1) {
-      std::cout << "printerjobs takes a printer reference (\"03KITCHEN2\": till 3's KITCHEN2)\n";
+      g_Why << "printerjobs takes a printer reference (\"03KITCHEN2\": till 3's KITCHEN2)\n";
       return false;
     }
     PrintJobs(till ? till : g_TillNo, reference.substr(2), reference);
@@ -1238,7 +1326,7 @@ bool RunLine(const std::string& line) {
     int n = 0;
     in >> n;
     if (n < 1) {
-      std::cout << "line takes an item line from 1\n";
+      g_Why << "line takes an item line from 1\n";
       return false;
     }
     if (g_ReadAhead || (TradingState != 1 && TradingState != 2)) {
@@ -1260,7 +1348,7 @@ bool RunLine(const std::string& line) {
     in >> n;
     item5_def* it = TranIsOpen() ? CurrentTran().GetItem(n - 1) : nullptr;
     if (!it) {
-      std::cout << "sent takes an item line of the open sale\n";
+      g_Why << "sent takes an item line of the open sale\n";
       return false;
     }
     it->ItemFlags |= itemflags::kSentKitchen;   // as the kitchen order marks what it printed
@@ -1268,7 +1356,7 @@ bool RunLine(const std::string& line) {
     std::cout << "sent " << n << "\n";
   } else if (word == "bill") {
     if (!TranIsOpen()) {
-      std::cout << "bill needs an open sale\n";
+      g_Why << "bill needs an open sale\n";
       return false;
     }
     // As the customer bill marks what it printed under the bill lock.
@@ -1294,7 +1382,7 @@ bool RunLine(const std::string& line) {
     g_RunLimit = 0;
     KWTouch().closing = false;
     if (!ran) {
-      std::cout << "dialog failed:" << rest << "\n";
+      g_Why << "dialog failed:" << rest << "\n";
       return false;
     }
   } else if (word == "gate") {
@@ -1336,7 +1424,7 @@ bool RunLine(const std::string& line) {
   } else if (word == "listtouch") {
     int list = 0, row = 0;
     if (!(in >> list >> row) || list < 1 || list > 9) {
-      std::cout << "listtouch takes an item list 1 to 9 and a row\n";
+      g_Why << "listtouch takes an item list 1 to 9 and a row\n";
       return false;
     }
     Fake().Touch(brenlo::text::Format("ITEMLIST%d", list), row);
@@ -1396,12 +1484,12 @@ bool RunLine(const std::string& line) {
     in >> table >> lead;
     brenlo::registry::yqtrx_def entry{};
     if (!brenlo::registry::Registry().FindTable(table, 0, entry) || !entry.TrnNo) {
-      std::cout << "group: table " << table << " has no open bill\n";
+      g_Why << "group: table " << table << " has no open bill\n";
       return false;
     }
     CTransaction bill(entry.TrnNo);
     if (!bill.Load()) {
-      std::cout << "group: the bill of table " << table << " cannot be read\n";
+      g_Why << "group: the bill of table " << table << " cannot be read\n";
       return false;
     }
     bill.head.RegWord = static_cast<uint16_t>(lead);
@@ -1412,7 +1500,7 @@ bool RunLine(const std::string& line) {
     int deposit = 0, amount = 0;
     in >> deposit >> amount;
     if (!TranIsOpen()) {
-      std::cout << "prepay: no open sale\n";
+      g_Why << "prepay: no open sale\n";
       return false;
     }
     payment3_def pre{};
@@ -1434,7 +1522,7 @@ bool RunLine(const std::string& line) {
     std::getline(in, text);
     if (!text.empty() && text[0] == ' ') text.erase(0, 1);
     if (TradingState != 1 && TradingState != 2) {
-      std::cout << "remotenow: no server is logged on\n";
+      g_Why << "remotenow: no server is logged on\n";
       return false;
     }
     // As the remote-command poll takes a command for this till: its status 1, then the event.
@@ -1452,7 +1540,7 @@ bool RunLine(const std::string& line) {
     in >> number;
     CYQList2* list = CYQList2::Get(number, nullptr, 1);
     if (!list || list->ListType() != 2) {
-      std::cout << "activetables: list " << number << " is not an active-tables list\n";
+      g_Why << "activetables: list " << number << " is not an active-tables list\n";
       return false;
     }
     // As the list shows when its key is touched: drawn at once (its worker started when not running).
@@ -1485,7 +1573,7 @@ bool RunLine(const std::string& line) {
       const int done = g_Words->line(word, in);
       if (done >= 0) return done > 0;
     }
-    std::cout << "unknown command: " << word << "\n";
+    g_Why << "unknown command: " << word << "\n";
     return false;
   }
   return true;
@@ -1541,6 +1629,7 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
   }
   if (!OpenSite(root, create, demoSql, till)) {
     std::cout << "cannot open the site at " << root << "\n";
+    std::cerr << "tillscript: cannot open the site at " << root << std::endl;
     return 1;
   }
   if (create) DemoSettingsLay(demoSql);
@@ -1601,13 +1690,13 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
     file.open(script);
     if (!file) {
       std::cout << "cannot read " << script << "\n";
+      std::cerr << "tillscript: cannot read " << script << std::endl;
       return 1;
     }
   }
   std::istream& in = script.empty() ? std::cin : file;
   g_Script = &in;
   std::string line;
-  int failures = 0;
   for (;;) {
     if (!g_AheadDeferred.empty()) g_Held.push_front(std::exchange(g_AheadDeferred, std::string()));
     if (!g_Held.empty()) {
@@ -1617,8 +1706,9 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
       break;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!RunLine(line)) ++failures;
+    ScriptLine(line);
   }
+  g_SpoolerThread.Finish(10);
   cardWork.Stop();
   OposShutdown();
   TableStatesStop();
@@ -1630,5 +1720,5 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
   LogClose();
   DBConnMapClear();
   DBClose();
-  return failures ? 1 : 0;
+  return g_Failures ? 1 : 0;
 }
