@@ -137,7 +137,7 @@ int LoyaltyInfoPanel(const memberblk_def& card, const char* const captions[3], b
 }
 
 int LoyaltyInfoPrint(const memberblk_def& card) {
-  brenlo::spooler::SpoolJob* job = brenlo::spooler::spoolw_open(GetReceiptPrinterNameStr(0).c_str());
+  brenlo::spooler::SpoolJob* job = brenlo::spooler::spoolw_open(GetReceiptPrinterNameStr(g_TillNo).c_str());
   if (!job) return 10;
   const std::vector<std::string> lines = SysTextLines("LOY_PRT");
   const std::time_t now = std::time(nullptr);

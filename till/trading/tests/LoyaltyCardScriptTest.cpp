@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -213,6 +214,30 @@ TEST(LoyaltyCardScriptTest, TheLoyaltyKeyAsksTheOutsideHost) {
     SCOPED_TRACE(c.script);
     ExpectLines(text, c.lines);
   }
+}
+
+// Print on the card's information panel: the slip by every line of the site's text "LOY_PRT" (a date
+// line, the card and holder, the points, the value, one more line), the host's lines and the closing
+// text, on this till's receipt printer.
+TEST(LoyaltyCardScriptTest, TheCardsSlipFollowsTheWholeTextOfTheSite) {
+  brenlo::paths::TempRoot root;
+  ASSERT_TRUE(root.Write("DATA/OrvoldSYS.TXT", "<LOY_PRT>\r\nBrenlo Rewards\r\nT%Y\r\nCard %s %s\r\nPoints %d\r\n"
+                                              "value\r\nThank you\r\n<LOY_PRTEND>\r\nSee you soon\r\n"));
+  FolderHost host(root.Path("HOST"), "6001,0,250,1250,0,0,CardName=Ann Lee\r\nWelcome back\r\n");
+  const std::string setup =
+      brenlo::text::Format("sql UPDATE CfgSys SET LoyType=1, LoyReq='%s', LoyTMO=10\n", root.Path("HOST").c_str());
+  const std::string text =
+      RunTill(root, setup + "printing\n" + kAnnaTrades + "keys 6001\\r\npost 315\nanswer Print\npost 334\njobs RECEIPT\n");
+  const size_t job = text.find("job RECEIPT ");
+  ASSERT_NE(std::string::npos, job) << text;
+  const std::string slip = text.substr(job, text.find('\n', job) - job);
+  EXPECT_NE(std::string::npos, slip.find("|Brenlo Rewards|20")) << slip;
+  // The value after the printer's currency character.
+  const size_t value = slip.find("|Card 6001 Ann Lee|Points 250|Redemption value: ");
+  ASSERT_NE(std::string::npos, value) << slip;
+  EXPECT_EQ(slip.find("12.50|Thank you|Welcome back|"), value + std::strlen("|Card 6001 Ann Lee|Points 250|Redemption value: ") + 1)
+      << slip;
+  EXPECT_NE(std::string::npos, slip.find("|See you soon||||")) << slip;
 }
 
 // The points payment (the demo's "Account" key, payment type 6, on a till that is not a canteen): the

@@ -94,14 +94,23 @@ TEST(TillScriptTest, CashTenderOpensTheSimulatedDrawer) {
             std::string::npos)
       << text;
 
+  // A failed line ends the run with status 1 and says why: on the output in its place, and with the
+  // line on standard error, so that a caller that keeps only the output's lines it looks for sees it.
   brenlo::paths::TempRoot bad;
-  ASSERT_TRUE(bad.Write("script.txt", "drawer open 3\n"));
+  ASSERT_TRUE(bad.Write("script.txt", "drawer open 3\ndrawers\nbill\n"));
   int exitCode = 0;
   ASSERT_TRUE(brenlo::process::Run("/bin/sh", {"-c", std::string(TILLSCRIPT) + " --root " + bad.Root() + " --new " +
-                                                         bad.Path("script.txt") + " > " + bad.Path("out.txt")},
+                                                         bad.Path("script.txt") + " > " + bad.Path("out.txt") +
+                                                         " 2> " + bad.Path("err.txt")},
                                    exitCode));
   EXPECT_EQ(exitCode, 1);
-  EXPECT_NE(bad.Read("out.txt").find("drawer takes open or close and a drawer 1 or 2"), std::string::npos);
+  const std::string out = bad.Read("out.txt");
+  EXPECT_LT(out.find("drawer takes open or close and a drawer 1 or 2\n"), out.find("drawer 1 opened")) << out;
+  const std::string err = bad.Read("err.txt");
+  EXPECT_NE(err.find("tillscript: the script line \"drawer open 3\" failed: drawer takes open or close and a drawer 1 "
+                     "or 2\ntillscript: the script line \"bill\" failed: bill needs an open sale\n"),
+            std::string::npos)
+      << err;
 }
 
 // Codes from a keyboard-wedge scanner while trading: a bottle's code from the barcode table sells
