@@ -76,6 +76,17 @@ void SessionTest::SetUp() {
   ManagerTest::SetUp();
   root.Write("UPDSQL/NOW/.keep", "");
   root.Write("COMMSIN/NOW/.keep", "");
+  // The site's databases as the manager's start leaves them are made once for this build of the
+  // program; each test's start then finds them made, as on a site the manager opened before.
+  static const std::string prepared = brenlo::paths::PreparedRoot("manager_db_template", [] {
+    clsDB made;
+    const bool connected = made.ServerConnect("");
+    Module1().SharedConnection.reset();
+    CloseDatabaseLibrary();
+    Module1().LibraryOpen = false;
+    return connected;
+  });
+  ASSERT_TRUE(brenlo::paths::CopyPrepared(prepared, "SQLDATA", root)) << "database set-up failed";
   db = std::make_unique<clsDB>();
   SetSession(db.get());
   db->AddListener(&events);
