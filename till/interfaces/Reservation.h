@@ -16,12 +16,6 @@ struct ReservationBooking {
   bool vip = false;
 };
 
-// A seam for the screen's tests: the link as a simulator gives it.
-struct ReservationLink {
-  bool (*active)() = nullptr;
-  bool (*booking)(uint32_t trnNo, ReservationBooking* booking) = nullptr;
-};
-
 // A table as the service knows it; kept 20 bytes a record (little-endian, this order) in
 // "Data\RD\RestaurantConfig.BIN".
 struct RD_Table {
@@ -83,7 +77,7 @@ class CRD_Control {
   static bool Init();
   // The link is on (the worker thread runs).
   static bool LinkOn();
-  // Whether the GUI program answered the hello (or a test's link says the link is up).
+  // Whether the GUI program answered the hello.
   static bool Active();
   static void SetGuiOk(bool ok);
 
@@ -210,11 +204,9 @@ class CRD_Control {
   // accepted) the booking's bar bill.
   static bool TranIsBooked(const CTransaction& t, bool barAccepted);
 
-  // The screen's seam (tests): the link as a simulator gives it.
-  static void LinkSet(const ReservationLink* link);
-  // The booking the sale of that transaction number is seated for; false when it has none or the link
-  // is down.
-  static bool TranBooking(uint32_t trnNo, ReservationBooking* booking);
+  // The booking the sale is seated for, from the bill's own booking fields (the guest's name, arrival
+  // status and VIP flag); false when it has none or the link is down.
+  static bool TranBooking(const CTransaction& t, ReservationBooking* booking);
 };
 
 // What waits between the polls of a reply: the trading screen's input wait, or in a program without a

@@ -502,7 +502,8 @@ void CFloorView::OnMenuKey(int key, const std::string& tag) {
     case kStatus:
       HideMenus();
       if (key >= 0 && key < kStatusKeys) {
-        TableStatesSetLevel(selTable_, selSplit_, key);
+        const brenlo::tables::TablesHooks& h = brenlo::tables::TabHooks();
+        if (!h.statusLevelSet || !h.statusLevelSet(selTable_, selSplit_, key)) TableStatesSetLevel(selTable_, selSplit_, key);
         Wake();
       }
       break;

@@ -32,6 +32,10 @@ struct TablesHooks {
   int (*preOrderRefusal)() = nullptr;
   // The transaction open at this till, null when none.
   CTransaction* (*openTran)() = nullptr;
+  // A status level the floor view's status menu sets on a table: true when trading took it (a bill
+  // booked with the reservation service has its meal status asked for and sent); false, or empty: the
+  // view sets the level itself.
+  bool (*statusLevelSet)(int table, int split, int level) = nullptr;
 };
 
 TablesHooks& TabHooks();

@@ -68,7 +68,7 @@ uint64_t Packed(int room, uint32_t customer) {
 // (its name in the reservation colour when seated in part, "*VIP* " for a VIP), else nothing.
 void ReservationShow(bool force) {
   ReservationBooking booking;
-  const bool booked = TranIsOpen() && CRD_Control::TranBooking(CurrentTran().head.TrnNo, &booking);
+  const bool booked = TranIsOpen() && CRD_Control::TranBooking(CurrentTran(), &booking);
   const std::string shown = booked ? Format("%d|%d|%s", booking.partial, booking.vip, booking.name.c_str()) : "";
   if (!force && g_ShownCustomer == 0 && g_ShownRoom == 0 && shown == g_ShownBooking) return;
   static const int reservationColour = IniOr("RD_PARTIAL_COL", 28) - 1;

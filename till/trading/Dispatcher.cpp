@@ -22,6 +22,7 @@
 #include "till/payments/Payments.h"
 #include "till/payments/reports/Reports.h"
 #include "till/interfaces/LayAway.h"
+#include "till/interfaces/Reservation.h"
 #include "till/interfaces/sportsbooking/SportsBooker.h"
 #include "till/trading/SportsOrders.h"
 #include "till/opdb/TranHistory.h"
@@ -803,7 +804,8 @@ void TradingKeyDispatch() {
   NumPad().Clear();
   DispatchEntryRead();
   DispatchStepsReset();
-  if (g_Options.accountsEnable) ShowPanel("CUSTSHOW");
+  // The customer panel names the account's customer, or with the reservation link the booking's guest.
+  if (g_Options.accountsEnable || CRD_Control::Active()) ShowPanel("CUSTSHOW");
   g_EntryKept = false;
   if (!ScreenSet().TradingList()) {
     LogPrintf("TradingKeyDispatch: the screen mode has no trading list");

@@ -10,6 +10,7 @@
 #include "till/base/Log.h"
 #include "till/interfaces/Reservation.h"
 #include "till/interfaces/reservations/RDBookingsTables.h"
+#include "till/registry/RegistryHooks.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/ScreenState.h"
@@ -80,6 +81,7 @@ void RDUndoOpened(const std::vector<int>& opened) {
   for (int table : opened) {
     CTransaction t;
     if (Registry().TranOpen(t, table, 0, CurrentServerNumber(), true, false, false)) Registry().TableVerify(t);
+    brenlo::registry::TableStatesSet(table, 0, 1, 0);
     map.SetIfFree(0, table);
     LogPrintf("CRD_Control::BookingStart deleting (%d) tran table %d", static_cast<int>(t.head.TrnNo), table);
   }
@@ -163,8 +165,11 @@ bool CRD_Control::BookingStart(bool askArrival) {
     BookingToBill(t, b);
     if (!opened.empty()) t.ext.ArrivalStatus = 1;
     t.RecalcTotals();
-    // Saved, written back and left free: the first is opened as the current bill below.
+    // Saved, written back and left free: the first is opened as the current bill below. The floor view
+    // then shows each table's share of the covers, as a bill opened at the table shows its own.
+    const int split = t.head.Split;
     Registry().Clear(t);
+    brenlo::registry::TableStatesSet(table.Number, split, 1, covers);
     map.SetIfFree(b.bookingId, table.Number);
     opened.push_back(table.Number);
   }

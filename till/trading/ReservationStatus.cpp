@@ -5,6 +5,7 @@
 #include "till/screen/MsgBox.h"
 #include "till/tables/TableStates.h"
 #include "till/trading/CurrentTran.h"
+#include "till/trading/Reservations.h"
 #include "till/transaction/Transaction.h"
 
 namespace {
@@ -52,6 +53,27 @@ bool CRD_Control::MealStatusChange(int level) {
   TableStatesSetLevel(t->head.TblNo, 0, level);
   t->Save();
   brenlo::registry::Registry().TranDispatch(*t);
+  return true;
+}
+
+bool ReservationFloorStatus(int table, int split, int level) {
+  if (!CRD_Control::LinkOn()) return false;
+  brenlo::registry::yqtrx_def entry{};
+  if (!brenlo::registry::Registry().FindTable(table, split, entry) || !entry.TrnNo || entry.Closed()) return false;
+  if (TranIsOpen()) {
+    const CTransaction& open = CurrentTran();
+    if (open.head.TrnNo != entry.TrnNo || !CRD_Control::TranIsBooked(open, false)) return false;
+    CRD_Control::MealStatusChange(level);
+    return true;
+  }
+  CTransaction bill;
+  bill.SetTrnNo(entry.TrnNo);
+  if (!bill.Load() || !CRD_Control::TranIsBooked(bill, false)) return false;
+  // The change applies to the open bill: the table's bill is opened for it and handed back after.
+  if (!OpenTable(table, split, false, 0, false) || !TranIsOpen()) return true;
+  CRD_Control::MealStatusChange(level);
+  ClearCurrentTran();
+  CurrentTable() = CurrentTableRecord{};
   return true;
 }
 

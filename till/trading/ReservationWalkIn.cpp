@@ -9,6 +9,7 @@
 #include "till/interfaces/Reservation.h"
 #include "till/interfaces/reservations/RDBookingsTables.h"
 #include "till/interfaces/reservations/RDBridge.h"
+#include "till/registry/RegistryHooks.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/NumPad.h"
@@ -130,6 +131,7 @@ bool CRD_Control::WalkInEx(int table, int covers, bool* opened, const char* carr
   t.RecalcTotals();
   t.Save();
   Registry().TranDispatch(t);
+  brenlo::registry::TableStatesSet(t.head.TblNo, t.head.Split, 1, t.head.ncovers);
   return true;
 }
 

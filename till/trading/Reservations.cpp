@@ -15,6 +15,7 @@
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/ScreenState.h"
+#include "till/tables/TablesHooks.h"
 #include "till/trading/CurrentTran.h"
 #include "till/trading/sale/ItemDisplay.h"
 #include "till/transaction/Transaction.h"
@@ -143,6 +144,7 @@ void ReservationsInstall() {
     CCustomer1 c;
     return c.Equ(id) && brenlo::opdb::DB1Distribute(c, name);
   };
+  brenlo::tables::TabHooks().statusLevelSet = &ReservationFloorStatus;
   brenlo::exchange::ExchHooks().reservationCustomers = [] {
     if (CRD_Control::LinkOn()) CRD_Control::CustomerDistribute();
   };

@@ -8,6 +8,7 @@
 #include "till/accounts/Deposits.h"
 #include "till/base/Log.h"
 #include "till/base/YQUtil.h"
+#include "till/interfaces/Reservation.h"
 #include "till/printing/PrinterChoose.h"
 #include "till/printing/bodies/Bodies.h"
 #include "till/screen/CellUtil.h"
@@ -91,6 +92,7 @@ class CSplitScreen {
 
 SplitRunUi ScreenUi() {
   SplitRunUi ui;
+  ui.reservationLink = CRD_Control::LinkOn();
   ui.mixMatchQuestion = [] {
     return GlobalMsgBox().AskChoice(kTitle, "Discard", "Cancel", "Keep", "%s",
                                     "This transaction contains\nMixMatch items\nKeep or Discard (recalculate)?");

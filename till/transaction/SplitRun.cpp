@@ -119,7 +119,7 @@ bool CSplitRun::NewSplit() {
     return false;
   }
   split->head.FirstServer = src.FirstServer;
-  split->InitFromSource(*working_, false);
+  split->InitFromSource(*working_, ui_.reservationLink);
   if (g_NetSettings.debugSplit) LogPrintf("Split t=%d itms=%d", src.TblNo, live_.ItemCount());
   splits_.push_back(std::move(split));
   current_ = SplitCount() - 1;

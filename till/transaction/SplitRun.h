@@ -20,6 +20,9 @@ struct SplitRunUi {
   std::function<bool()> printAllBills;
   // Prints a customer bill (the printing area's).
   std::function<void(CTransaction&)> printBill;
+  // The reservation link is on: each split takes the booking's guest with it (the 40 bytes of the
+  // extension from offset 72), as it always takes the booking.
+  bool reservationLink = false;
 };
 
 class CSplitRun {

@@ -54,8 +54,6 @@ using rdcontrol::S;
 
 namespace {
 
-const ReservationLink* g_RDLink = nullptr;
-
 struct StatusName {
   const char* name;
   const char* text;
@@ -130,19 +128,9 @@ void PrintIndented(pugi::xml_node node, int depth, std::string& out) {
 
 bool CRD_Control::LinkOn() { return CRD_Thread::Running(); }
 
-bool CRD_Control::Active() {
-  if (g_RDLink && g_RDLink->active) return g_RDLink->active();
-  return S().guiOk.load();
-}
+bool CRD_Control::Active() { return S().guiOk.load(); }
 
 void CRD_Control::SetGuiOk(bool ok) { S().guiOk = ok; }
-
-void CRD_Control::LinkSet(const ReservationLink* link) { g_RDLink = link; }
-
-bool CRD_Control::TranBooking(uint32_t trnNo, ReservationBooking* booking) {
-  if (!Active() || !booking || !g_RDLink || !g_RDLink->booking) return false;
-  return g_RDLink->booking(trnNo, booking);
-}
 
 void CRD_Control::Reset() {
   rdcontrol::ControlState& s = S();

@@ -88,6 +88,14 @@ void CRD_Control::SetTranCustomerName(CTransaction& t, const std::string& name) 
   Decode(bytes, t.ext);
 }
 
+bool CRD_Control::TranBooking(const CTransaction& t, ReservationBooking* booking) {
+  if (!Active() || !booking || t.ext.TableStatusId == 0) return false;
+  booking->name = TranCustomerName(t);
+  booking->partial = t.ext.ArrivalStatus == 2;
+  booking->vip = (t.ext.BookingFlags & kRDVipFlag) != 0;
+  return true;
+}
+
 void CRD_Control::BookingToBill(CTransaction& t, const RD_BookingInfo& b) {
   t.ext.TableStatusId = static_cast<uint32_t>(b.bookingId);
   SetTranCustomerName(t, b.fullName);

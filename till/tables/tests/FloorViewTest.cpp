@@ -182,6 +182,33 @@ TEST_F(FloorViewTest, TheStatusMenuSetsALevel) {
   EXPECT_EQ(fake().Text("FLOORPICK.K", 2), "3:Status 2");
 }
 
+// Trading is offered the level first (a booked bill's meal status): what it takes the view leaves alone.
+TEST_F(FloorViewTest, TheStatusMenuOffersTheLevelToTradingFirst) {
+  static int offered[3];
+  static bool taken;
+  for (const bool take : {true, false}) {
+    SCOPED_TRACE(take ? "taken" : "left to the view");
+    taken = take;
+    offered[0] = offered[1] = offered[2] = -1;
+    TableStatesSetLevel(4, 0, 1);
+    brenlo::tables::TabHooks().statusLevelSet = [](int table, int split, int level) {
+      offered[0] = table, offered[1] = split, offered[2] = level;
+      return taken;
+    };
+    fake().Touch("FUNCBOT.K", 4);
+    fake().Touch("FloorView", 3);      // table 4
+    fake().Touch("FLOORPICK.K", 5);    // Status...
+    fake().Touch("FLOORPICK.K", 4);    // level 4
+    fake().Touch("FUNCBOT.EXIT", 0);
+    CFloorView view;
+    EXPECT_EQ(view.Show(1), 0);
+    EXPECT_EQ(offered[0], 4);
+    EXPECT_EQ(offered[1], 0);
+    EXPECT_EQ(offered[2], 4);
+    EXPECT_EQ(TableStatesGetLevel(4, 0), take ? 1 : 4);
+  }
+}
+
 TEST_F(FloorViewTest, TheActionsMenuOpensATableOrSaysItIsNotOpen) {
   fake().Touch("FUNCBOT.K", 4);
   fake().Touch("FloorView", 0);      // table 1

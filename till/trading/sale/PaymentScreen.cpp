@@ -10,6 +10,7 @@
 #include "till/base/BackgroundTick.h"
 #include "till/base/Config.h"
 #include "till/interfaces/LoyaltyStaff.h"
+#include "till/interfaces/Reservation.h"
 #include "till/base/Log.h"
 #include "till/base/Settings.h"
 #include "till/payments/Payments.h"
@@ -413,7 +414,8 @@ void PaymentScreen() {
   CItemDisplay& items = TradingItemDisplay();
   ShowPanel("ITEMLIST1");
   ShowPanel("PAYPAN");
-  if (DispatchOptionsGet().accountsEnable) ShowPanel("CUSTSHOW");
+  ReservationBooking booking;
+  if (DispatchOptionsGet().accountsEnable || CRD_Control::TranBooking(CurrentTran(), &booking)) ShowPanel("CUSTSHOW");
   CustomerShow(true, true);
   items.RefreshAll();
   RemoteDisplay().Update(CRemoteDisplay::kSubtotal, 0);

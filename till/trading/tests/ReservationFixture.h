@@ -120,6 +120,12 @@ class ReservationTest : public tradingtest::TradingTest {
     uint32_t mask = 0;
     return Registry().GetTableSplits(0, table, mask);
   }
+  // The covers the floor view shows for a table's first bill (-1: no state kept).
+  static int StateCovers(int table) {
+    CTableStates::tabstat r{};
+    r.TblNo = table;
+    return TableStatesGet(r) ? r.Covers : -1;
+  }
   std::vector<std::string> Boxes() { return fake().TakeBoxTexts(); }
   // The last box shown since the last look ("" when none).
   std::string LastBox() {

@@ -3,6 +3,7 @@
 // bar start and the move from the bar, and the staff's meal and arrival status changes.
 #include "platform/paths/Paths.h"
 #include "till/interfaces/reservations/RDBookingsTables.h"
+#include "till/tables/TablesHooks.h"
 #include "till/trading/tests/ReservationFixture.h"
 
 using namespace reservationtest;
@@ -36,6 +37,7 @@ TEST_F(ReservationSeatTest, TenCoversAreSharedOverTheBookingsTablesEachOnce) {
     EXPECT_EQ(t.GetItem(0)->ProdType, 42);
     EXPECT_EQ(map.BookingOfTable(b.table), 31);
     EXPECT_EQ(Splits(b.table), 1);
+    EXPECT_EQ(StateCovers(b.table), b.covers);
   }
   // The first table is the current bill, with the booking's prepayment.
   EXPECT_TRUE(TranIsOpen());
@@ -91,6 +93,7 @@ TEST_F(ReservationSeatTest, AFailedSeatingLeavesNoBillOnAnyTable) {
   for (int table : {3, 4}) {
     EXPECT_EQ(Splits(table), 0) << table;
     EXPECT_EQ(map.BookingOfTable(table), 0) << table;
+    EXPECT_LE(StateCovers(table), 0) << table;
   }
   EXPECT_FALSE(TranIsOpen());
   // A table with a bill of its own refuses the booking before anything is opened.
@@ -139,8 +142,10 @@ TEST_F(ReservationSeatTest, ABarBillWithAnotherArrivalStatusStillMoves) {
   Current(BookingText(39, 2, {107}));
   ASSERT_TRUE(CRD_Control::BookingStartAtBartable());
   CurrentTran().ext.ArrivalStatus = 1;
+  // The refusal's OK first: a hidden button of an earlier box may still read "Fully".
+  fake().Answer("OK");
   fake().Answer("Fully");
-  ASSERT_TRUE(CRD_Control::BookingMoveFromBartable(true));
+  ASSERT_TRUE(CRD_Control::BookingMoveFromBartable(true)) << ::testing::PrintToString(Boxes());
   const auto boxes = Boxes();
   EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Booking ID 39\nincorrect arrival status 1"), boxes.end());
   EXPECT_EQ(CurrentTran().ext.ArrivalStatus, 1);
@@ -184,6 +189,43 @@ TEST_F(ReservationSeatTest, StatusChangesOfTheOpenBill) {
   EXPECT_EQ(LastBox(), "Booking 40\nInvalid status change request(4)");
   EXPECT_TRUE(Sent({"<action>Update Meal Status</action>", "<meal_status_id>4</meal_status_id>"}));
   EXPECT_TRUE(Sent({"<action>Update Arrival Status</action>", "<arrival_status_id>2</arrival_status_id>"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The floor view's status menu on a booked table asks for the meal status, with the table's bill opened
+// for it and handed back; a table without a booking, or a bill open here for another table, is the
+// view's to set.
+TEST_F(ReservationSeatTest, TheFloorViewsStatusOfABookedTableIsItsMealStatus) {
+  Current(BookingText(41, 2, {103}));
+  ASSERT_TRUE(CRD_Control::BookingStart(false));
+  ASSERT_TRUE(ClearCurrentTran());
+  CurrentTable() = CurrentTableRecord{};
+  Boxes();
+  const brenlo::tables::TablesHooks& h = brenlo::tables::TabHooks();
+  ASSERT_TRUE(h.statusLevelSet);
+  fake().Answer("YES");
+  EXPECT_TRUE(h.statusLevelSet(3, 0, 4));
+  EXPECT_EQ(LastBox(), "Set Meal status of table 3 from Open to Main?");
+  EXPECT_EQ(TableStatesGetLevel(3, 0), 4);
+  EXPECT_FALSE(TranIsOpen());
+  CTransaction t;
+  ASSERT_TRUE(Bill(3, t));
+  EXPECT_EQ(t.ext.TableStatus, 4);
+  EXPECT_TRUE(Sent({"<action>Update Meal Status</action>", "<booking_id>41</booking_id>", "<meal_status_id>4</meal_status_id>"}));
+  // Answered No: taken, and nothing changes.
+  fake().Answer("NO");
+  EXPECT_TRUE(h.statusLevelSet(3, 0, 5));
+  EXPECT_EQ(TableStatesGetLevel(3, 0), 4);
+  // No bill at table 4; a bill of table 8 without a booking; table 3 while table 8's bill is open here.
+  EXPECT_FALSE(h.statusLevelSet(4, 0, 4));
+  ASSERT_TRUE(OpenTable(8, -1, false, 0, false));
+  ASSERT_TRUE(CreateTran());
+  EXPECT_FALSE(h.statusLevelSet(8, 0, 4));
+  EXPECT_FALSE(h.statusLevelSet(3, 0, 5));
+  EXPECT_EQ(TableStatesGetLevel(3, 0), 4);
 }
 
 }  // namespace

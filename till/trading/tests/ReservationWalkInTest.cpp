@@ -137,6 +137,7 @@ TEST_F(ReservationWalkInTest, AWalkInOpensTheTableWithTheBookingMadeForIt) {
   EXPECT_EQ(t.head.TblNo, 6);
   EXPECT_EQ(t.head.ncovers, 8);
   EXPECT_EQ(t.ext.TableStatusId, 60u);
+  EXPECT_EQ(StateCovers(6), 8);
   EXPECT_EQ(t.ext.ArrivalStatus, 1);
   EXPECT_EQ(t.ext.TillID2, g_TillNo);
   EXPECT_EQ(t.ext.BookingFlags & kRDVipFlag, 0);

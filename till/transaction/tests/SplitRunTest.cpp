@@ -168,6 +168,31 @@ TEST_F(SplitRunTest, QuantityModeMovesUnitsAndDoneRemovesAnEmptiedLine) {
                                                    "covers 5.0=2", "dispatch 5.0", "open 5.1", "dispatch 5.1"}));
 }
 
+// A new split takes the bill's booking (its id, status and the booking fields after them) in any case,
+// and the booking's guest (the 40 bytes from offset 72) only while the reservation link is on.
+TEST_F(SplitRunTest, ANewSplitTakesTheBookingAndWithTheLinkItsGuest) {
+  uint8_t bytes[trnext_def::kSize];
+  Encode(live_->ext, bytes);
+  for (int i = 38; i < 54; ++i) bytes[i] = static_cast<uint8_t>(i);
+  for (int i = 72; i < 112; ++i) bytes[i] = static_cast<uint8_t>('A' + i % 26);
+  Decode(bytes, live_->ext);
+  ASSERT_TRUE(live_->Save());
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "link on" : "link off");
+    SplitRunUi ui;
+    ui.reservationLink = link;
+    CSplitRun run(*live_, ui);
+    ASSERT_TRUE(run.Start(CSplitRun::kLineMode, 0));
+    ASSERT_TRUE(run.NewSplit());
+    uint8_t split[trnext_def::kSize];
+    Encode(run.Split(0)->ext, split);
+    EXPECT_EQ(std::vector<uint8_t>(split + 38, split + 54), std::vector<uint8_t>(bytes + 38, bytes + 54));
+    const std::vector<uint8_t> guest(split + 72, split + 112);
+    EXPECT_EQ(guest, link ? std::vector<uint8_t>(bytes + 72, bytes + 112) : std::vector<uint8_t>(40, 0));
+    run.Cancel();
+  }
+}
+
 TEST_F(SplitRunTest, RefusedTouchesChangeNothing) {
   const struct {
     int mode;
