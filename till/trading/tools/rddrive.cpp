@@ -1,10 +1,15 @@
 // rddrive: the till's link to the reservation service from the command line, on a site's root as till N
-// does it, and the two bridge programs played on loopback.
+// does it, and the two bridge programs played on loopback. The till's own words (the Reservations key,
+// a booked bill closed or moved, a walk-in, the customer queue) run as tillscript's lines with "rd"
+// words: the link started as trading starts it and a server logged on first.
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <sstream>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -20,17 +25,21 @@
 #include "till/interfaces/reservations/RDBookingsTables.h"
 #include "till/interfaces/reservations/RDBridge.h"
 #include "till/interfaces/tools/RDPeer.h"
+#include "till/registry/RegistryTrx.h"
 #include "till/network/Install.h"
 #include "till/network/YQNet.h"
 #include "till/opdb/ToolSite.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/MsgBox.h"
 #include "till/screen/testing/FakeTouch.h"
+#include "till/trading/CurrentTran.h"
+#include "till/trading/tools/TillScript.h"
+#include "till/transaction/Transaction.h"
 
 namespace {
 
 const char kHelp[] =
-    "usage: rddrive [--root DIR] [--till N] [--now YYYY-MM-DDTHH:MM:SS] OPERATION [ARGS]\n"
+    "usage: rddrive [--root DIR] [--till N] [--now YYYY-MM-DDTHH:MM:SS] [--share NAME=DIR] OPERATION [ARGS]\n"
     "The reservation service's link of till N (default: the site's DATA\\TILLNO.TXT), its worker thread\n"
     "started as \"RESDIARY\" starts it; message boxes are answered at once and printed as \"box: TEXT\".\n"
     "  gui-peer [--script FILE]    plays the GUI program on localhost port 6565 until stopped: prints each\n"
@@ -55,7 +64,23 @@ const char kHelp[] =
     "  split BOOKING               the transaction numbers of the booking's bills and \"count N\"\n"
     "  diary TABLE                 the day's diary asked whether the table may go to a walk-in now (the\n"
     "                              configuration loaded first): \"free\", or \"refused\" after its box\n"
-    "  serve SECONDS               answers the other tills (commands 111 and 112 on the master) that long\n";
+    "  serve SECONDS               answers the other tills (commands 111 and 112 on the master) that long\n"
+    "The till's words (the link started as trading starts it, server S logged on first: --server S, default\n"
+    "1; boxes answered as BRENLO_ANSWER says, \"yes\" unless it is set; the bills of a booking printed as\n"
+    "\"bill TABLE SPLIT covers C\"):\n"
+    "  key ACTION[.OPTIONS]        the Reservations key (function 405) on that entry (0.3 seats the GUI\n"
+    "                              program's choice without the covers box and the arrival question):\n"
+    "                              \"key N\" with its result, then the booking's bills\n"
+    "  close TABLE SPLIT           the bill paid whole (payment method --method M, default 1) and closed:\n"
+    "                              the last bill of a booking tells the service its spend and receipt;\n"
+    "                              \"closed TABLE SPLIT\" or \"open TABLE SPLIT\"\n"
+    "  walkin TABLE [COVERS]       the table opened as a walk-in (the diary asked): its bill, or \"no bill\"\n"
+    "  move TABLE SPLIT TO         the bill moved to table TO (its seats and the diary checked): its bill\n"
+    "  distribute                  the customers queued in this run passed on to the other tills:\n"
+    "                              \"queued N\", then \"left N\"\n"
+    "  script [FILE]               tillscript's lines (FILE, else the standard input) with the words above\n"
+    "                              as \"rd WORD ARGS\"\n"
+    "--share NAME=DIR finds the root of computer NAME (\"\\\\NAME\\Tpro\\...\") in DIR.\n";
 
 std::atomic<bool> g_RDStop{false};
 void RDStopSignal(int) { g_RDStop = true; }
@@ -143,7 +168,11 @@ int MwPeer(const std::vector<std::string>& a) {
 void PrintBoxes() {
   for (const std::string& w : brenlo::screen::testing::Fake().TakeWrites()) {
     const std::string prefix = "MSGBOX.MSG[0] ";
-    if (w.rfind(prefix, 0) == 0 && w.size() > prefix.size()) std::printf("box: %s\n", w.substr(prefix.size()).c_str());
+    if (w.rfind(prefix, 0) != 0 || w.size() <= prefix.size()) continue;
+    // One line a box, its line breaks written as tillscript writes them.
+    std::string text;
+    for (const char c : w.substr(prefix.size())) text += c == '\n' ? std::string("\\n") : std::string(1, c);
+    std::printf("box: %s\n", text.c_str());
   }
 }
 
@@ -257,13 +286,221 @@ int Run(const std::string& op, const std::vector<std::string>& a) {
   return Usage(("unknown operation " + op).c_str());
 }
 
+
+// The till's words, run as tillscript's lines.
+
+using brenlo::screen::testing::Fake;
+
+void PrintBills(int32_t booking) {
+  CRD_BookingsTables map;
+  for (int table = map.TablesOfBooking(booking); table; table = map.NextTable()) {
+    brenlo::registry::yqtrx_def entry{};
+    if (!brenlo::registry::Registry().FindTable(table, 0, entry) || !entry.TrnNo) continue;
+    CTransaction t;
+    t.SetTrnNo(entry.TrnNo);
+    if (!t.Load(1)) continue;
+    std::printf("bill %d %d covers %d\n", table, entry.Split, t.head.ncovers);
+  }
+}
+
+// The open bill, then released as the till's Exit releases it.
+void PrintOpenBill() {
+  if (!TranIsOpen()) {
+    std::printf("no bill\n");
+    return;
+  }
+  const CTransaction& t = CurrentTran();
+  std::printf("bill %d %d covers %d\n", t.head.TblNo, t.head.Split, t.head.ncovers);
+}
+
+void ReleaseOpenBill() {
+  if (TranIsOpen()) ClearCurrentTran();
+  CurrentTable() = CurrentTableRecord{};
+}
+
+int RdKey(std::istream& in) {
+  std::string entry;
+  in >> entry;
+  if (entry.empty() || !std::isdigit(static_cast<unsigned char>(entry[0]))) {
+    std::printf("rd key ACTION[.OPTIONS]\n");
+    return 0;
+  }
+  const int action = std::atoi(entry.c_str());
+  const size_t point = entry.find('.');
+  const int options = point == std::string::npos ? 0 : std::atoi(entry.c_str() + point + 1);
+  const int result = CRD_Control::FunctionKey(action, options);
+  PrintBoxes();
+  std::printf("key %d\n", result);
+  if (const int32_t booking = CRD_Control::Current().bookingId) PrintBills(booking);
+  ReleaseOpenBill();
+  return 1;
+}
+
+int RdWalkIn(std::istream& in) {
+  int table = 0, covers = 0;
+  in >> table;
+  if (!(in >> covers)) covers = 0;
+  if (table <= 0) {
+    std::printf("rd walkin TABLE [COVERS]\n");
+    return 0;
+  }
+  OpenTable(table, -1, false, covers, false);
+  PrintBoxes();
+  PrintOpenBill();
+  ReleaseOpenBill();
+  return 1;
+}
+
+int RdMove(std::istream& in) {
+  int table = 0, split = 0, to = 0;
+  in >> table >> split >> to;
+  if (table <= 0 || to <= 0) {
+    std::printf("rd move TABLE SPLIT TO\n");
+    return 0;
+  }
+  if (!OpenTable(table, split, false, 0, false) || !TranIsOpen()) {
+    PrintBoxes();
+    std::printf("no bill at %d %d\n", table, split);
+    return 0;
+  }
+  Fake().TakeWrites();
+  const uint32_t number = CurrentTran().head.TrnNo;
+  OpenTable(to, -1, false, 0, false);
+  PrintBoxes();
+  ReleaseOpenBill();
+  // Where the registry has the bill now.
+  for (const brenlo::registry::yqtrx_def& e : brenlo::registry::Registry().ListEntries()) {
+    if (e.TrnNo != number || e.Closed()) continue;
+    CTransaction t;
+    t.SetTrnNo(number);
+    const int covers = t.Load(1) ? t.head.ncovers : 0;
+    std::printf("%s\nbill %d %d covers %d\n", e.TblNo == to ? "moved" : "not moved", e.TblNo, e.Split, covers);
+    return 1;
+  }
+  std::printf("not moved\nno bill\n");
+  return 1;
+}
+
+// After the close's tender: whether the bill left the registry.
+int RdClosed(std::istream& in) {
+  int table = 0, split = 0;
+  in >> table >> split;
+  brenlo::registry::yqtrx_def entry{};
+  const bool open = brenlo::registry::Registry().FindTable(table, split, entry) && entry.TrnNo && !entry.Closed();
+  std::printf("%s %d %d\n", open ? "open" : "closed", table, split);
+  return 1;
+}
+
+int RdDistribute() {
+  std::printf("queued %zu\n", CRD_Control::CustomerQueued());
+  CRD_Control::CustomerDistribute();
+  std::printf("left %zu\n", CRD_Control::CustomerQueued());
+  return 1;
+}
+
+int RdLine(const std::string& word, std::istream& in) {
+  if (word != "rd") return -1;
+  std::string op;
+  in >> op;
+  Fake().TakeWrites();
+  if (op == "key") return RdKey(in);
+  if (op == "walkin") return RdWalkIn(in);
+  if (op == "move") return RdMove(in);
+  if (op == "closed") return RdClosed(in);
+  if (op == "distribute") return RdDistribute();
+  std::printf("rd: unknown word %s\n", op.c_str());
+  return 0;
+}
+
+void RdStart() {
+  // The bills of earlier runs are found as the till's start finds them: the registry rebuilt from the
+  // transaction files.
+  brenlo::registry::Registry().Init();
+  // Boxes are answered at once, as the words' questions are the ones a server answers Yes to.
+  if (!std::getenv("BRENLO_ANSWER")) setenv("BRENLO_ANSWER", "yes", 1);
+  MsgBoxAnswerUnattended("rddrive");
+}
+
+const char kRunnerHelp[] = "  rd key|walkin|move|closed|distribute ...   rddrive's till words (rddrive --help)\n";
+
+bool RunnerWord(const std::string& op) {
+  return op == "key" || op == "close" || op == "walkin" || op == "move" || op == "distribute" || op == "script";
+}
+
+// The till's words: tillscript on the same site with the command line's word as its script (or the
+// script given), the link started and the server logged on first.
+int RunTill(int argc, char** argv) {
+  static const TillScriptWords words{"rddrive", kRunnerHelp, &RdStart, &RdLine};
+  std::vector<std::string> args, rest;
+  std::string server = "1", method = "1";
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (!rest.empty()) rest.push_back(a);
+    else if (a == "--server" && i + 1 < argc) server = argv[++i];
+    else if (a == "--method" && i + 1 < argc) method = argv[++i];
+    else if ((a == "--root" || a == "--till" || a == "--now" || a == "--share") && i + 1 < argc) {
+      args.push_back(a);
+      args.push_back(argv[++i]);
+    } else if (RunnerWord(a)) rest.push_back(a);
+    else args.push_back(a);
+  }
+  // The area services installed (and the day started when it is not) as at the till's start.
+  std::vector<std::string> lines = {"startofday", "reservations", "logon " + server};
+  const std::string& op = rest[0];
+  if (op == "script") {
+    std::vector<std::string> given;
+    const bool read = rest.size() > 1 ? brenlo::text::ReadLines(rest[1], given) : false;
+    if (rest.size() > 1 && !read) return Usage("script: the file cannot be read");
+    if (rest.size() == 1)
+      for (std::string l; std::getline(std::cin, l);) given.push_back(l);
+    lines.insert(lines.end(), given.begin(), given.end());
+  } else if (op == "close") {
+    if (rest.size() != 3) return Usage("close TABLE SPLIT");
+    lines.push_back("table " + rest[1] + "." + rest[2]);
+    lines.push_back("subtotal");
+    lines.push_back("tender " + method);
+    lines.push_back("rd closed " + rest[1] + " " + rest[2]);
+  } else {
+    std::string line = "rd";
+    for (const std::string& w : rest) line += " " + w;
+    lines.push_back(line);
+  }
+  std::string script;
+  for (const std::string& l : lines) script += l + "\n";
+  std::vector<char*> argvOut = {argv[0]};
+  for (std::string& a : args) argvOut.push_back(a.data());
+  // The script is read as the standard input would be.
+  static std::istringstream source;
+  source.str(script);
+  std::cin.rdbuf(source.rdbuf());
+  return TillScriptMain(static_cast<int>(argvOut.size()), argvOut.data(), &words);
+}
+
 }  // namespace
 
 namespace {
 time_t g_RDNow = 0;
+
+bool ShareOption(const std::string& name, const std::string& value, const char*& why) {
+  if (name != "--share") return false;
+  const size_t eq = value.find('=');
+  if (eq == std::string::npos || eq == 0) why = "--share NAME=DIR";
+  else brenlo::paths::SetShareRoot(value.substr(0, eq), value.substr(eq + 1));
+  return true;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") break;
+    if (a == "--root" || a == "--till" || a == "--now" || a == "--share" || a == "--server" || a == "--method") {
+      ++i;
+      continue;
+    }
+    if (RunnerWord(a)) return RunTill(argc, argv);
+    if (a.rfind("--", 0) != 0) break;
+  }
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     // --now is the link's clock, read before the common options.
@@ -282,7 +519,8 @@ int main(int argc, char** argv) {
     args.push_back(argv[i]);
   }
   ToolCommandLine cmd;
-  if (const int rc = ToolParseCommandLine("rddrive", kHelp, static_cast<int>(args.size()), args.data(), cmd); rc >= 0)
+  if (const int rc = ToolParseCommandLine("rddrive", kHelp, static_cast<int>(args.size()), args.data(), cmd, &ShareOption);
+      rc >= 0)
     return rc;
   if (cmd.op == "gui-peer") return GuiPeer(cmd.rest);
   if (cmd.op == "mw-peer") return MwPeer(cmd.rest);
