@@ -122,12 +122,13 @@ void CKWTable::Report(const SqlError& error, int location) {
 
 // ---- opening and closing ----
 
-int CKWTable::OpenWith(const char* source, int cursor, bool isTable, int location, CDBConn* connection) {
+int CKWTable::OpenWith(const char* source, int cursor, bool isTable, int location, CDBConn* connection, bool whole) {
   if (m_Open) CloseRS();
   if (!source) return 0;
   CDBConn* conn = connection ? connection : KWDBApp().GetConnection(1);
   if (!conn) return 0;
   try {
+    m_RS->ReadWhole(whole);
     m_RS->Open(conn->Connection(), source, static_cast<CursorType>(cursor), isTable);
   } catch (const SqlError& e) {
     Report(e, location);
@@ -152,6 +153,12 @@ int CKWTable::OpenTable() {
 
 int CKWTable::OpenRS(const char* sql) {
   if (!OpenWith(sql, static_cast<int>(CursorType::Dynamic), false, kLocOpenRS)) return 0;
+  m_NewRow = 0;
+  return 1;
+}
+
+int CKWTable::OpenRSRead(const char* sql) {
+  if (!OpenWith(sql, static_cast<int>(CursorType::Dynamic), false, kLocOpenRS, nullptr, true)) return 0;
   m_NewRow = 0;
   return 1;
 }

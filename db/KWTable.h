@@ -54,6 +54,10 @@ class KWDB8_API CKWTable {
   int OpenTable();                       // whole table, keyset cursor
   int OpenRS(const char* sql);           // rows of a SELECT, dynamic cursor
   int OpenRSAll();                       // "SELECT * FROM <table> [ORDER BY <order column>]"
+  // Rows of a SELECT read whole by one statement at open, for a walk that only reads them: no
+  // statement a row; MoveFirst(nullptr) walks them. On SQLite they are the rows as they stood at open
+  // and take no change; on the server rows come in pages as for any walk.
+  int OpenRSRead(const char* sql);
   int OpenGet(const char* sql);          // OpenRS and load the first row; 0 when none
   long Count();                          // rows of the table; -1 when it cannot be opened
   long Count(const char* sql);
@@ -175,7 +179,8 @@ class KWDB8_API CKWTable {
   int m_XmlStep = 0;
 
  private:
-  int OpenWith(const char* source, int cursor, bool isTable, int location, CDBConn* connection = nullptr);
+  int OpenWith(const char* source, int cursor, bool isTable, int location, CDBConn* connection = nullptr,
+               bool whole = false);
   int MoveEndLoad(bool last, int location);   // first or last row of the open recordset, loaded
   int Load(int location);
   // The current row's value of a column as the recordset holds it, without a copy: it stands until

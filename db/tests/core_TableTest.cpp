@@ -91,6 +91,43 @@ TEST_P(CoreTableEngines, WalkForwardBackwardAndFind) {
   EXPECT_EQ(CountLogLines("Error"), 0);
 }
 
+// A reader's walk by one statement (OpenRSRead) loads the rows a walk by id loads, in the query's
+// order, and on SQLite takes no change: the puts of an Update are refused and reported, the row left as
+// it was (on the server the rows come in pages as for any walk).
+TEST_P(CoreTableEngines, RowsOpenedForReadingLoadAsRowsReadByIdAndTakeNoChange) {
+  Rows();
+  const char* queries[] = {"SELECT * FROM Items", "SELECT * FROM Items WHERE ID > 1 ORDER BY Price DESC",
+                           "SELECT TOP(2) ID, Name, Qty, Price FROM Items ORDER BY Name"};
+  for (const char* sql : queries) {
+    SCOPED_TRACE(sql);
+    auto walk = [](CItem& t, int first) {
+      std::string rows;
+      for (int more = first; more; more = t.MoveNext())
+        rows += std::to_string(t.m_Rec.id) + "," + t.m_Rec.name + "," + std::to_string(t.m_Rec.price) + "," +
+                std::to_string(t.m_Rec.qty) + ";";
+      return rows;
+    };
+    CItem byId, read;
+    const std::string expected = walk(byId, byId.MoveFirst(sql));
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(read.OpenRSRead(sql), 1);
+    EXPECT_EQ(walk(read, read.MoveFirst(nullptr)), expected);
+    EXPECT_EQ(read.MovePrevious(), 1);   // and back
+    EXPECT_EQ(read.m_Loads, byId.m_Loads + 1);
+  }
+  EXPECT_EQ(CountLogLines("Error"), 0);
+  if (OnPostgres()) return;
+  CItem read;
+  ASSERT_EQ(read.OpenRSRead("SELECT * FROM Items WHERE ID = 3"), 1);
+  ASSERT_EQ(read.MoveFirst(nullptr), 1);
+  read.m_Rec.qty = 70;
+  read.Update(0);
+  EXPECT_GT(CountLogLines("Error"), 0);
+  CItem after;
+  ASSERT_EQ(after.OpenGet("SELECT * FROM Items WHERE ID = 3"), 1);
+  EXPECT_EQ(after.m_Rec.qty, 7);
+}
+
 TEST_P(CoreTableEngines, ClosedTableFailures) {
   CItem t;
   EXPECT_EQ(t.MoveNext(), 0);   // reported

@@ -21,12 +21,17 @@ uint16_t Read16(const uint8_t* p) {
 }  // namespace
 
 bool DecodeExtract(const std::vector<uint8_t>& value, const TemplateKey& key, std::vector<uint8_t>& plain) {
+  return DecodeExtract(value.data(), value.size(), key, plain);
+}
+
+bool DecodeExtract(const uint8_t* value, size_t size, const TemplateKey& key, std::vector<uint8_t>& plain) {
   plain.clear();
-  if (value.size() < static_cast<size_t>(kExtractMin) || value.size() > static_cast<size_t>(kExtractMax)) return false;
-  if (value.size() < static_cast<size_t>(kExtractHeader) || Read32(value.data() + 4) != kExtractHeader) return false;
-  std::vector<uint8_t> data(value.begin() + kExtractHeader, value.end());
-  if (Read16(value.data() + 8) == 1 && !brenlo::crypto::DesCbcDecrypt(key.data(), data)) return false;
-  plain.swap(data);
+  if (size < static_cast<size_t>(kExtractMin) || size > static_cast<size_t>(kExtractMax)) return false;
+  if (size < static_cast<size_t>(kExtractHeader) || Read32(value + 4) != kExtractHeader) return false;
+  const uint8_t* data = value + kExtractHeader;
+  const size_t n = size - kExtractHeader;
+  if (Read16(value + 8) == 1) return brenlo::crypto::DesCbcDecryptTo(key.data(), data, n, plain);
+  plain.assign(data, data + n);
   return true;
 }
 
@@ -72,18 +77,18 @@ int CBioStore::StructureTo() {
   int size = 0;
   if (!GetFieldSize("Extract", size) || size == 0) return 1;
   if (size < biofp::kExtractMin || size > biofp::kExtractMax) return 0;
-  std::vector<uint8_t> value(size);
+  // Read and deciphered into buffers kept from row to row, then swapped in.
+  value_.resize(static_cast<size_t>(size));
   int length = size;
-  if (!GetField("Extract", value.data(), length)) return 0;
-  value.resize(length);
-  std::vector<uint8_t> plain;
-  if (!biofp::DecodeExtract(value, key_, plain)) {
+  if (!GetField("Extract", value_.data(), length)) return 0;
+  value_.resize(static_cast<size_t>(length));
+  if (!biofp::DecodeExtract(value_.data(), value_.size(), key_, plain_)) {
     // A wrong header holds no template; one that does not decipher keeps its value, without a template.
-    if (value.size() >= static_cast<size_t>(biofp::kExtractHeader) && value[4] == biofp::kExtractHeader) Blob = value;
+    if (value_.size() >= static_cast<size_t>(biofp::kExtractHeader) && value_[4] == biofp::kExtractHeader) Blob = value_;
     return 0;
   }
-  Blob = std::move(value);
-  Template = std::move(plain);
+  Blob.swap(value_);
+  Template.swap(plain_);
   return 1;
 }
 

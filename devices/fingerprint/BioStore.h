@@ -3,6 +3,7 @@
 // reserved). Rows are read with their plain template (deciphered) and written enciphered; a plain row
 // is written back as it is unless the force-encipher flag is on.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,8 @@ inline constexpr int kExtractMax = 1048576;
 // The plain template of an Extract value: false (no template) for a size out of the window, a header
 // length other than 16, or data that does not decipher.
 bool DecodeExtract(const std::vector<uint8_t>& value, const TemplateKey& key, std::vector<uint8_t>& plain);
+// The same for size bytes at value, into plain's storage.
+bool DecodeExtract(const uint8_t* value, size_t size, const TemplateKey& key, std::vector<uint8_t>& plain);
 // The Extract value of a plain template, enciphered, after header (its flag set to 1); false when the
 // cipher refuses.
 bool EncodeExtract(const uint8_t header[kExtractHeader], const std::vector<uint8_t>& plain, const TemplateKey& key,
@@ -47,4 +50,5 @@ class CBioStore : public CKWTable {
 
  private:
   biofp::TemplateKey key_;
+  std::vector<uint8_t> value_, plain_;   // the next row's Extract and template, read in place
 };

@@ -382,9 +382,12 @@ int CDevFPBase::RegisterLoad(const char*) {
   if (!dev.EngineCreate()) return 0;
   reg.Clear();
   CBioStore s(Key());
-  for (int more = s.MoveFirst(("SELECT * FROM " + s.get_Name()).c_str()); more; more = s.MoveNext()) {
+  // Every row by one statement, read and deciphered into the same buffers row after row.
+  std::vector<uint8_t> templ;
+  const bool opened = s.OpenRSRead(("SELECT * FROM " + s.get_Name()).c_str()) != 0;
+  for (int more = opened ? s.MoveFirst(nullptr) : 0; more; more = s.MoveNext()) {
     if (s.Template.empty()) continue;
-    std::vector<uint8_t> templ;
+    templ.clear();
     if (!dev.Reserialise(s.Template, templ)) {
       if (!dev.LoadKeepsUnreadable()) continue;
       templ.clear();

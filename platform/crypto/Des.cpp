@@ -30,19 +30,35 @@ bool DesCbcEncrypt(const uint8_t key[kDesKeySize], std::vector<uint8_t>& data) {
 }
 
 bool DesCbcDecrypt(const uint8_t key[kDesKeySize], std::vector<uint8_t>& data) {
-  if (data.empty() || data.size() % DES_BLOCK_SIZE) return false;
-  des_ctx ctx;
-  if (!KeyContext(key, ctx)) return false;
-  std::vector<uint8_t> out(data.size());
-  uint8_t iv[DES_BLOCK_SIZE] = {};
-  cbc_decrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(des_decrypt), DES_BLOCK_SIZE, iv, out.size(),
-              out.data(), data.data());
-  const uint8_t pad = out.back();
-  if (pad == 0 || pad > DES_BLOCK_SIZE) return false;
-  for (size_t i = out.size() - pad; i < out.size(); ++i)
-    if (out[i] != pad) return false;
-  out.resize(out.size() - pad);
+  std::vector<uint8_t> out;
+  if (!DesCbcDecryptTo(key, data.data(), data.size(), out)) return false;
   data.swap(out);
+  return true;
+}
+
+bool DesCbcDecryptTo(const uint8_t key[kDesKeySize], const uint8_t* src, size_t n, std::vector<uint8_t>& out) {
+  out.clear();
+  if (n == 0 || n % DES_BLOCK_SIZE) return false;
+  // A reader of many values deciphers them all with one key: its schedule is made once a thread.
+  thread_local uint8_t lastKey[kDesKeySize];
+  thread_local des_ctx ctx;
+  thread_local bool scheduled = false;
+  if (!scheduled || std::memcmp(lastKey, key, kDesKeySize) != 0) {
+    if (!KeyContext(key, ctx)) return false;
+    std::memcpy(lastKey, key, kDesKeySize);
+    scheduled = true;
+  }
+  out.resize(n);
+  uint8_t iv[DES_BLOCK_SIZE] = {};
+  cbc_decrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(des_decrypt), DES_BLOCK_SIZE, iv, n, out.data(), src);
+  const uint8_t pad = out.back();
+  bool padded = pad != 0 && pad <= DES_BLOCK_SIZE;
+  for (size_t i = n - pad; padded && i < n; ++i) padded = out[i] == pad;
+  if (!padded) {
+    out.clear();
+    return false;
+  }
+  out.resize(n - pad);
   return true;
 }
 

@@ -17,5 +17,8 @@ bool DesCbcEncrypt(const uint8_t key[kDesKeySize], std::vector<uint8_t>& data);
 // Deciphers data in place and removes the padding; false when the length is not a multiple of 8 or
 // the padding is not well formed (the data is then left as it was).
 bool DesCbcDecrypt(const uint8_t key[kDesKeySize], std::vector<uint8_t>& data);
+// Deciphers n bytes at src into out, whose storage is reused, and removes the padding: for a reader
+// of many values. False, out empty, on the failures of DesCbcDecrypt.
+bool DesCbcDecryptTo(const uint8_t key[kDesKeySize], const uint8_t* src, size_t n, std::vector<uint8_t>& out);
 
 }  // namespace brenlo::crypto

@@ -296,6 +296,7 @@ class RecordsetImpl {
   int moveDir = 1;                          // the direction the cursor last moved in
 
   long keysFirst = 0;                       // ids read at Open when more may follow; 0: all
+  bool readWhole = false;                   // rows read by the SELECT at Open, read-only (SQLite)
 
   // Rows read ahead by one statement (SQLite), by row id: each serves once, while the connection's
   // counts of changes and of rollbacks stay those at their read.
@@ -381,8 +382,8 @@ class RecordsetImpl {
       current.clear();
       return true;
     }
-    if (!keyed) {
-      current = set->rows[static_cast<size_t>(pos)];
+    if (!keyed) {   // the row is read where the set holds it (Row)
+      current.clear();
       return true;
     }
     int64_t id = set->ids[static_cast<size_t>(pos)];
@@ -570,8 +571,12 @@ class RecordsetImpl {
     }
     if (!HasRow()) ThrowNoCurrent();
     if (currentDeleted) throw SqlError(kErrDeletedRow, "Row handle referred to a deleted row or a row marked for deletion.");
-    return current[static_cast<size_t>(index)];
+    return Row()[static_cast<size_t>(index)];
   }
+
+  // The current row's values: a keyed recordset's as read into current, the others' where the set
+  // holds them (they never change), without a copy at each move.
+  const std::vector<Variant>& Row() const { return keyed ? current : set->rows[static_cast<size_t>(pos)]; }
 
   void Put(int index, const Variant& value) {
     CheckOpen();
@@ -850,12 +855,24 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
     DbHandle& h = r.ci->Current();
     h.Refresh();
     r.handle = &h;
-    std::vector<Token> tokens = Tokenize(sql);
-    size_t end = tokens.size() - 1;
-    while (end > 0 && tokens[end - 1].IsOp(";")) --end;
-    if (end == 0 || !tokens[0].IsWord("SELECT"))
-      ThrowServer(102, "Incorrect syntax near '%s'.", tokens[0].text.c_str());
-    Translated tr = Translator(h, tokens, 0, end, nullptr).Statement();
+    // A reader's query is translated once: opened again on this handle it is taken as kept, while the
+    // tables it names stand as they were.
+    const std::string keptAs = r.readWhole ? "\x01rows " + sql : std::string();
+    const DbHandle::CachedBatch* kept = keptAs.empty() ? nullptr : h.FindTranslation(keptAs);
+    std::vector<Token> tokens;
+    size_t end = 0;
+    Translated tr;
+    if (kept) {
+      tr = kept->tr;
+    } else {
+      tokens = Tokenize(sql);
+      end = tokens.size() - 1;
+      while (end > 0 && tokens[end - 1].IsOp(";")) --end;
+      if (end == 0 || !tokens[0].IsWord("SELECT"))
+        ThrowServer(102, "Incorrect syntax near '%s'.", tokens[0].text.c_str());
+      tr = Translator(h, tokens, 0, end, nullptr).Statement();
+      if (!keptAs.empty()) h.KeepTranslation(keptAs, tr, true);
+    }
     auto rows = std::make_shared<RecordsetRows>();
     r.fields.clear();
     if (tr.simple) {
@@ -871,46 +888,67 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
       r.rowList = "SELECT" + list;
       r.rowSql = r.rowList + " FROM " + tr.tableSql + " WHERE " + tr.qualifier + ".rowid=?" +
                  std::to_string(tr.params.size() + 1);
-      // The ids alone, unless the order names items of the list by their positions or aliases: then
-      // the list stays before the id, so that those name the same items.
-      Translated keys = tr;
-      const bool listOrders = SelectNames(tokens, 0, end).OrdersByItem();
-      keys.sql = "SELECT" + (listOrders ? list + "," : std::string()) + " " + tr.qualifier + ".rowid" + tr.sql.substr(tr.fromPos);
-      sqlite3_stmt* ks = PrepareTranslated(h, keys);
-      int rc = SQLITE_ROW;
-      const size_t first = r.keysFirst > 0 ? static_cast<size_t>(r.keysFirst) : SIZE_MAX;
-      while (rows->ids.size() < first && (rc = sqlite3_step(ks)) == SQLITE_ROW) rows->ids.push_back(RowIdOf(ks));
-      if (rc == SQLITE_ROW && RecordsetImpl::StreamRest(h, keys, rows->ids, rows->rest)) rc = SQLITE_DONE;
-      while (rc == SQLITE_ROW && (rc = sqlite3_step(ks)) == SQLITE_ROW) rows->ids.push_back(RowIdOf(ks));
-      sqlite3_reset(ks);
-      if (rc != SQLITE_DONE) ThrowSqliteError(h, rc, &keys);
-      sqlite3_stmt* rs = h.Prepare(r.rowSql);
-      if (!rs) ThrowSqliteError(h, sqlite3_errcode(h.Db()), nullptr);
-      int n = sqlite3_column_count(rs);
-      for (int k = 0; k < n; ++k) {
-        RecordsetField f;
-        f.name = brenlo::text::Utf8ToCp1252(sqlite3_column_name(rs, k));
-        const char* origin = sqlite3_column_origin_name(rs, k);
-        if (origin) {
-          // The columns of a whole-table SELECT come in the table's order: the same position is tried
-          // first, so that opening a wide table does not search its columns once per column.
-          const std::vector<ColumnInfo>& columns = r.table->columns;
-          const bool same = k < static_cast<int>(columns.size()) &&
-                            brenlo::text::EqualNoCase(columns[static_cast<size_t>(k)].name, origin);
-          f.column = same ? k : r.table->Find(origin);
+      // Types the fields of a statement over the table's columns (the row statement, or the SELECT
+      // itself when it reads the rows).
+      auto typeFields = [&](sqlite3_stmt* rs) {
+        int n = sqlite3_column_count(rs);
+        for (int k = 0; k < n; ++k) {
+          RecordsetField f;
+          f.name = brenlo::text::Utf8ToCp1252(sqlite3_column_name(rs, k));
+          const char* origin = sqlite3_column_origin_name(rs, k);
+          if (origin) {
+            // The columns of a whole-table SELECT come in the table's order: the same position is tried
+            // first, so that opening a wide table does not search its columns once per column.
+            const std::vector<ColumnInfo>& columns = r.table->columns;
+            const bool same = k < static_cast<int>(columns.size()) &&
+                              brenlo::text::EqualNoCase(columns[static_cast<size_t>(k)].name, origin);
+            f.column = same ? k : r.table->Find(origin);
+          }
+          // A column of the table is typed as the catalogue declares it; anything else as SQLite does.
+          if (f.column >= 0) {
+            f.type = r.table->columns[static_cast<size_t>(f.column)].type;
+            f.typed = true;
+          } else if (h.DeclaredType(rs, k, f.type)) {
+            f.typed = true;
+          } else if (k < static_cast<int>(tr.hints.size()) && tr.hints[static_cast<size_t>(k)]) {
+            f.typed = true;
+            f.type = *tr.hints[static_cast<size_t>(k)];
+          }
+          f.kind = f.typed ? f.type.Delivered() : VarType::Empty;
+          r.fields.push_back(f);
         }
-        // A column of the table is typed as the catalogue declares it; anything else as SQLite does.
-        if (f.column >= 0) {
-          f.type = r.table->columns[static_cast<size_t>(f.column)].type;
-          f.typed = true;
-        } else if (h.DeclaredType(rs, k, f.type)) {
-          f.typed = true;
-        } else if (k < static_cast<int>(tr.hints.size()) && tr.hints[static_cast<size_t>(k)]) {
-          f.typed = true;
-          f.type = *tr.hints[static_cast<size_t>(k)];
+      };
+      if (r.readWhole) {
+        // The SELECT itself reads the rows, typed as the keyed recordset types them; read-only.
+        r.keyed = false;
+        sqlite3_stmt* stmt = PrepareTranslated(h, tr);
+        typeFields(stmt);
+        const size_t n = r.fields.size();
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+          std::vector<Variant>& row = rows->rows.emplace_back(n);
+          for (size_t k = 0; k < n; ++k)
+            FromStoredInto(stmt, static_cast<int>(k), r.fields[k].typed ? &r.fields[k].type : nullptr, row[k]);
         }
-        f.kind = f.typed ? f.type.Delivered() : VarType::Empty;
-        r.fields.push_back(f);
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_DONE) ThrowSqliteError(h, rc, &tr);
+      } else {
+        // The ids alone, unless the order names items of the list by their positions or aliases: then
+        // the list stays before the id, so that those name the same items.
+        Translated keys = tr;
+        const bool listOrders = SelectNames(tokens, 0, end).OrdersByItem();
+        keys.sql = "SELECT" + (listOrders ? list + "," : std::string()) + " " + tr.qualifier + ".rowid" + tr.sql.substr(tr.fromPos);
+        sqlite3_stmt* ks = PrepareTranslated(h, keys);
+        int rc = SQLITE_ROW;
+        const size_t first = r.keysFirst > 0 ? static_cast<size_t>(r.keysFirst) : SIZE_MAX;
+        while (rows->ids.size() < first && (rc = sqlite3_step(ks)) == SQLITE_ROW) rows->ids.push_back(RowIdOf(ks));
+        if (rc == SQLITE_ROW && RecordsetImpl::StreamRest(h, keys, rows->ids, rows->rest)) rc = SQLITE_DONE;
+        while (rc == SQLITE_ROW && (rc = sqlite3_step(ks)) == SQLITE_ROW) rows->ids.push_back(RowIdOf(ks));
+        sqlite3_reset(ks);
+        if (rc != SQLITE_DONE) ThrowSqliteError(h, rc, &keys);
+        sqlite3_stmt* rs = h.Prepare(r.rowSql);
+        if (!rs) ThrowSqliteError(h, sqlite3_errcode(h.Db()), nullptr);
+        typeFields(rs);
       }
     } else {
       r.keyed = false;
@@ -1144,7 +1182,8 @@ void Recordset::Delete() {
 const std::vector<Variant>* Recordset::RowAsRead() const {
   const RecordsetImpl& r = *impl_;
   if (!r.Alive() || r.adding || !r.puts.empty() || r.currentDeleted || !r.Within(r.pos)) return nullptr;
-  return r.current.size() == r.fields.size() ? &r.current : nullptr;
+  const std::vector<Variant>& row = r.Row();
+  return row.size() == r.fields.size() ? &row : nullptr;
 }
 
 bool Recordset::IsDeleted() const { return impl_->Alive() && !impl_->adding && impl_->currentDeleted; }
@@ -1197,6 +1236,8 @@ void Recordset::MoveToPosition(long position) {
 }
 
 void Recordset::ReadKeysInSteps(long first) { impl_->keysFirst = first; }
+
+void Recordset::ReadWhole(bool on) { impl_->readWhole = on; }
 
 void Recordset::ReadAhead(long rows) {
   impl_->aheadRows = rows;

@@ -92,6 +92,12 @@ class Recordset {
   long KeysRead() const;              // rows known so far (all of them once KeysComplete)
   bool KeysComplete() const;
   void ReadKeys(long more);           // reads up to `more` further ids
+  // Rows read whole by the SELECT itself at Open (SQLite), for a reader that walks them: one statement
+  // where a keyed recordset reads the ids first and then each row by its id. The rows are the SELECT's,
+  // typed as a keyed recordset types them, as they stood at Open; the recordset is then read-only (a
+  // put, AddNew or Delete fails as on a SELECT of expressions). Set before Open; off by default. On the
+  // server it changes nothing: rows come in pages anyway.
+  void ReadWhole(bool on);
   // The declared column type of a field of a table column; false for an expression.
   bool FieldDeclaredType(int index, ColumnType& type) const;
   // Rows read ahead, for a view's one paint: the next row read (a keyed recordset on SQLite) reads

@@ -366,16 +366,23 @@ Variant Variant::ChangeType(VarType to) const {
   VariantThrowMismatch();
 }
 
-int32_t Variant::AsI4() const { return static_cast<int32_t>(ChangeType(VarType::I4).i_); }
-int64_t Variant::AsI8() const { return ChangeType(VarType::I8).i_; }
-double Variant::AsR8() const { return ChangeType(VarType::R8).d_; }
+// The kinds that hold their whole number as it is read without a conversion (nor a copy of the value).
+int32_t Variant::AsI4() const {
+  if (type_ == VarType::I4 || type_ == VarType::I2 || type_ == VarType::UI1) return static_cast<int32_t>(i_);
+  return static_cast<int32_t>(ChangeType(VarType::I4).i_);
+}
+int64_t Variant::AsI8() const {
+  if (type_ == VarType::I8 || type_ == VarType::I4 || type_ == VarType::I2 || type_ == VarType::UI1) return i_;
+  return ChangeType(VarType::I8).i_;
+}
+double Variant::AsR8() const { return type_ == VarType::R8 ? d_ : ChangeType(VarType::R8).d_; }
 std::string Variant::AsText() const {
   if (type_ == VarType::Null) return {};
   return ChangeType(VarType::Text).s_;
 }
 Decimal Variant::AsDecimal() const { return ChangeType(VarType::Decimal).RawDecimal(); }
 int64_t Variant::AsCurrency() const { return ChangeType(VarType::Currency).i_; }
-bool Variant::AsBool() const { return ChangeType(VarType::Bool).i_ != 0; }
+bool Variant::AsBool() const { return (type_ == VarType::Bool ? i_ : ChangeType(VarType::Bool).i_) != 0; }
 
 bool Variant::operator==(const Variant& o) const {
   if (type_ != o.type_) return false;

@@ -1,6 +1,7 @@
 // Rows read ahead for a view's paint: the rows a recordset reads ahead by one statement are those it
 // reads one by one, in the same order, whatever was written before, and a write of the connection
-// between the read and a row's turn has the row read again.
+// between the read and a row's turn has the row read again. Rows read whole by the SELECT at open are
+// those too, as they stood at open, and cannot be changed.
 #include "platform/sql/Recordset.h"
 
 #include <algorithm>
@@ -226,6 +227,103 @@ TEST_P(SqlRecordsetReadAheadEngines, TheConnectionsOwnWritesAfterTheReadHaveTheR
   conn.RollbackTrans();
   EXPECT_TRUE(Same(Positions(ahead, 1, 20), Positions(one, 1, 20)));
   EXPECT_EQ(Positions(ahead, 1, 20)[1][1].find("Rolled back"), std::string::npos);
+}
+
+// A reader's walk by one statement: the rows read whole at open are the keyed recordset's rows, with
+// the same kinds and values, in the same order, by position and by Find, whatever the query (the
+// table, a filter, a sort with NULLs, TOP, expressions).
+TEST_F(SqlRecordsetReadAhead, RowsReadWholeAreTheRowsReadByTheirIds) {
+  std::vector<std::string> sources = Sources();
+  sources.push_back("SELECT TOP(17) * FROM Stock WHERE No > 300 ORDER BY Active DESC, No DESC");
+  for (const std::string& source : sources) {
+    Recordset one, whole;
+    Open(one, source, 0);
+    whole.ReadWhole(true);
+    Open(whole, source, 0);
+    ASSERT_EQ(whole.FieldCount(), one.FieldCount()) << source;
+    for (int k = 0; k < one.FieldCount(); ++k) {
+      EXPECT_EQ(whole.FieldName(k), one.FieldName(k)) << source;
+      EXPECT_EQ(whole.FieldType(k), one.FieldType(k)) << source << " field " << k;
+      EXPECT_EQ(whole.FieldDefinedSize(k), one.FieldDefinedSize(k)) << source << " field " << k;
+    }
+    const auto rows = Walk(one);
+    ASSERT_GT(rows.size(), 2u) << source;
+    EXPECT_TRUE(Same(Walk(whole), rows)) << source;
+    EXPECT_TRUE(Same(Positions(whole, 2, 9), Positions(one, 2, 9))) << source;
+    whole.MoveFirst();
+    one.MoveFirst();
+    EXPECT_EQ(whole.Find("No > 200", 1), one.Find("No > 200", 1)) << source;
+    if (!one.IsEOF()) {
+      EXPECT_TRUE(Same({Row(whole)}, {Row(one)})) << source;
+    }
+    const std::vector<Variant>* asRead = whole.RowAsRead();
+    ASSERT_NE(asRead, nullptr) << source;
+    for (int k = 0; k < whole.FieldCount(); ++k) EXPECT_EQ((*asRead)[static_cast<size_t>(k)], whole.GetValue(k)) << source;
+  }
+}
+
+// Rows read whole stand as they were at open, another connection's changes notwithstanding, and the
+// recordset takes no change: a put, AddNew and Delete fail as on a SELECT of expressions, the row left.
+TEST_F(SqlRecordsetReadAhead, RowsReadWholeStandAsAtOpenAndTakeNoChange) {
+  Connection other;
+  other.Open("Provider=SQLOLEDB;Server=\\BRENLOSQL;Database=BRENLODB81;User Id=sa;Password=secret");
+  Recordset whole;
+  whole.ReadWhole(true);
+  Open(whole, "SELECT No, Name FROM Stock WHERE No <= 50 ORDER BY No", 0);
+  other.Execute("UPDATE Stock SET Name = 'Later' WHERE No = 20");
+  other.Execute("DELETE FROM Stock WHERE No = 30");
+  std::vector<std::string> names;
+  for (whole.MoveFirst(); !whole.IsEOF(); whole.MoveNext()) names.push_back(whole.GetValue("Name").AsText());
+  // Row 20 as it was, row 30 still there.
+  EXPECT_EQ(names, (std::vector<std::string>{"Cr\xE8me 119", "Cr\xE8me 118", "Cr\xE8me 117", "Cr\xE8me 116", "Cr\xE8me 115"}));
+  whole.MoveFirst();
+  const auto refused = [&](auto change, const char* what) {
+    try {
+      change();
+      ADD_FAILURE() << what << " was taken";
+    } catch (const SqlError& e) {
+      EXPECT_EQ(e.Code(), static_cast<int32_t>(0x800A0CB3)) << what;   // not updatable
+    }
+  };
+  refused([&] { whole.PutValue("Name", Variant::FromText("Changed")); }, "a put");
+  refused([&] { whole.AddNew(); }, "AddNew");
+  refused([&] { whole.Delete(); }, "Delete");
+  EXPECT_FALSE(whole.HasPendingChanges());
+  EXPECT_EQ(whole.GetValue("No").AsI4(), 10);
+  EXPECT_EQ(Value("SELECT Name FROM Stock WHERE No = 10").AsText(), "Cr\xE8me 119");
+  // The next open of the same object reads by id again unless asked: the option is the caller's.
+  whole.ReadWhole(false);
+  Open(whole, "SELECT No, Name FROM Stock WHERE No <= 50 ORDER BY No", 0);
+  whole.PutValue("Name", Variant::FromText("Changed"));
+  whole.Update();
+  EXPECT_EQ(Value("SELECT Name FROM Stock WHERE No = 10").AsText(), "Changed");
+}
+
+// A query read whole again takes its translation as kept, until the table changes: a column added by
+// this connection or another, or the table made anew with other columns, shows at the next open.
+TEST_F(SqlRecordsetReadAhead, RowsReadWholeAgainFollowTheTablesChanges) {
+  Connection other;
+  other.Open("Provider=SQLOLEDB;Server=\\BRENLOSQL;Database=BRENLODB81;User Id=sa;Password=secret");
+  const std::string query = "SELECT * FROM Stock WHERE No = 10";
+  auto fields = [&] {
+    Recordset whole;
+    whole.ReadWhole(true);
+    Open(whole, query, 0);
+    std::string names;
+    for (int k = 0; k < whole.FieldCount(); ++k) names += whole.FieldName(k) + "=" + whole.GetValue(k).AsText() + ";";
+    return names;
+  };
+  const std::string before = fields();
+  EXPECT_EQ(fields(), before);
+  conn.Execute("ALTER TABLE Stock ADD Mine INT NOT NULL DEFAULT (4)");
+  EXPECT_EQ(fields(), before + "Mine=4;");
+  other.Execute("ALTER TABLE Stock ADD Theirs VARCHAR(5) NULL");
+  other.Execute("UPDATE Stock SET Theirs = 'x' WHERE No = 10");
+  EXPECT_EQ(fields(), before + "Mine=4;Theirs=x;");
+  conn.Execute("DROP TABLE Stock");
+  conn.Execute("CREATE TABLE Stock (No INT NOT NULL, Label VARCHAR(9) NULL)");
+  conn.Execute("INSERT Stock (No, Label) VALUES (10, 'anew')");
+  EXPECT_EQ(fields(), "No=10;Label=anew;");
 }
 
 }  // namespace

@@ -189,7 +189,8 @@ std::string AttSelect(int n) {
 
 int CAttendanceEvents::Take(const char* sql, attendanceEvent_def* out, int n) {
   int taken = 0;
-  for (int ok = MoveFirst(sql); ok && !EndOfFile() && (n == 0 || taken < n); ok = MoveNext(1)) {
+  // Read only: the rows by the query's one statement.
+  for (int ok = OpenRSRead(sql) && MoveFirst(1); ok && !EndOfFile() && (n == 0 || taken < n); ok = MoveNext(1)) {
     if (out) out[taken] = Record();
     ++taken;
   }

@@ -75,11 +75,12 @@ int CKWTotTable::IsConnected() {
   return conn && conn->IsOpen();
 }
 
-int CKWTotTable::OpenWith(const char* sql, int cursorType, int errorCode) {
+int CKWTotTable::OpenWith(const char* sql, int cursorType, int errorCode, bool whole) {
   if (m_Open) CloseRS();
   tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, m_Till);
   if (!conn) return 0;
   try {
+    m_RS->ReadWhole(whole);
     m_RS->Open(conn->Connection(), sql ? sql : "", static_cast<CursorType>(cursorType), false);
     m_Open = 1;
     return 1;
@@ -93,6 +94,8 @@ int CKWTotTable::OpenWith(const char* sql, int cursorType, int errorCode) {
 int CKWTotTable::OpenRS(const char* sql) { return OpenWith(sql, m_CursorType, 5); }
 
 int CKWTotTable::OpenRSStatic(const char* sql) { return OpenWith(sql, 3, 30); }
+
+int CKWTotTable::OpenRSRead(const char* sql) { return OpenWith(sql, m_CursorType, 5, true); }
 
 int CKWTotTable::OpenRSAll() {
   std::string sql = "SELECT * FROM " + m_TableName;

@@ -67,6 +67,9 @@ class CKWTotTable {
   int IsConnected();
   int OpenRS(const char* sql);
   int OpenRSStatic(const char* sql);
+  // Rows of a SELECT read whole by one statement at open, for a walk that only reads them (no
+  // statement a row); on SQLite the rows as they stood at open, taking no change.
+  int OpenRSRead(const char* sql);
   int OpenRSAll();
   int OpenGet(const char* sql);    // 1 with the first row read, else 0 (the recordset stays open)
   int CloseRS();
@@ -249,7 +252,7 @@ class CKWTotTable {
   int m_Open = 0;
 
  private:
-  int OpenWith(const char* sql, int cursorType, int errorCode);
+  int OpenWith(const char* sql, int cursorType, int errorCode, bool whole = false);
   int AfterMove(bool landed);
   bool OpenAllRows(int alreadyOpen);
   int MoveToEnd(bool last, int errorCode);

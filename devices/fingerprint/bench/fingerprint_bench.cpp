@@ -1,7 +1,8 @@
 // DevFingerVF's identification of one probe against 1,000 and 10,000 templates (the walk over the
 // register with the simulated matcher, the ranking) against a plain loop over the same buffers calling
 // that matcher; the register load from the Biometrics table (each row deciphered, read back through the
-// SDK, entered) against a plain SELECT of the same blobs. The ratio is the counter "vs_plain".
+// SDK, entered) against a plain SELECT of the same blobs. The ratio is the counter "vs_plain"; the
+// load's "vs_deciphering" is its share of that SELECT with each Extract deciphered and nothing more.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -15,9 +16,11 @@
 #include "devices/fingerprint/BioKey.h"
 #include "devices/fingerprint/BioStore.h"
 #include "devices/fpsim/SimFinger.h"
+#include "platform/crypto/Des.h"
 #include "platform/dynlib/DynLib.h"
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
+#include "platform/testkit/BenchRatio.h"
 
 namespace {
 
@@ -114,7 +117,9 @@ void BM_RegisterLoad(benchmark::State& state) {
   if (!site.Holding(static_cast<int>(state.range(0)))) return state.SkipWithError("DevFingerVF did not load the templates");
   sqlite3* db = nullptr;
   sqlite3_open_v2(brenlo::paths::Map("SQLDATA\\BRENLODB81.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  double ours = 0, plain = 0;
+  const biofp::TemplateKey key = biofp::KeyFor("C:\\Tpro");
+  std::vector<uint8_t> plainTemplate;
+  double ours = 0, plain = 0, deciphering = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     if (site.registerLoad(nullptr) != 1) state.SkipWithError("the register did not load");
@@ -129,14 +134,35 @@ void BM_RegisterLoad(benchmark::State& state) {
     sqlite3_finalize(q);
     benchmark::DoNotOptimize(bytes);
     const auto t2 = Clock::now();
+    // The floor of any load: the same SELECT with each Extract deciphered into one buffer, nothing else.
+    sqlite3_prepare_v2(db, "SELECT Role,ID,Digit,Extract FROM Biometrics", -1, &q, nullptr);
+    while (q && sqlite3_step(q) == SQLITE_ROW) {
+      const auto* blob = static_cast<const uint8_t*>(sqlite3_column_blob(q, 3));
+      const int n = sqlite3_column_bytes(q, 3);
+      if (blob && n > biofp::kExtractHeader)
+        bytes += brenlo::crypto::DesCbcDecryptTo(key.data(), blob + biofp::kExtractHeader,
+                                                 static_cast<size_t>(n - biofp::kExtractHeader), plainTemplate);
+    }
+    sqlite3_finalize(q);
+    benchmark::DoNotOptimize(bytes);
+    const auto t3 = Clock::now();
     ours += std::chrono::duration<double>(t1 - t0).count();
     plain += std::chrono::duration<double>(t2 - t1).count();
+    deciphering += std::chrono::duration<double>(t3 - t2).count();
   }
   sqlite3_close(db);
   state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
+  state.counters["vs_deciphering"] = deciphering > 0 ? ours / deciphering : 0;
+  state.counters["ours_s"] = ours / double(state.iterations());
+  state.counters["plain_s"] = plain / double(state.iterations());
 }
 BENCHMARK(BM_RegisterLoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return brenlo::bench::RatioMain(
+      argc, argv,
+      {brenlo::bench::InOneRun("fingerprint register load of 1,000 templates", "BM_RegisterLoad/1000", "ours_s", "plain_s", 0.5),
+       brenlo::bench::InOneRun("fingerprint register load of 10,000 templates", "BM_RegisterLoad/10000", "ours_s", "plain_s", 0.5)});
+}

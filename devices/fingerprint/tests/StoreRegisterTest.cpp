@@ -49,6 +49,31 @@ TEST(Extract, EnciphersToPaddedSizeAndReadsBack) {
   }
 }
 
+// A reader of many rows deciphers into one buffer: values of other sizes and under other keys in turn
+// each read back as their own, and one under the wrong key leaves the buffer empty.
+TEST(Extract, ValuesOfOtherSizesAndKeysInTurn) {
+  const biofp::TemplateKey otherKey = {9, 8, 7, 6, 5, 4, 3, 2};
+  struct Case {
+    size_t size;
+    const biofp::TemplateKey* key;
+  } cases[] = {{1000, &kKey}, {7, &otherKey}, {256, &kKey}, {8, &otherKey}, {300, &otherKey}, {1, &kKey}};
+  std::vector<uint8_t> back;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    const auto plain = Bytes(c.size, static_cast<uint8_t>(c.size % 11));
+    std::vector<uint8_t> value;
+    ASSERT_TRUE(biofp::EncodeExtract(Header(16, 0).data(), plain, *c.key, value));
+    ASSERT_TRUE(biofp::DecodeExtract(value.data(), value.size(), *c.key, back));
+    EXPECT_EQ(back, plain);
+    const biofp::TemplateKey& wrong = c.key == &kKey ? otherKey : kKey;
+    if (!biofp::DecodeExtract(value.data(), value.size(), wrong, back)) {
+      EXPECT_TRUE(back.empty());
+    } else {
+      EXPECT_NE(back, plain);   // a padding that happens to look right is still not the template
+    }
+  }
+}
+
 TEST(Extract, ValuesWithoutATemplate) {
   std::vector<uint8_t> plainRow = Header(16, 0);
   const auto data = Bytes(40, 9);

@@ -17,6 +17,7 @@
 
 #include "db/KWDB8.h"
 #include "platform/paths/Paths.h"
+#include "platform/testkit/BenchRatio.h"
 #include "till/accounts/AttendanceReports.h"
 #include "till/accounts/AttendanceService.h"
 #include "till/base/Config.h"
@@ -97,6 +98,8 @@ void BM_ServerReportOfADayAgainstItsSelect(benchmark::State& state) {
   sqlite3_finalize(select);
   AttendanceClockSet(nullptr);
   state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
+  state.counters["ours_s"] = ours / double(state.iterations());
+  state.counters["plain_s"] = plain / double(state.iterations());
 }
 
 // The data master, till 1, is a process of its own with its own site (the handler answers only on the
@@ -165,6 +168,8 @@ void BM_SeventeenEventsFromAnotherTillAgainstEcho(benchmark::State& state) {
   close(ready[0]);
   waitpid(master, nullptr, 0);
   state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
+  state.counters["ours_s"] = ours / double(state.iterations());
+  state.counters["plain_s"] = plain / double(state.iterations());
 }
 // The fetch first: its data master is forked before this process has a site of its own.
 BENCHMARK(BM_SeventeenEventsFromAnotherTillAgainstEcho)->Iterations(1000)->UseRealTime();
@@ -172,4 +177,11 @@ BENCHMARK(BM_ServerReportOfADayAgainstItsSelect)->Iterations(20)->Unit(benchmark
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return brenlo::bench::RatioMain(
+      argc, argv,
+      {brenlo::bench::InOneRun("attendance: 17 events from the data master", "BM_SeventeenEventsFromAnotherTillAgainstEcho",
+                               "ours_s", "plain_s", 0.5),
+       brenlo::bench::InOneRun("attendance: a server's report of 1,998 events", "BM_ServerReportOfADayAgainstItsSelect",
+                               "ours_s", "plain_s", 0.5)});
+}
