@@ -16,7 +16,8 @@
 namespace {
 
 constexpr int kPanels = 130;
-constexpr int kColumns = 6, kRows = 4, kCellsPerPanel = 23;   // the last cell of 6 x 4 left out
+constexpr int kColumns = 6, kRows = 4;
+constexpr int kCellsPerPanel = kColumns * kRows - 1;   // the last cell of 6 x 4 left out
 
 // Panels of 10 x 13 on a 1920 x 1080 screen (mode 4), each with its cells in percent of the panel.
 const std::string& DefinitionFile() {
