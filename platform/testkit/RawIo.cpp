@@ -1,11 +1,16 @@
 #include "platform/testkit/RawIo.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <termios.h>
@@ -145,6 +150,36 @@ bool RawFile::Sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
 void RawFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+}
+
+bool RawFile::Lock() { return fd_ >= 0 && ::flock(fd_, LOCK_EX) == 0; }
+
+bool RawFile::Unlock() { return fd_ >= 0 && ::flock(fd_, LOCK_UN) == 0; }
+
+bool RawFile::SetMode(unsigned mode) { return fd_ >= 0 && ::fchmod(fd_, static_cast<mode_t>(mode)) == 0; }
+
+PlainTcpClient::~PlainTcpClient() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool PlainTcpClient::Connect(uint16_t port) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const int one = 1;
+  return fd_ >= 0 && ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) == 0 &&
+         ::connect(fd_, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+}
+
+bool PlainTcpClient::Send(const std::string& bytes) {
+  return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+bool PlainTcpClient::ReceiveExactly(char* into, size_t size) {
+  return fd_ >= 0 && ::recv(fd_, into, size, MSG_WAITALL) == static_cast<ssize_t>(size);
 }
 
 LocalPacketClient::~LocalPacketClient() {

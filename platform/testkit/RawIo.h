@@ -80,6 +80,11 @@ class RawFile {
   int Waiting() const;
   // Flushes the file's data and size to the disk; false on error.
   bool Sync();
+  // Takes the file's exclusive advisory lock (flock), waiting for it, and lets it go; false on error.
+  bool Lock();
+  bool Unlock();
+  // Sets the file's permission bits (0600: its owner's alone); false on error.
+  bool SetMode(unsigned mode);
   void Close();
 
  private:
@@ -101,6 +106,26 @@ class LocalPacketClient {
   long Send(const void* data, size_t size);
   // Waits for one packet and takes at most size bytes of it; bytes taken, -1 on error.
   long Receive(void* buffer, size_t size);
+
+ private:
+  int fd_ = -1;
+};
+
+// A plain TCP client on loopback, as a writer with none of the system's own layers talks to a device:
+// a blocking socket without Nagle's delay, each send and receive one system call. Closed on destruction.
+class PlainTcpClient {
+ public:
+  PlainTcpClient() = default;
+  ~PlainTcpClient();
+  PlainTcpClient(const PlainTcpClient&) = delete;
+  PlainTcpClient& operator=(const PlainTcpClient&) = delete;
+
+  // Connects to 127.0.0.1:port; false when it cannot.
+  bool Connect(uint16_t port);
+  // One send of all the bytes (it returns once the kernel holds them all); false when fewer went.
+  bool Send(const std::string& bytes);
+  // Waits for exactly size bytes; false when the connection ended or failed first.
+  bool ReceiveExactly(char* into, size_t size);
 
  private:
   int fd_ = -1;

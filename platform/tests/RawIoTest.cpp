@@ -3,9 +3,11 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
+#include "platform/net/TcpSocket.h"
 #include "platform/paths/TempRoot.h"
 #include "platform/posio/Posio.h"
 #include "platform/testkit/RawIo.h"
@@ -41,6 +43,56 @@ TEST(RawIoTest, FilesOpenedByHandKeepTheirModes) {
   ASSERT_TRUE(file.Open(path, RawFile::Mode::kWriteNew));
   file.Close();
   EXPECT_EQ(root.Read("hand.bin"), "");
+}
+
+// A file appended to by hand as a plain writer does it: locked, written, made its owner's alone.
+TEST(RawIoTest, AFileLockedAndItsModeSetByHand) {
+  brenlo::paths::TempRoot root;
+  const std::string path = root.Path("locked.txt");
+  RawFile file;
+  EXPECT_FALSE(file.Lock()) << "nothing open";
+  EXPECT_FALSE(file.SetMode(0600)) << "nothing open";
+  ASSERT_TRUE(file.Open(path, RawFile::Mode::kAppend));
+  ASSERT_TRUE(file.Lock());
+  EXPECT_EQ(file.Write("line\n", 5), 5);
+  ASSERT_TRUE(file.SetMode(0600));
+  EXPECT_TRUE(file.Unlock());
+  file.Close();
+  EXPECT_EQ(root.Read("locked.txt"), "line\n");
+  const auto perms = std::filesystem::status(path).permissions();
+  EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  // Another open of the same file takes the lock once the first has let it go.
+  RawFile again;
+  ASSERT_TRUE(again.Open(path, RawFile::Mode::kAppend));
+  EXPECT_TRUE(again.Lock());
+  EXPECT_TRUE(again.Unlock());
+}
+
+// The plain client sends its bytes in one go and reads an exact answer from a loopback listener.
+TEST(RawIoTest, APlainClientTalksToALoopbackListener) {
+  brenlo::net::TcpSocket listener, peer;
+  ASSERT_EQ(listener.Listen(0x7F000001, 0), 0);
+  brenlo::testkit::PlainTcpClient client;
+  char answer[3] = {};
+  EXPECT_FALSE(client.Send("x")) << "not connected";
+  EXPECT_FALSE(client.ReceiveExactly(answer, 1)) << "not connected";
+  ASSERT_TRUE(client.Connect(listener.LocalPort()));
+  ASSERT_TRUE(listener.WaitReadable(10000) && listener.Accept(peer));
+  ASSERT_TRUE(client.Send("ping"));
+  std::string got;
+  char buffer[16];
+  int error = 0;
+  while (got.size() < 4 && peer.WaitReadable(10000)) {
+    const int n = peer.Receive(buffer, sizeof buffer, &error);
+    if (n <= 0 && !(n < 0 && error == 10035)) break;
+    if (n > 0) got.append(buffer, static_cast<size_t>(n));
+  }
+  EXPECT_EQ(got, "ping");
+  ASSERT_EQ(peer.Send("ok!", 3, &error), 3);
+  ASSERT_TRUE(client.ReceiveExactly(answer, 3));
+  EXPECT_EQ(std::string(answer, 3), "ok!");
+  peer.Close();
+  EXPECT_FALSE(client.ReceiveExactly(answer, 1)) << "the listener's side closed";
 }
 
 TEST(RawIoTest, ADeviceOpenedNotToWaitTellsWhatIsWaiting) {

@@ -9,9 +9,6 @@
 // limit's in turn); the ratios are printed as the lines scripts/demo speed gathers.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +20,7 @@
 #include "db/KWDB8.h"
 #include "platform/paths/Paths.h"
 #include "platform/testkit/BenchRatio.h"
+#include "platform/testkit/RawIo.h"
 #include "platform/text/Text.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
@@ -125,11 +123,10 @@ bool PlainAppends(const std::string& base, const std::string& text) {
   bool ok = true;
   for (int t = 2; t <= kOutboxes + 1; ++t) {
     const std::string path = base + brenlo::text::Format("/Till%03d/UPD.SQL", t);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
-        ::fchmod(fd, 0600) != 0 || ::flock(fd, LOCK_UN) != 0)
+    brenlo::testkit::RawFile file;
+    if (!file.Open(path, brenlo::testkit::RawFile::Mode::kAppend) || !file.Lock() ||
+        file.Write(text.data(), text.size()) != static_cast<long>(text.size()) || !file.SetMode(0600) || !file.Unlock())
       ok = false;
-    if (fd >= 0) ::close(fd);
   }
   return ok;
 }

@@ -5,11 +5,6 @@
 // (4,000 lines) from spoolw_close to their last byte at a loopback network printer against the same
 // lines sent by hand on a connected socket, and against a plain writer's one write of the job's bytes.
 #include <benchmark/benchmark.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +26,7 @@
 #include "platform/paths/Paths.h"
 #include "platform/paths/TempRoot.h"
 #include "platform/testkit/BenchRatio.h"
+#include "platform/testkit/RawIo.h"
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
 #include "till/opdb/bench/BenchSite.h"
@@ -209,32 +205,6 @@ void SendAll(brenlo::net::TcpSocket& client, const std::string& bytes) {
   }
 }
 
-// A plain writer's connection to a printer: a blocking socket, each write and read one system call.
-class PlainWriter {
- public:
-  ~PlainWriter() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool Connect(uint16_t port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const int one = 1;
-    return fd_ >= 0 && ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) == 0 &&
-           ::connect(fd_, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
-  }
-  // One write of all the bytes (the kernel returns once it holds them all).
-  bool Write(const std::string& bytes) {
-    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-  }
-  bool Read(char* into, size_t size) { return ::recv(fd_, into, size, MSG_WAITALL) == static_cast<ssize_t>(size); }
-
- private:
-  int fd_ = -1;
-};
-
 // Receives exactly size bytes (the printer's answers).
 void ReceiveAll(brenlo::net::TcpSocket& client, char* into, int size) {
   int err = 0;
@@ -411,7 +381,7 @@ void BM_JobToANetworkPrinter(benchmark::State& state) {
   client.SetQuickAck();
   while (client.PollConnect(&err) == 0 || !byHand.peer.IsOpen()) byHand.Poll();
   LoopbackPrinter plainPrinter;
-  PlainWriter plainWriter;
+  brenlo::testkit::PlainTcpClient plainWriter;   // a plain writer's connection to the printer
   if (plainPrinter.listener.Listen(0x7F000001, 0) != 0 || !plainWriter.Connect(plainPrinter.listener.LocalPort())) {
     state.SkipWithError("no socket for the plain writer");
     return;
@@ -455,10 +425,10 @@ void BM_JobToANetworkPrinter(benchmark::State& state) {
     const std::string jobBytes = "\x10\x04\x01\x10\x04\x02\x10\x04\x04" + bytes;
     plainPrinting.Expect(bytes.size());
     const auto t3 = Clock::now();
-    bool plainWritten = plainWriter.Write("\x10\x04\x01") && plainWriter.Read(answers, 1) && plainWriter.Write(jobBytes);
+    bool plainWritten = plainWriter.Send("\x10\x04\x01") && plainWriter.ReceiveExactly(answers, 1) && plainWriter.Send(jobBytes);
     Clock::time_point t4{};
     const bool oneWritePrinted = plainWritten && plainPrinting.LastByte(t4);
-    plainWritten = plainWritten && plainWriter.Read(answers, 3);
+    plainWritten = plainWritten && plainWriter.ReceiveExactly(answers, 3);
     if (!byHandPrinted || !oneWritePrinted || !plainWritten) {
       state.SkipWithError("the writes by hand did not reach their printer");
       break;
