@@ -47,6 +47,7 @@ class BrenloTableTest : public ::testing::Test {
 };
 
 TEST(TableLabels, MacrosAndBackslashesExpand) {
+  brenlo::controls::ResetStatusDefs();   // the built-in level names, whatever a plan loaded before
   TableLabelValues v;
   v.tableNo = 12;
   v.split = 2;

@@ -37,6 +37,15 @@ bool TempRoot::Write(const std::string& relative, const std::string& bytes) cons
   return static_cast<bool>(out.flush());
 }
 
+bool TempRoot::Deliver(const std::string& relative, const std::string& bytes) const {
+  const std::filesystem::path p = Path(relative);
+  const std::filesystem::path hidden = p.parent_path() / ("." + p.filename().string());
+  if (!Write(std::filesystem::relative(hidden, root_).string(), bytes)) return false;
+  std::error_code error;
+  std::filesystem::rename(hidden, p, error);
+  return !error;
+}
+
 std::string TempRoot::Read(const std::string& relative) const {
   std::ifstream in(Path(relative), std::ios::binary);
   if (!in) return std::string();

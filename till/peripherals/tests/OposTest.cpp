@@ -35,7 +35,7 @@ class OposSite : public ::testing::Test {
   }
   void Play(const std::string& line) {
     static int n = 0;
-    ASSERT_TRUE(root_.Write("sim/opos/events/" + std::to_string(1000 + ++n) + ".txt", line + "\n"));
+    ASSERT_TRUE(root_.Deliver("sim/opos/events/" + std::to_string(1000 + ++n) + ".txt", line + "\n"));
     brenlo::opos::SimPoll();
   }
   std::vector<std::string> Calls() {
@@ -109,8 +109,8 @@ struct Recorder : brenlo::opos::IOposEvents {
 };
 
 TEST_F(OposSite, CardsWaitForDataEventsAndBadLinesAreLoggedOnce) {
+  Recorder r;   // outlives the control, which may still hold it
   auto msr = brenlo::opos::CreateControl("{CCB90122-B81E-11D2-AB74-0040054C3719}");
-  Recorder r;
   r.control = msr.get();
   msr->Advise(&r);
   ASSERT_EQ(0, msr->Invoke(37, {std::string("DefaultMsr")}));
@@ -126,6 +126,7 @@ TEST_F(OposSite, CardsWaitForDataEventsAndBadLinesAreLoggedOnce) {
   Play("DefaultMsr data 0 |;333=3?|");
   EXPECT_EQ((std::vector<std::string>{"1 31 t2=;111=1?", "1 0 t2=;222=2?", "1 0 t2=;333=3?"}), r.seen);
   Play("DefaultMsr directio 7 a!12?\nDefaultMsr error 111 5");
+  ASSERT_EQ(5u, r.seen.size());
   EXPECT_EQ("2 7 0 a!12?", r.seen[3]);
   EXPECT_EQ("3 111 5 1 12", r.seen[4]);
   Play("DefaultMsr data zz |x|\nNobody drawer 1\nDefaultMsr drawer 1\n\nDefaultMsr");
