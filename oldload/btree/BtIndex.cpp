@@ -1,6 +1,9 @@
 // The tree of one index file: signed-byte key order (duplicates told apart by a 24-bit sequence
 // number in the key's last 3 bytes), insertion splitting a full node 7 + 1 + 7, deletion borrowing
 // from or merging with a sibling below 7 entries, and the cursor moves.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,7 +36,21 @@ void PutSeq(unsigned char* key, int k, int32_t v) {
 
 int UserCompare(const FileSlot& s, const unsigned char* a, const unsigned char* b) {
   const int n = UserLen(s);
-  for (int i = 0; i < n; ++i) {
+  int i = 0;
+  // Eight bytes at a time up to the first that differs (keys next to each other in a walk share
+  // most of their bytes); its order is that of those two bytes.
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= n; i += 8) {
+      uint64_t x, y;
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) {
+        const int k = i + __builtin_ctzll(x ^ y) / 8;
+        return int(static_cast<signed char>(a[k])) - int(static_cast<signed char>(b[k]));
+      }
+    }
+  }
+  for (; i < n; ++i) {
     const int d = int(static_cast<signed char>(a[i])) - int(static_cast<signed char>(b[i]));
     if (d) return d;
   }
@@ -282,6 +299,16 @@ int32_t StepInLeaf(FileSlot& s, bool forward, unsigned char* out) {
     return 0;
   const int c = Order(s, N.keys[next], s.curKey);
   if (forward ? c <= 0 : c >= 0) return 0;
+  // The record the step after this one takes, asked of memory now: the walk meets the data file's
+  // records in key order, anywhere in the file, and the fetch runs while this record is copied.
+  const int after = forward ? next + 1 : next - 1;
+  if (after >= 0 && after < N.count && s.dataSlot >= 0) {
+    const FileSlot& d = g_Slots[s.dataSlot];
+    const unsigned char* image = d.image.get();
+    const long at = kHeaderSize + long(N.records[after] - 1) * d.recSize;
+    if (image != nullptr && N.records[after] > 0 && at + d.recSize <= d.imageSize)
+      for (long b = 0; b < d.recSize + 63; b += 64) __builtin_prefetch(image + at + std::min<long>(b, d.recSize - 1));
+  }
   return TakeKept(s, N, next, out);
 }
 
@@ -318,7 +345,6 @@ int32_t Step(int slot, bool forward, unsigned char* out) {
     nodFreeAll();
     return r;
   }
-  if (const int32_t r = StepInLeaf(s, forward, out)) return r;
   int32_t result = -1;
   const int32_t top = s.path[s.depth - 1];
   const KeptNode* N = PathNode(slot, s.depth - 1, top);
@@ -649,6 +675,9 @@ namespace {
 int32_t CheckedStep(int slot, bool forward, unsigned char* out) {
   if (!Usable(slot)) return -1;
   FileSlot& s = g_Slots[slot];
+  // a step along the leaf has checked the order of its two keys itself
+  if (s.root != 0)
+    if (const int32_t r = StepInLeaf(s, forward, out)) return r;
   unsigned char before[kMaxKey + 1];
   std::memcpy(before, s.curKey, sizeof before);
   const bool placed = s.depth > 0;

@@ -3,6 +3,7 @@
 // files from outside that are refused (in-use flag, entry counts, key length, node size, children).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -557,6 +558,90 @@ TEST_F(BtreeTest, TwentyThousandRandomInsertsAndDeletesMatchAMultimap) {
   ASSERT_GT(again, 0);
   EXPECT_EQ(bt::btCount(again), int32_t(model.size()));
   EXPECT_EQ(bt::idxCheck(bt::btIndexSlot(again, 0)), "");
+}
+
+// Keys of 8 to 21 bytes drawn from a few byte values either side of the sign bit, with long shared
+// beginnings, so that neighbours first differ anywhere in the key: a walk both ways, a step taken back
+// and forth, and each find follow the signed-byte order of a sorted copy (equal keys oldest first).
+TEST_F(BtreeTest, LongKeysWalkAndFindInSignedByteOrder) {
+  struct Case {
+    int length;
+    int dups;
+  };
+  for (const Case c : {Case{8, 0}, Case{9, 0}, Case{12, 1}, Case{16, 0}, Case{17, 1}, Case{21, 0}}) {
+    SCOPED_TRACE(testing::Message() << "length " << c.length << " dups " << c.dups);
+    const int size = c.length + 4;
+    bt::KeyDef def{0, c.length};
+    ASSERT_EQ(bt::btCreate(base_, size, &def, 1, c.dups), 1);
+    const int h = bt::btOpen(base_);
+    ASSERT_GT(h, 0);
+    const unsigned char alphabet[] = {0x00, 0x01, 0x41, 0x7f, 0x80, 0x81, 0xfe, 0xff};
+    std::mt19937 rng(uint32_t(c.length * 10 + c.dups));
+    std::vector<std::pair<std::string, uint32_t>> model;   // key, serial
+    std::set<std::string> used;
+    for (uint32_t serial = 1; serial <= 400; ++serial) {
+      std::string key(size_t(c.length), 'k');
+      const size_t from = rng() % size_t(c.length);   // bytes before it stay the shared 'k'
+      for (size_t i = from; i < key.size(); ++i) key[i] = char(alphabet[rng() % 8]);
+      if (!c.dups && !used.insert(key).second) continue;
+      std::vector<unsigned char> r(size_t(size), 0);
+      std::memcpy(r.data(), key.data(), key.size());
+      std::memcpy(r.data() + c.length, &serial, 4);
+      ASSERT_EQ(bt::btAdd(h, r.data()), 1) << serial;
+      model.emplace_back(key, serial);
+    }
+    auto less = [](const std::string& a, const std::string& b) {
+      for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return static_cast<signed char>(a[i]) < static_cast<signed char>(b[i]);
+      return false;
+    };
+    std::stable_sort(model.begin(), model.end(), [&](const auto& a, const auto& b) { return less(a.first, b.first); });
+    auto serialOf = [&](const std::vector<unsigned char>& r) {
+      uint32_t v;
+      std::memcpy(&v, r.data() + c.length, 4);
+      return v;
+    };
+    std::vector<unsigned char> r(static_cast<size_t>(size));
+    std::vector<uint32_t> forward, backward;
+    for (int rc = bt::btStart(h, r.data()); rc == 1 && forward.size() <= model.size(); rc = bt::btNext(h, r.data())) {
+      forward.push_back(serialOf(r));
+      if (bt::btStatus() == -1) {
+        forward.pop_back();
+        break;
+      }
+    }
+    for (int rc = bt::btEnd(h, r.data()); rc == 1 && backward.size() <= model.size(); rc = bt::btPrev(h, r.data())) {
+      backward.push_back(serialOf(r));
+      if (bt::btStatus() == -2) {
+        backward.pop_back();
+        break;
+      }
+    }
+    std::vector<uint32_t> want;
+    for (const auto& m : model) want.push_back(m.second);
+    EXPECT_EQ(forward, want);
+    std::reverse(want.begin(), want.end());
+    EXPECT_EQ(backward, want);
+    // Three steps on, one back, from the first: the second and third again.
+    ASSERT_EQ(bt::btStart(h, r.data()), 1);
+    ASSERT_EQ(bt::btNext(h, r.data()), 1);
+    ASSERT_EQ(bt::btNext(h, r.data()), 1);
+    ASSERT_EQ(bt::btPrev(h, r.data()), 1);
+    EXPECT_EQ(serialOf(r), model[1].second);
+    ASSERT_EQ(bt::btNext(h, r.data()), 1);
+    EXPECT_EQ(serialOf(r), model[2].second);
+    // Each key found is its first entry; a probe between keys finds the next one.
+    for (size_t i = 0; i < model.size(); i += 7) {
+      std::vector<unsigned char> probe(size_t(size), 0);
+      std::memcpy(probe.data(), model[i].first.data(), model[i].first.size());
+      const auto first = std::lower_bound(model.begin(), model.end(), model[i].first,
+                                          [&](const auto& m, const std::string& k) { return less(m.first, k); });
+      ASSERT_EQ(bt::btFind(h, probe.data()), 1) << i;
+      EXPECT_EQ(serialOf(probe), first->second) << i;
+    }
+    ASSERT_EQ(bt::btClose(h), 1);
+    for (const char* suffix : {".dt", ".nx0"}) std::remove((base_ + suffix).c_str());
+  }
 }
 
 // A sound table of 15 keys (root 3, leaves 1 and 2), then one fault at a time.
