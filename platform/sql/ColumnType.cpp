@@ -430,6 +430,12 @@ void FromStoredInto(sqlite3_stmt* stmt, int col, const ColumnType* type, Variant
         const size_t pad = type->kind == ColKind::Char && type->length > 0 ? static_cast<size_t>(type->length) : 0;
         return out.SetText(p ? p : "", n, pad);
       }
+      case ColKind::Binary: case ColKind::VarBinary: case ColKind::Image: {
+        const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, col));
+        const size_t n = p ? static_cast<size_t>(sqlite3_column_bytes(stmt, col)) : 0;
+        const size_t pad = type->kind == ColKind::Binary && type->length > 0 ? static_cast<size_t>(type->length) : 0;
+        return out.SetBytes(p, n, pad);
+      }
       default: break;
     }
   }

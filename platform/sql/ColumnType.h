@@ -61,7 +61,7 @@ int64_t StoredUnits(int64_t units, const ColumnType& type);
 // stored kind). CHAR(n) reads padded to n.
 Variant FromStored(sqlite3_stmt* stmt, int col, const ColumnType* type);
 // The same value written over out in place: a row read again and again into one set of values
-// allocates nothing for its numbers, nor for its texts once they fit.
+// allocates nothing for its numbers, nor for its texts and byte arrays once they fit.
 void FromStoredInto(sqlite3_stmt* stmt, int col, const ColumnType* type, Variant& out);
 Variant FromSqliteValue(sqlite3_value* value, const ColumnType* type);
 Variant FromStoredValue(const Stored& value, const ColumnType* type);

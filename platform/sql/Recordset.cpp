@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -513,27 +514,34 @@ class RecordsetImpl {
   }
 
   // A record class reads the same columns in the same order on every row: the field found after the
-  // last one found is remembered and tried first. A guess counts only for a field already found by
-  // the scan, so that of two fields of one name the first is the one found.
+  // last one found is remembered and tried first, after the last one itself (a column read twice, its
+  // size and then its bytes). A guess counts only for a field already found by the scan, so that of
+  // two fields of one name the first is the one found.
   mutable std::vector<int> nextFound;
   mutable std::vector<char> foundByScan;
   mutable int lastFound = -1;
 
+  // The name as written, or the same letters in another case.
+  static bool SameName(const std::string& field, std::string_view name) {
+    return field.size() == name.size() &&
+           (std::memcmp(field.data(), name.data(), name.size()) == 0 || brenlo::text::EqualNoCase(field, name));
+  }
+
   int Index(std::string_view name) const {
-    if (nextFound.size() != fields.size()) {
-      nextFound.assign(fields.size(), -1);
-      foundByScan.assign(fields.size(), 0);
+    const size_t n = fields.size();
+    if (nextFound.size() != n) {
+      nextFound.assign(n, -1);
+      foundByScan.assign(n, 0);
       lastFound = -1;
     }
+    const RecordsetField* field = fields.data();
     if (lastFound >= 0) {
-      const int g = nextFound[static_cast<size_t>(lastFound)];
-      if (g >= 0 && foundByScan[static_cast<size_t>(g)]) {
-        const std::string& guess = fields[static_cast<size_t>(g)].name;
-        if (guess == name || brenlo::text::EqualNoCase(guess, name)) return lastFound = g;
-      }
+      if (SameName(field[lastFound].name, name)) return lastFound;
+      const int g = nextFound.data()[lastFound];
+      if (g >= 0 && foundByScan.data()[g] && SameName(field[g].name, name)) return lastFound = g;
     }
-    for (size_t k = 0; k < fields.size(); ++k)
-      if (brenlo::text::EqualNoCase(fields[k].name, name)) {
+    for (size_t k = 0; k < n; ++k)
+      if (field[k].name.size() == name.size() && brenlo::text::EqualNoCase(field[k].name, name)) {
         foundByScan[k] = 1;
         if (lastFound >= 0) nextFound[static_cast<size_t>(lastFound)] = static_cast<int>(k);
         return lastFound = static_cast<int>(k);

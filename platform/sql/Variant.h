@@ -61,6 +61,12 @@ class Variant {
     s_.assign(cp1252, n);
     if (n < padTo) s_.append(padTo - n, ' ');
   }
+  // n bytes, then zeros up to padTo bytes (a BINARY(n) column's value).
+  void SetBytes(const uint8_t* bytes, size_t n, size_t padTo = 0) {
+    Assign(VarType::Bytes, 0);
+    b_.assign(bytes, bytes + n);
+    if (n < padTo) b_.resize(padTo, 0);
+  }
   void SetNull() { Assign(VarType::Null, 0); }
   void SetI2(int16_t v) { Assign(VarType::I2, v); }
   void SetI8(int64_t v) { Assign(VarType::I8, v); }

@@ -98,6 +98,7 @@ TEST_P(SqlRecordsetEngines, FieldsAreFoundInAnyOrderRowAfterRow) {
       {{"SrvNo", 0}, {"Name", 1}, {"Code", 2}, {"Other", 3}},
       {{"Code", 2}, {"SRVNO", 0}, {"other", 3}, {"Name", 1}, {"Name", 1}},
       {{"Other", 3}, {"srvno", 0}, {"Nope", -1}, {"Code", 2}},
+      {{"Code", 2}, {"code", 2}, {"Other", 3}, {"OTHER", 3}, {"SrvNo", 0}, {"Name", 1}},
   };
   for (int row = 0; !rs.IsEOF(); ++row, rs.MoveNext())
     for (const auto& order : orders)
@@ -112,6 +113,44 @@ TEST_P(SqlRecordsetEngines, FieldsAreFoundInAnyOrderRowAfterRow) {
   EXPECT_EQ(rs.FieldIndex("SrvNo"), 4);
   EXPECT_EQ(rs.FieldIndex("Name"), 0);
   EXPECT_EQ(rs.FieldIndex("Other"), -1);
+}
+
+// Byte arrays too: each row's are its own whatever the row before held (longer, NULL, empty), a
+// BINARY(n) padded with zeros to n (on SQLite; the PostgreSQL engine keeps such a value as written).
+TEST_P(SqlRecordsetEngines, EveryRowReadsItsOwnBytes) {
+  conn.Execute("CREATE TABLE Blobs (K INT NOT NULL PRIMARY KEY, B BINARY(4) NULL, V VARBINARY(8) NULL, I IMAGE NULL)");
+  conn.Execute("INSERT Blobs VALUES (1, 0x0102, 0x0A0B0C0D0E0F1011, 0x00FF00FF00FF00FF00FF)");
+  conn.Execute("INSERT Blobs (K) VALUES (2)");
+  conn.Execute("INSERT Blobs VALUES (3, 0x01020304, 0x07, 0x33)");
+  conn.Execute("INSERT Blobs VALUES (4, 0x, 0x, 0x)");
+  using Bytes = std::vector<uint8_t>;
+  struct Row { int k; bool null; Bytes b, v, i; };
+  const Row rows[] = {{1, false, {1, 2, 0, 0}, {10, 11, 12, 13, 14, 15, 16, 17}, {0, 255, 0, 255, 0, 255, 0, 255, 0, 255}},
+                      {2, true, {}, {}, {}},
+                      {3, false, {1, 2, 3, 4}, {7}, {0x33}},
+                      {4, false, {0, 0, 0, 0}, {}, {}}};
+  for (bool whole : {false, true}) {
+    Recordset rs;
+    rs.ReadWhole(whole);
+    rs.Open(conn, "SELECT * FROM Blobs ORDER BY K", CursorType::Dynamic, false);
+    for (int round = 0; round < 2; ++round) {   // forward, then backward over the values read before
+      for (size_t n = 0; n < 4; ++n) {
+        const Row& r = rows[round == 0 ? n : 3 - n];
+        ASSERT_FALSE(rs.IsEOF() || rs.IsBOF());
+        EXPECT_EQ(rs.GetValue("K").AsI4(), r.k);
+        const std::pair<const char*, const Bytes*> columns[] = {{"B", &r.b}, {"V", &r.v}, {"I", &r.i}};
+        for (const auto& [column, bytes] : columns) {
+          if (OnPostgres() && *column == 'B') continue;
+          const Variant v = rs.GetValue(column);
+          EXPECT_EQ(v.Type(), r.null ? VarType::Null : VarType::Bytes) << column << " of " << r.k << " whole " << whole;
+          EXPECT_EQ(v.RawBytes(), *bytes) << column << " of " << r.k << " whole " << whole;
+        }
+        if (round == 0) rs.MoveNext();
+        else rs.MovePrevious();
+      }
+      if (round == 0) rs.MoveLast();
+    }
+  }
 }
 
 // Each row's values are those stored, whatever the row before held in the same columns (longer texts,

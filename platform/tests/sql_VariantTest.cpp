@@ -128,6 +128,21 @@ TEST(SqlVariant, ValuesSetInPlaceAreTheirKindsOwn) {
       EXPECT_EQ(v.RawDecimal().scale, 0) << c.what;
       EXPECT_EQ(v.AsText(), c.expected.AsText()) << c.what;
     }
+  // Byte arrays set in place, padded with zeros where asked, over every kind.
+  const uint8_t bytes[] = {9, 0, 8};
+  struct Bytes { const char* what; size_t n, pad; std::vector<uint8_t> expected; };
+  const Bytes arrays[] = {{"three", 3, 0, {9, 0, 8}}, {"padded", 3, 5, {9, 0, 8, 0, 0}}, {"pad shorter", 3, 2, {9, 0, 8}},
+                          {"none", 0, 0, {}}, {"none padded", 0, 2, {0, 0}}};
+  for (const Variant& old : before)
+    for (const Bytes& a : arrays) {
+      Variant v = old;
+      v.SetBytes(bytes, a.n, a.pad);
+      EXPECT_EQ(v, Variant::FromBytes(a.expected)) << a.what << " over kind " << static_cast<int>(old.Type());
+      EXPECT_EQ(v.Type(), VarType::Bytes) << a.what;
+      EXPECT_EQ(v.RawBytes(), a.expected) << a.what;
+      EXPECT_TRUE(v.RawText().empty()) << a.what;
+      EXPECT_EQ(v.RawInt(), 0) << a.what;
+    }
 }
 
 }  // namespace
