@@ -1,5 +1,6 @@
 #include "till/spooler/FileTarget.h"
 
+#include <string_view>
 #include <strings.h>
 #include <vector>
 
@@ -97,14 +98,17 @@ std::string FileTargetPath(const std::string& printer, const std::string& target
 int spoolr_do_file(PrinterEntry& p) {
   if (p.timer > 0) return -1;   // waiting to try the file again
   if (FeatureOff(p)) return 0;  // the feature is off: the job is dropped
-  if (p.lines.empty() || p.lines[0].compare(0, 8, "FILE001,") != 0) {
+  size_t at = 0;
+  std::string_view line;
+  if (!p.job.Line(at, line) || line.compare(0, 8, "FILE001,") != 0) {
     LogPrintf("spoolr_do_file: invalid file. %s", p.jobFile.c_str());
     return 0;
   }
-  const std::vector<std::string> fields = Split(p.lines[0].substr(8));
+  const std::string header(line);
+  const std::vector<std::string> fields = Split(header.substr(8));
   const std::string& target = fields[0];
   if (strcasecmp(p.name.c_str(), "LOYLOG") == 0 && (target.empty() || target[0] != '=')) {
-    LogPrintf("spoolr_do_file: invalid hdr. %s", p.lines[0].c_str());
+    LogPrintf("spoolr_do_file: invalid hdr. %s", header.c_str());
     return 0;
   }
   // A job comes from any till: it writes only into its printer's own folder.
@@ -124,7 +128,7 @@ int spoolr_do_file(PrinterEntry& p) {
     std::vector<uint8_t> old;
     if (file::ReadWholeFile(path, old)) content.assign(old.begin(), old.end());
   }
-  for (size_t i = 1; i < p.lines.size(); ++i) content += p.lines[i] + "\r\n";
+  while (p.job.Line(at, line)) content.append(line).append("\r\n");
   const size_t slash = path.rfind('/');
   const bool ok = (slash == std::string::npos || paths::MakeDirs(path.substr(0, slash))) &&
                   file::WriteFileAtomic(path, content.data(), content.size());

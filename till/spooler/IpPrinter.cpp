@@ -169,6 +169,8 @@ void GatherLines(PrinterEntry& p, Connection& c) {
   c.held.clear();
   ReadLine line;   // one for every line of the batch
   while (c.pending.size() < kSendBatch) {
+    // Once the job has started, its text lines go a run at a time (each is what its line reads).
+    if (c.statusAsked && SpoolReadRun(p, c.pending, kSendBatch - c.pending.size()) > 0) continue;
     if (!SpoolReadLine(p, line)) {
       c.linesRead = true;
       if (c.statusAsked || c.status.Check((p.flags & kPrtPaperless) != 0) != 0) QueueFullStatus(c);

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <utility>
 #include <sstream>
 
 #include "platform/text/Text.h"
@@ -13,18 +15,23 @@ namespace {
 // The three readers: the serial and network printers', and the two slip models'.
 enum class Reader { kPlain, kSlip, kSlip2 };
 
-// Appends text in the printer's code page.
-void AppendTextBytes(std::string& out, const std::string& text, Reader reader) {
-  const size_t from = out.size();
-  out += text;
-  if (reader == Reader::kSlip2) return;   // the TM-5000-S takes the stored characters as they are
-  // Without branches, so that the compiler goes through a report's bytes many at a time.
-  unsigned char* c = reinterpret_cast<unsigned char*>(out.data()) + from;
-  for (size_t i = 0, n = text.size(); i < n; ++i)
-    c[i] = c[i] == 0xA3 ? 0x9C : c[i] == 0x80 ? 0xEE : c[i];
+// The stored pound and euro signs in the printer's code page, in out from `from` on: looked for, as
+// they are few, and a report's other bytes are left as they are.
+void ToCodePage(std::string& out, size_t from) {
+  char* const end = out.data() + out.size();
+  for (const auto& [stored, printed] : {std::pair<char, char>{'\xa3', '\x9c'}, {'\x80', '\xee'}})
+    for (char* c = out.data() + from; c < end && (c = static_cast<char*>(std::memchr(c, stored, static_cast<size_t>(end - c))));)
+      *c++ = printed;
 }
 
-std::string TextBytes(const std::string& text, Reader reader = Reader::kPlain) {
+// Appends text in the printer's code page.
+void AppendTextBytes(std::string& out, std::string_view text, Reader reader) {
+  const size_t from = out.size();
+  out += text;
+  if (reader != Reader::kSlip2) ToCodePage(out, from);   // the TM-5000-S takes the stored characters as they are
+}
+
+std::string TextBytes(std::string_view text, Reader reader = Reader::kPlain) {
   std::string out;
   AppendTextBytes(out, text, reader);
   return out;
@@ -86,8 +93,8 @@ bool AttributeBytes(PrinterEntry& p, const std::string& before, const std::strin
 }
 
 bool ReadNext(PrinterEntry& p, ReadLine& out, Reader reader) {
-  while (p.next < p.lines.size()) {
-    const std::string& line = p.lines[p.next++];
+  std::string_view line;
+  while (p.job.Line(p.next, line)) {
     // Emptied, its string's room kept: a reader of a report reads thousands of lines into one.
     out.bytes.clear();
     out.hex = false;
@@ -115,12 +122,12 @@ bool ReadNext(PrinterEntry& p, ReadLine& out, Reader reader) {
     }
     // Several attribute groups may follow one another on a line (a barcode's three commands): each is
     // read in turn and their bytes are sent together.
-    std::string before = line.substr(0, esc);
+    std::string before(line.substr(0, esc));
     bool any = false;
     std::string bytes;
     for (size_t at = esc; at != std::string::npos;) {
       const size_t next = line.find("\x1b!", at + 2);
-      const std::string attr = line.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
+      const std::string attr(line.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2));
       ReadLine group;
       if (AttributeBytes(p, before, attr, group, reader)) {
         any = true;
@@ -143,6 +150,37 @@ bool ReadNext(PrinterEntry& p, ReadLine& out, Reader reader) {
 }  // namespace
 
 bool SpoolReadLine(PrinterEntry& p, ReadLine& out) { return ReadNext(p, out, Reader::kPlain); }
+size_t SpoolReadRun(PrinterEntry& p, std::string& out, size_t atLeast) {
+  const size_t from = p.next;
+  const std::string* text = p.job.bytes.get();
+  if (!text || from >= text->size() || atLeast == 0) return 0;
+  const char* data = text->data();
+  // The run ends where the line of the next attribute group starts.
+  size_t end = text->size();
+  if (const size_t attr = p.job.NextAttribute(from); attr < end) {
+    const void* lf = attr > from ? memrchr(data + from, '\n', attr - from) : nullptr;
+    end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) + 1 : from;
+  }
+  if (end == from) return 0;
+  const size_t before = out.size();
+  if (!p.job.crlf) {
+    // Each line's bytes are the line and its LF: whole lines, up to the one that reaches atLeast.
+    size_t stop = end;
+    if (from + atLeast < end) {
+      const void* lf = std::memchr(data + from + atLeast - 1, '\n', end - (from + atLeast - 1));
+      stop = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) + 1 : end;
+    }
+    out.append(data + from, stop - from);
+    if (data[stop - 1] != '\n') out += '\n';   // the job's last line, without its end
+    p.next = stop;
+  } else {
+    std::string_view line;
+    while (p.next < end && out.size() - before < atLeast && p.job.Line(p.next, line)) out.append(line).append(1, '\n');
+  }
+  if (!(p.flags & kPrtAsIs)) ToCodePage(out, before);
+  return out.size() - before;
+}
+
 bool SpoolReadLineSlip(PrinterEntry& p, ReadLine& out) { return ReadNext(p, out, Reader::kSlip); }
 bool SpoolReadLineSlip2(PrinterEntry& p, ReadLine& out) { return ReadNext(p, out, Reader::kSlip2); }
 

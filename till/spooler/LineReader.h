@@ -17,6 +17,10 @@ struct ReadLine {
 
 // The next line of the job: false at its end. Lines that print nothing are skipped.
 bool SpoolReadLine(PrinterEntry& printer, ReadLine& out);
+// The text lines from the reading position on, as SpoolReadLine reads them one by one, appended to out
+// whole until at least atLeast bytes are (a report's lines in a few copies); the bytes appended, 0 when
+// the next line is an attribute line or the job is read.
+size_t SpoolReadRun(PrinterEntry& printer, std::string& out, size_t atLeast);
 // The TM-295 slip reader: "topfeed" and "skip N" (1 to 100) as ESC 'd' feeds, "next" ends the page,
 // text lines right-aligned in 36 columns (line end included).
 bool SpoolReadLineSlip(PrinterEntry& printer, ReadLine& out);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/records/SettingsDefs.h"
+#include "till/spooler/JobText.h"
 
 namespace brenlo::spooler {
 
@@ -38,16 +39,13 @@ struct PrinterEntry {
   uint16_t flags = 0;
   std::string folder;                       // its jobs' folder on disk, made by its first scan (kPrtFolderReady)
   int timer = 0;                            // milliseconds, counted down by the spooler tick
-  // The current job: its file, its lines (without line ends) and the next one to read.
+  // The current job: its file, its bytes and where the next line to read starts in them.
   bool hasJob = false;
   std::string jobFile;                      // "%02x%04x.SP1"
   int sendingTill = 0;
   int jobNo = 0;
-  std::vector<std::string> lines;
+  JobText job;
   size_t next = 0;
-  // The lines of jobs done, kept for their strings' room: the next job's lines take it (a report has
-  // thousands, and a new string for each took longer than the rest of its start).
-  std::vector<std::string> spareLines;
   uint64_t freshJob = 0;                    // a job printed from memory before its file is durable (SpoolFresh.h)
   bool awaitsNumber = false;                // printed from memory before its writer had taken its number
   int stepResult = -1;                      // the job's step made on its closing thread ended it: the round acts on it

@@ -49,14 +49,9 @@ std::string JobPath(const PrinterEntry& p) {
   return folder.empty() ? std::string() : folder + "/" + p.jobFile;
 }
 
-// At most this many lines are kept for the next job's (a larger job's go).
-constexpr size_t kSpareLines = 10000;
-
 void CloseJob(PrinterEntry& p) {
   p.hasJob = false;
-  if (p.spareLines.size() + p.lines.size() <= kSpareLines)
-    for (std::string& l : p.lines) p.spareLines.push_back(std::move(l));
-  p.lines.clear();
+  p.job.Clear();
   p.next = 0;
   p.freshJob = 0;
   p.awaitsNumber = false;
@@ -65,41 +60,21 @@ void CloseJob(PrinterEntry& p) {
 }
 
 // A job's bytes (crlf: a file's, whose lines end with CR LF; else a job's text, LF) as the printer's job.
-void LoadJobBytes(PrinterEntry& p, const char* data, size_t size, bool crlf) {
-  p.lines.clear();
-  const std::string_view bytes(data, size);
-  const auto add = [&p](std::string_view line) {   // into the room of a line of a job done when there is one
-    if (p.spareLines.empty()) {
-      p.lines.emplace_back(line);
-      return;
-    }
-    p.lines.push_back(std::move(p.spareLines.back()));
-    p.spareLines.pop_back();
-    p.lines.back().assign(line);
-  };
-  for (size_t start = 0; start < bytes.size();) {   // a line at a time: a report has thousands
-    size_t end = bytes.find('\n', start);
-    if (end == std::string_view::npos) {
-      add(bytes.substr(start));
-      break;
-    }
-    const size_t next = end + 1;
-    if (crlf && end > start && bytes[end - 1] == '\r') --end;
-    add(bytes.substr(start, end - start));
-    start = next;
-  }
+void LoadJobBytes(PrinterEntry& p, std::shared_ptr<const std::string> bytes, bool crlf) {
+  p.job.Assign(std::move(bytes), crlf);
   p.next = 0;
   p.hasJob = true;
   p.flags &= static_cast<uint16_t>(~(kPrtAsIs | kPrtProbe | kPrtPaperless));
   // Attribute lines up to the first text line: "paperless" (a job that needs no paper) or a "probe"
   // (a job that only asks whether the printer takes jobs; it prints nothing).
-  for (const std::string& l : p.lines) {
+  std::string_view l;
+  for (size_t at = 0; p.job.Line(at, l);) {
     if (l.compare(0, 2, "\x1b!") != 0) break;
     if (l == "\x1b!paperless") {
       p.flags |= kPrtPaperless;
       break;
     }
-    if (text::EqualNoCase(l.substr(2, 5), "probe")) {
+    if (text::EqualNoCase(std::string(l.substr(2, 5)), "probe")) {
       p.flags |= kPrtProbe;
       break;
     }
@@ -109,7 +84,7 @@ void LoadJobBytes(PrinterEntry& p, const char* data, size_t size, bool crlf) {
 bool LoadJob(PrinterEntry& p, const std::string& path) {
   std::vector<uint8_t> data;
   if (!file::ReadWholeFile(path, data, nullptr, 16u << 20)) return false;
-  LoadJobBytes(p, reinterpret_cast<const char*>(data.data()), data.size(), true);
+  LoadJobBytes(p, std::make_shared<const std::string>(data.begin(), data.end()), true);
   return true;
 }
 
@@ -216,14 +191,17 @@ void Printed(PrinterEntry& p, bool report) {
 bool SpoolRedirectJob(PrinterEntry& p) {
   if (!p.alternateEnable || p.alternate.empty() || !(p.row.Link == kLinkSerial || p.row.Link == kLinkNet || p.row.Link == kLinkNetC))
     return false;
-  const std::string first = p.lines.empty() ? std::string() : p.lines[0];
+  std::string_view first;
+  size_t at = 0;
+  p.job.Line(at, first);
   if (first == "\x1b!NOREDIRECT") return false;
   const bool discardable = first == "\x1b!discardable";
   const int altTill = p.alternateTill ? p.alternateTill : g_TillNo;
   if (!discardable) {
     if (altTill != g_TillNo && TillReachable(altTill) <= 0) return false;
     std::string content;
-    for (const std::string& l : p.lines) content += l + "\r\n";
+    std::string_view l;
+    for (size_t from = 0; p.job.Line(from, l);) content.append(l).append("\r\n");
     if (altTill == g_TillNo) {
       const std::string folder = SpoolFolder(altTill, p.alternate);
       if (folder.empty()) return false;
@@ -297,7 +275,7 @@ bool TakeFreshJob(PrinterEntry& p, bool* asked = nullptr) {
   p.jobFile = job.file;
   p.sendingTill = job.sender;
   p.jobNo = job.jobNo;
-  LoadJobBytes(p, job.text->data(), job.text->size(), false);
+  LoadJobBytes(p, job.text, false);
   p.freshJob = job.id;
   LogJobStarted(p, level, [&](std::string& content) {
     content = SpoolWithCrLf(*job.text);   // its file's bytes
@@ -322,10 +300,7 @@ int RunProcedure(PrinterEntry& p) {
     case 2:
     case 3:
       // No output device: the job is read a line per call and nothing is sent.
-      if (p.next < p.lines.size()) {
-        ++p.next;
-        return -1;
-      }
+      if (std::string_view line; p.job.Line(p.next, line)) return -1;
       return 0;
     default: return 0;
   }

@@ -99,13 +99,7 @@ void BM_ReadLinesOf100KB(benchmark::State& state) {
   while (job.size() < 100 * 1024) job += "  2 Pint of Lager                 10.40\r\n\x1b!bold\r\n";
   root.Write("BENCH.TXT", job);
   PrinterEntry p;
-  for (size_t start = 0; start < job.size();) {
-    const size_t end = job.find('\n', start);
-    std::string line = job.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    p.lines.push_back(line);
-    start = end + 1;
-  }
+  p.job.Assign(job, true);
   double ours = 0, plain = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();

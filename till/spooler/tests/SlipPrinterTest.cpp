@@ -197,7 +197,7 @@ TEST_F(SlipPrinterTest, SlipsWaitingFromBeforeARestartAreNotPrinted) {
 TEST(SlipReaderTest, SlipReadersFeedWithEscD) {
   PrinterEntry p;
   p.row.TopMrg = 2;
-  p.lines = {"\x1b!topfeed", "\x1b!skip5", "\x1b!skip101", "ab\xa3", "\x1b!next", ""};
+  p.job.Assign("\x1b!topfeed\n\x1b!skip5\n\x1b!skip101\nab\xa3\n\x1b!next\n\n");
   std::vector<std::string> got;
   for (ReadLine l; SpoolReadLineSlip(p, l);) got.push_back(SlipHex(l.bytes) + (l.nextPage ? " next" : ""));
   EXPECT_EQ((std::vector<std::string>{"1B 64 02", "1B 64 05", SlipHex(std::string(32, ' ') + "ab\x9c\n"), " next", "0A"}), got);

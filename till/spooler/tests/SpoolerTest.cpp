@@ -112,7 +112,7 @@ TEST_F(SpoolTest, TheLineReaderTurnsJobLinesIntoPrinterBytes) {
     PrinterEntry p;
     p.attrs = &model;
     p.row.TopMrg = static_cast<uint16_t>(c.topMargin);
-    p.lines = {c.line, "end"};
+    p.job.Assign(c.line + "\nend\n");
     ReadLine out;
     ASSERT_TRUE(SpoolReadLine(p, out));
     EXPECT_EQ(c.bytes == "-" ? "end\n" : c.bytes, out.bytes) << c.line;
@@ -120,13 +120,68 @@ TEST_F(SpoolTest, TheLineReaderTurnsJobLinesIntoPrinterBytes) {
   // As-is: attribute lines between two "asis" lines are not sent.
   PrinterEntry p;
   p.attrs = &model;
-  p.lines = {"\x1b!asis", "\x1b!bold", "a", "\x1b!asis", "\x1b!bold"};
+  p.job.Assign("\x1b!asis\n\x1b!bold\na\n\x1b!asis\n\x1b!bold\n");
   ReadLine out;
   ASSERT_TRUE(SpoolReadLine(p, out));
   EXPECT_EQ("a\n", out.bytes);
   ASSERT_TRUE(SpoolReadLine(p, out));
   EXPECT_EQ("\x1b\x45\x01", out.bytes);
   EXPECT_FALSE(SpoolReadLine(p, out));
+}
+
+// A network printer's reader takes the text lines between attribute lines a run at a time: whatever the
+// size of its batches, from a job's text (LF) or its file (CR LF), the bytes are those of the lines read
+// one by one, and a run ends at the end of a line.
+TEST_F(SpoolTest, TextLinesReadARunAtATimeGiveTheBytesOfTheLinesReadOneByOne) {
+  const std::map<std::string, std::string> model{
+      {"BOLD", "\x1b\x45\x01"}, {"CUT", "\x1d\x56\x01"}, {"LOGO", std::string("\x1c\x70\x01\x00\n", 5)}};
+  std::string report;
+  for (int i = 0; i < 2000; ++i) report += brenlo::text::Format("%4d Pint of Lager \xa3%d.40 \x80\n", i, i % 10);
+  const struct {
+    const char* what;
+    std::string text;
+  } jobs[] = {
+      {"text lines", "one\ntwo\nthree\n"},
+      {"the code page's signs", "Tea \xa3" "2.00 \x80\n\xa3\x80\xa3\n\x9c\xee\n"},
+      {"control codes in the text", std::string("\x1b" "E\x01" "by hand\x1b" "E") + '\0' + "\n\x1d" "V\x01\n\x1b\x1b\n"},
+      {"blank lines", "\n\na\n\n"},
+      {"a last line without its end", "a\nlast"},
+      {"a CR inside a line", "a\rb\nc\r\r\n\r\n"},
+      {"attribute lines between the runs", "\x1b!bold\nTOTAL\n\x1b!logo\n\x1b!cut\nafter\n"},
+      {"an attribute after text on a line", "x\nTOTAL\x1b!bold\ny\n"},
+      {"as is", "a\xa3\n\x1b!asis\nb\xa3\n\x1b!bold\n\x1b!asis\nc\xa3\n"},
+      {"hex and skip lines", "\x1b!hex 1B 70 00\nz\n\x1b!skip 2\nw\n\x1b!rem note\n"},
+      {"a report and its cut", report + "\x1b!cut\n" + report + "\x1b!cut"},
+  };
+  for (const auto& job : jobs) {
+    for (const bool crlf : {false, true}) {
+      const std::string text = crlf ? SpoolWithCrLf(job.text) : job.text;
+      PrinterEntry one;
+      one.attrs = &model;
+      one.job.Assign(text, crlf);
+      std::string expected;
+      std::vector<size_t> ends{0};
+      for (ReadLine l; SpoolReadLine(one, l);) ends.push_back((expected += l.bytes).size());
+      for (const size_t batch : {size_t{1}, size_t{7}, size_t{100}, size_t{16384}}) {
+        PrinterEntry p;
+        p.attrs = &model;
+        p.job.Assign(text, crlf);
+        std::string got;
+        int runs = 0;
+        for (ReadLine l;;) {
+          if (const size_t took = SpoolReadRun(p, got, batch); took > 0) {
+            ++runs;
+            EXPECT_TRUE(std::binary_search(ends.begin(), ends.end(), got.size())) << job.what << ": a run ends at a line's end";
+            continue;
+          }
+          if (!SpoolReadLine(p, l)) break;
+          got += l.bytes;
+        }
+        EXPECT_EQ(expected, got) << job.what << (crlf ? ", from its file" : ", from its text") << ", batches of " << batch;
+        EXPECT_GT(runs, 0) << job.what;
+      }
+    }
+  }
 }
 
 TEST_F(SpoolTest, AFileTargetJobIsWrittenOldestFirstAndConfirmed) {
