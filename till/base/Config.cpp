@@ -41,25 +41,27 @@ constexpr int kSystemRowNumb = 1;
 std::mutex g_VatRatesLock;
 float g_VatRates[6] = {0, 0, 0, 0, 0, 0};
 
-// Looks the row up and reads one column of it.
-template <typename T>
-int CfgSysRead(const char* name, T& out) {
-  CCfgSys rec;
-  if (!rec.Equ(kSystemRowNumb)) return 0;
+// Looks a settings row up (the system row of CCfgSys, a till's of CCfgTill) and reads one column of it.
+template <typename Row, typename T>
+int CfgRowRead(int key, const char* name, T& out) {
+  Row rec;
+  if (!rec.Equ(key)) return 0;
   T value{};
   if (!rec.GetField(name, value)) return 0;
   out = value;
   return 1;
 }
 
-// A column of the system row as read last on this thread (or that it could not be read: no row, no
-// such column), while the database it was read from has not changed since (a sale's fold reads some
-// of them once a sale).
-template <typename T>
-int CfgSysField(const char* name, T& out) {
+// A column of a settings row (the system row, or a till's row: `row` its number) as read last on this
+// thread (or that it could not be read: no row, no such column), while the database it was read from
+// has not changed since: a sale's fold, the end of day and the trading screens read the same columns
+// again and again, each a read of the whole wide row.
+template <typename T, typename Read>
+int CfgKeptField(int row, const char* name, T& out, Read read) {
   if (!name) return 0;
   struct Kept {
     uint64_t stamp = 0;
+    int row = 0;
     int read = 0;
     T value{};
   };
@@ -67,28 +69,28 @@ int CfgSysField(const char* name, T& out) {
   const uint64_t stamp = CfgChangeStamp();
   if (stamp != 0) {
     auto it = kept.find(name);
-    if (it != kept.end() && it->second.stamp == stamp) {
+    if (it != kept.end() && it->second.stamp == stamp && it->second.row == row) {
       if (it->second.read) out = it->second.value;
       return it->second.read;
     }
   }
   T value{};
-  const int read = CfgSysRead(name, value);
+  const int got = read(value);
   // Stamped as before the read: a change during it is seen at the next call.
-  if (stamp != 0) kept[name] = Kept{stamp, read, value};
-  if (read) out = value;
-  return read;
+  if (stamp != 0) kept[name] = Kept{stamp, row, got, value};
+  if (got) out = value;
+  return got;
+}
+
+template <typename T>
+int CfgSysField(const char* name, T& out) {
+  return CfgKeptField(kSystemRowNumb, name, out, [name](T& v) { return CfgRowRead<CCfgSys>(kSystemRowNumb, name, v); });
 }
 
 template <typename T>
 int CfgTillField(const char* name, T& out) {
-  if (!name) return 0;
-  CCfgTill rec;
-  if (!rec.Equ(g_TillNo)) return 0;
-  T value{};
-  if (!rec.GetField(name, value)) return 0;
-  out = value;
-  return 1;
+  const int till = g_TillNo;
+  return CfgKeptField(till, name, out, [till, name](T& v) { return CfgRowRead<CCfgTill>(till, name, v); });
 }
 
 // Reads into a temporary and copies it out only on success.

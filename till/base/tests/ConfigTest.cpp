@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "db/KWDB8.h"
 #include "db/records/CatalogueRecords.h"
@@ -93,6 +94,56 @@ TEST_F(ShellConfigTest, AColumnReadAgainSeesEveryChange) {
   Exec("UPDATE CfgSys SET LaterColumn=4");
   EXPECT_EQ(CfgSysGetInt("LaterColumn", &later), 1);
   EXPECT_EQ(later, 4);
+}
+
+// A column of the till's row read again is this till's, as the database holds it now: each step a
+// change (or none) and the value a reader sees after it.
+TEST_F(ShellConfigTest, ATillColumnReadAgainSeesEveryChangeAndTheTillsOwnRow) {
+  Exec("INSERT INTO CfgTills (TillNo, Name, LogSize) VALUES (6, 'Six', 512)");
+  auto logSize = [] {
+    int v = -1;
+    return CfgTillGetInt("LogSize", &v) ? v : -1;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int till;
+    int want;
+  };
+  const Step steps[] = {
+      {"first read", [] {}, 4, 1024},
+      {"read again", [] {}, 4, 1024},
+      {"own change", [] { Exec("UPDATE CfgTills SET LogSize=300 WHERE TillNo=4"); }, 4, 300},
+      {"another till's row", [] {}, 6, 512},
+      {"back to this till", [] {}, 4, 300},
+      {"a till without a row", [] {}, 9, -1},
+      {"uncommitted change", [] {
+         ASSERT_EQ(DBBeginTrans(), 1);
+         Exec("UPDATE CfgTills SET LogSize=301 WHERE TillNo=4");
+       }, 4, 301},
+      {"rolled back", [] { ASSERT_EQ(DBRollbackTrans(), 1); }, 4, 300},
+      {"another connection's commit", [] {
+         brenlo::sql::Connection other;
+         other.Open("Provider=SQLOLEDB;Server=\\BrenloSQL;Database=BRENLODB81");
+         other.Execute("UPDATE CfgTills SET LogSize=302 WHERE TillNo=4");
+       }, 4, 302},
+      {"row removed", [] { Exec("DELETE FROM CfgTills WHERE TillNo=6"); }, 6, -1},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    g_TillNo = step.till;
+    EXPECT_EQ(logSize(), step.want) << step.what;
+  }
+  g_TillNo = 4;
+  // The text and the wide readers of the same column read it as it stands.
+  std::string text;
+  EXPECT_EQ(CfgTillGetString("Name", text), 1);
+  Exec("UPDATE CfgTills SET Name='Renamed' WHERE TillNo=4");
+  EXPECT_EQ(CfgTillGetString("Name", text), 1);
+  EXPECT_EQ(text, "Renamed");
+  int32_t wide = 0;
+  EXPECT_EQ(CfgTillReadLong("LogSize", &wide), 1);
+  EXPECT_EQ(wide, 302);
 }
 
 TEST_F(ShellConfigTest, TextGettersCutOrRefuse) {
