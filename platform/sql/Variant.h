@@ -105,12 +105,13 @@ class Variant {
  private:
   // The kind and the whole number, with every other member as a new Variant has it.
   void Assign(VarType type, int64_t whole) {
+    // Only a text holds characters and only bytes hold bytes: a value of another kind has none to clear.
+    if (type_ == VarType::Text) s_.clear();
+    else if (type_ == VarType::Bytes) b_.clear();
     type_ = type;
     i_ = whole;
     scale_ = 0;
     d_ = 0;
-    s_.clear();
-    b_.clear();
   }
 
   VarType type_ = VarType::Empty;
