@@ -493,10 +493,10 @@ void CBB13_Wnd::PaintReceiptRows(QPainter& p, bool light) {
       if (!light && widths[k] <= 2) continue;
       const int right = c == CBB13Receipt::kColumns - 1 ? inner.right() + 1 : x + widths[k];
       const QRect cell(x, top, std::max(0, right - x), rowHeight);
-      p.fillRect(cell, BBQColour(line.back[k]));
-      p.setPen(BBQColour(line.fore[k]));
-      p.setFont(c != 0 && line.strike ? rctStrikeFonts_[k] : rctFonts_[k]);
-      const std::string& cp1252 = c == 0 ? (line.number ? std::to_string(line.number) : std::string()) : line.text[k];
+      p.fillRect(cell, BBQColour(line.Back(c)));
+      p.setPen(BBQColour(line.Fore(c)));
+      p.setFont(c != 0 && line.Strike() ? rctStrikeFonts_[k] : rctFonts_[k]);
+      const std::string& cp1252 = c == 0 ? (line.number ? std::to_string(line.number) : std::string()) : line.Text(c);
       const QRect textCell = c == CBB13Receipt::kColumns - 1 ? cell.adjusted(0, 0, -10, 0) : cell;
       const int align = columns[k].right ? Qt::AlignRight : Qt::AlignLeft;
       p.drawText(textCell, align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "platform/lock/KWOwnerLock.h"
@@ -13,8 +14,6 @@
 #include "till/trading/sale/SaleItem.h"
 #include "till/transaction/Transaction.h"
 #include "till/windows/BBText.h"
-
-using brenlo::text::Format;
 
 namespace brenlo::windows {
 
@@ -32,8 +31,11 @@ constexpr uint16_t kRctNoPrintedMark = kSubtotalKindMask | kDifferKindMask;
 // A single "&" would be drawn as a mnemonic: unless the text's first "&" is doubled already, every
 // "&" is doubled (in place: a text without one is left as it is).
 void RctAmpersands(std::string& text) {
-  const size_t first = text.find('&');
-  if (first == std::string::npos || (first + 1 < text.size() && text[first + 1] == '&')) return;
+  const char* data = text.data();
+  const void* at = std::memchr(data, '&', text.size());
+  if (!at) return;
+  const size_t first = static_cast<size_t>(static_cast<const char*>(at) - data);
+  if (first + 1 < text.size() && text[first + 1] == '&') return;
   std::string out;
   out.reserve(text.size() + 4);
   for (char c : text) {
@@ -60,52 +62,138 @@ void RctFormat(std::string& out, const char* fmt, ...) {
   va_end(args);
 }
 
+// A text of n characters right-aligned in seven columns ("%7s"), into the cell's string.
+void RctSeven(std::string& out, const char* text, size_t n) {
+  if (n >= 7) {
+    out.assign(text, n);
+    return;
+  }
+  char buf[8] = "       ";
+  std::memcpy(buf + 7 - n, text, n);
+  out.assign(buf, 7);
+}
+
+// "%7.2f" of pence / 100.
+void RctValue(std::string& out, int64_t pence) {
+  char text[kBBMoneyRoom];
+  RctSeven(out, text, BBPenceTo(text, pence));
+}
+
+// "%7s" of the value with the currency symbol.
+void RctMoney(std::string& out, int pence) {
+  char text[kBBMoneyRoom];
+  RctSeven(out, text, BBMoneyTo(text, pence));
+}
+
 BBColour RctMean(BBColour a, BBColour b) {
   BBColour out = 0;
   for (int shift = 0; shift < 24; shift += 8) out |= (((a >> shift & 0xFF) + (b >> shift & 0xFF)) / 2) << shift;
   return out;
 }
 
-std::string RctPromotionName(int promotion) {
+// The promotion's name; empty without one (a view of the promotion table's record).
+std::string_view RctPromotionName(int promotion) {
   const PromoEntry* promo = promotion ? PromoTableEntry(promotion) : nullptr;
   if (!promo) return {};
   const char* d = promo->rec.Description;
-  return std::string(d, strnlen(d, sizeof promo->rec.Description));
+  return std::string_view(d, strnlen(d, sizeof promo->rec.Description));
 }
 
+// "%2.7g " of a quantity: a whole one of up to seven digits written as it is (what %g writes for it),
+// any other through printf.
 void RctQuantity(const item5_def& it, std::string& out) {
-  if (it.LineFlags & kSplitMark) out.assign(" - ");
-  else if (it.QuantityOriginal != 0) RctFormat(out, "%2.7g ", static_cast<double>(it.QuantityOriginal));
-  else out.clear();
+  if (it.LineFlags & kSplitMark) {
+    out.assign(" - ");
+    return;
+  }
+  const float q = it.QuantityOriginal;
+  if (q == 0) {
+    out.clear();
+    return;
+  }
+  if (q > -1e7f && q < 1e7f && q == static_cast<float>(static_cast<int32_t>(q))) {
+    const int32_t whole = static_cast<int32_t>(q);
+    char digits[12];
+    size_t n = 0;
+    for (uint32_t u = whole < 0 ? 0u - static_cast<uint32_t>(whole) : static_cast<uint32_t>(whole); u; u /= 10)
+      digits[n++] = static_cast<char>('0' + u % 10);
+    char buf[16];
+    size_t len = 0;
+    if (n + (whole < 0) < 2) buf[len++] = ' ';
+    if (whole < 0) buf[len++] = '-';
+    while (n) buf[len++] = digits[--n];
+    buf[len++] = ' ';
+    out.assign(buf, len);
+    return;
+  }
+  RctFormat(out, "%2.7g ", static_cast<double>(q));
 }
 
 }  // namespace
 
-void CBB13Receipt::CItemLine::FillDescription(const CTransaction& t, int i) {
-  const item5_def& it = *t.GetItem(i);
+void CBB13Receipt::CItemLine::Take(const CTransaction& t, int i) { Take(t, *t.GetItem(i), i); }
+
+void CBB13Receipt::CItemLine::Take(const CTransaction& t, const item5_def& it, int i) {
+  static_assert(sizeof free_ == CTransaction::kFreeTextField);
+  const bool groupSubtotal = DifferKind(it) == kDifferGroupSubtotal;
+  // A group subtotal line keeps the colours the line had, those of an item taken before and not
+  // formatted since too.
+  if (groupSubtotal && stale_ && style_ == 1) Colours1();
+  item_ = it;
+  reverse_ = (t.head.ModeFlags & trnflags::kReverse) != 0;
+  hasFree_ = false;
   if (it.FreeText && !(it.PluFlags & kShowDescriptionWithFreetext)) {
     if (const char* free = t.GetFreeText(it.FreeText)) {
-      description = free;
-      return;
+      // The sale keeps its free texts within their field, as its file does.
+      const size_t n = strnlen(free, sizeof free_ - 1);
+      std::memcpy(free_, free, n);
+      free_[n] = '\0';
+      hasFree_ = true;
     }
   }
-  ProductDescription(description, it.PluID);
+  if (groupSubtotal) groupSum_ = t.SumItemValues(i);
+  stale_ = true;
 }
 
 void CBB13Receipt::CItemLine::Fill1(const CTransaction& t, int i) {
-  const item5_def& it = *t.GetItem(i);
-  FillDescription(t, i);
-  for (std::string& s : text) s.clear();
+  style_ = 1;
+  Take(t, i);
+  Format();
+}
+
+void CBB13Receipt::CItemLine::Fill2(const CTransaction& t, int i) {
+  style_ = 2;
+  Take(t, i);
+  Format();
+}
+
+bool CBB13Receipt::CItemLine::Strike() const { return IsVoid(item_); }
+
+void CBB13Receipt::CItemLine::Format() const {
+  stale_ = false;
+  FillDescription();
+  if (style_ == 1) Format1();
+  else Format2();
+}
+
+void CBB13Receipt::CItemLine::FillDescription() const {
+  if (hasFree_) description_.assign(free_);
+  else ProductDescription(description_, item_.PluID);
+}
+
+void CBB13Receipt::CItemLine::Format1() const {
+  const item5_def& it = item_;
+  for (std::string& s : text_) s.clear();
   const bool splitMark = (it.LineFlags & kSplitMark) != 0;
   if (DifferKind(it) == kDifferGroupSubtotal) {
-    if (splitMark) text[1].assign(1, 'S');
-    RctFormat(text[2], "%-40.40s", description.c_str());
-    RctFormat(text[4], "%7.2f", t.SumItemValues(i) / 100.0);
+    if (splitMark) text_[1].assign(1, 'S');
+    RctFormat(text_[2], "%-40.40s", description_.c_str());
+    RctValue(text_[4], groupSum_);
     return;
   }
-  if (it.Price != 0 && (it.Amount != 0 || !(it.PluFlags & kMMRepriced))) RctFormat(text[4], "%7.2f", it.Amount / 100.0);
+  if (it.Price != 0 && (it.Amount != 0 || !(it.PluFlags & kMMRepriced))) RctValue(text_[4], it.Amount);
   const char v = IsVoid(it) ? 'V' : ' ';
-  std::string& markers = text[1];
+  std::string& markers = text_[1];
   if (it.ItemFlags & kPreOrder) {
     RctFormat(markers, "%cF%d", v, static_cast<int>(SaleItemPreOrderSlot(it)));
   } else {
@@ -114,48 +202,55 @@ void CBB13Receipt::CItemLine::Fill1(const CTransaction& t, int i) {
     markers.assign(plain, sizeof plain);
   }
   if (it.VoidFlags & salebits::kKindVatShifted) markers += 'v';
-  RctQuantity(it, text[3]);
-  const std::string promotion = RctPromotionName(it.Promotion);
+  RctQuantity(it, text_[3]);
+  const std::string_view promotion = RctPromotionName(it.Promotion);
   if (it.LineFlags & kCondiment) {
-    RctFormat(text[2], " %s", description.c_str());
-  } else if (it.Promotion && !promotion.empty()) {
-    text[2] = promotion;
+    RctFormat(text_[2], " %s", description_.c_str());
+  } else if (!promotion.empty()) {
+    text_[2].assign(promotion);
   } else {
-    text[2] = description;
-    if (it.SplitByD != 1) markers.insert(0, Format("%d/%d* ", it.SplitByN, it.SplitByD));
+    text_[2] = description_;
+    if (it.SplitByD != 1) RctFormat(markers, "%d/%d* %s", it.SplitByN, it.SplitByD, markers.c_str());
   }
-  RctAmpersands(text[2]);
+  RctAmpersands(text_[2]);
+  Colours1();
+}
+
+// Columns 1, 2 and 4 of a style 1 line (a group subtotal line keeps those it had).
+void CBB13Receipt::CItemLine::Colours1() const {
+  const item5_def& it = item_;
+  if (DifferKind(it) == kDifferGroupSubtotal) return;
   BBColour backColour = kRctWhite;
   if (it.Seat) backColour = kRctPale;
   else if (it.ItemFlags & salebits::kDummyFromList) backColour = kRctYellow;
   BBColour textColour = kRctBlack;
   if (it.PluFlags & salebits::kTraitHidden) textColour = kRctGreen;
-  else if (t.head.ModeFlags & trnflags::kReverse) textColour = kRctRed;
+  else if (reverse_) textColour = kRctRed;
   else if (it.LineFlags & kCondiment) textColour = kRctGrey;
-  else if (splitMark || ((it.ItemFlags & kSplitQtyMark) && it.Quantity == 0)) textColour = kRctLightGrey;
+  else if ((it.LineFlags & kSplitMark) || ((it.ItemFlags & kSplitQtyMark) && it.Quantity == 0))
+    textColour = kRctLightGrey;
   if (it.PluFlags & kTiedInParent) textColour = RctMean(backColour, textColour);
   for (int c : {1, 2, 4}) {
-    back[c] = backColour;
-    fore[c] = textColour;
+    back_[static_cast<size_t>(c)] = backColour;
+    fore_[static_cast<size_t>(c)] = textColour;
   }
 }
 
-void CBB13Receipt::CItemLine::Fill2(const CTransaction& t, int i) {
-  const item5_def& it = *t.GetItem(i);
-  FillDescription(t, i);
-  for (std::string& s : text) s.clear();
+void CBB13Receipt::CItemLine::Format2() const {
+  const item5_def& it = item_;
+  for (std::string& s : text_) s.clear();
   if (DifferKind(it) == kDifferGroupSubtotal) {
-    RctFormat(text[1], "%-40.40s", description.c_str());
-    RctFormat(text[3], "%7s", BBMoney(t.SumItemValues(i)).c_str());
+    RctFormat(text_[1], "%-40.40s", description_.c_str());
+    RctMoney(text_[3], groupSum_);
     return;
   }
-  if (it.Amount != 0) RctFormat(text[3], "%7s", BBMoney(it.Amount).c_str());
-  RctQuantity(it, text[2]);
-  const std::string promotion = RctPromotionName(it.Promotion);
-  if (it.LineFlags & kCondiment) RctFormat(text[1], " %s", description.c_str());
-  else if (it.Promotion && !promotion.empty()) text[1] = promotion;
-  else text[1] = description;
-  RctAmpersands(text[1]);
+  if (it.Amount != 0) RctMoney(text_[3], it.Amount);
+  RctQuantity(it, text_[2]);
+  const std::string_view promotion = RctPromotionName(it.Promotion);
+  if (it.LineFlags & kCondiment) RctFormat(text_[1], " %s", description_.c_str());
+  else if (!promotion.empty()) text_[1].assign(promotion);
+  else text_[1] = description_;
+  RctAmpersands(text_[1]);
 }
 
 void CBB13Receipt::Init(int style, const BBColours& colours) {
@@ -177,9 +272,10 @@ void CBB13Receipt::Init(int style, const BBColours& colours) {
     rowTarget_ = 35;
   }
   template_ = CItemLine{};
-  for (int c = 0; c < kColumns; ++c) {
-    template_.back[c] = columns_[c].back;
-    template_.fore[c] = columns_[c].text;
+  template_.style_ = style_;
+  for (size_t c = 0; c < kColumns; ++c) {
+    template_.back_[c] = columns_[c].back;
+    template_.fore_[c] = columns_[c].text;
   }
   lines_.clear();
   lines_.reserve(10);
@@ -210,21 +306,22 @@ void CBB13Receipt::RefillLines(const CTransaction& t) {
 }
 
 void CBB13Receipt::SetLine(const CTransaction& t, int i) {
-  if (!t.Started() || i < 0 || i >= t.ItemCount()) return;
-  bool grew = false;
-  while (static_cast<int>(lines_.size()) <= i) {
-    if (lines_.size() == lines_.capacity()) lines_.reserve(lines_.size() + 10);
-    lines_.push_back(template_);
-    grew = true;
+  const item5_def* it = t.Started() ? t.GetItem(i) : nullptr;
+  if (!it) return;
+  size_t count = lines_.size();
+  const bool grew = count <= static_cast<size_t>(i);
+  if (grew) {
+    while (count <= static_cast<size_t>(i)) {
+      if (count == lines_.capacity()) lines_.reserve(count + 10);
+      lines_.push_back(template_);
+      ++count;
+    }
   }
   CItemLine& line = lines_[static_cast<size_t>(i)];
-  if (style_ == 1) line.Fill1(t, i);
-  else line.Fill2(t, i);
-  line.strike = IsVoid(*t.GetItem(i));
+  line.Take(t, *it, i);
   line.dirty = true;
-  const int count = static_cast<int>(lines_.size());
-  if (grew && count > inView_) {
-    first_ = count - inView_;
+  if (grew && static_cast<int>(count) > inView_) {
+    first_ = static_cast<int>(count) - inView_;
     return;
   }
   if (grew) first_ = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "till/transaction/TrnRecords.h"
 #include "till/windows/BBSettings.h"
 
 class CTransaction;
@@ -33,22 +34,58 @@ class CBB13Receipt {
  public:
   static constexpr int kColumns = 5;
 
+  // A line takes what it shows of its item at once (SetLine: a copy of the item's record and the little
+  // the sale adds to it) and formats its texts and colours from that when they are first read: by the
+  // paint, a grab or any other reader, on the windows' thread. A line read after the copy has moved on
+  // shows what the item was when it was set; the configuration (names of products and promotions, the
+  // currency symbol) is read at the formatting.
   class CItemLine {
    public:
     bool dirty = true;
-    std::array<BBColour, kColumns> back{};
-    std::array<BBColour, kColumns> fore{};
-    std::array<std::string, kColumns> text;
-    bool strike = false;
-    std::string description;
     int number = 0;   // 1-based; column 0 shows it, nothing for 0
 
-    // The item's name as the sale formats it, or its free text.
-    void FillDescription(const CTransaction& t, int i);
-    // Style 1: markers, description, quantity and value, with the line's colours.
+    // Takes item i of the sale; the line is formatted when it is read next, in the line's style.
+    void Take(const CTransaction& t, int i);
+    void Take(const CTransaction& t, const item5_def& it, int i);   // it: item i of t
+    // Takes item i and formats it at once: style 1 (markers, description, quantity and value, with the
+    // line's colours) or style 2 (description, quantity and value with the currency symbol; the
+    // template's colours).
     void Fill1(const CTransaction& t, int i);
-    // Style 2: description, quantity and value with the currency symbol; the template's colours.
     void Fill2(const CTransaction& t, int i);
+
+    const std::string& Text(int column) const { return Formatted().text_[static_cast<size_t>(column)]; }
+    BBColour Back(int column) const { return Formatted().back_[static_cast<size_t>(column)]; }
+    BBColour Fore(int column) const { return Formatted().fore_[static_cast<size_t>(column)]; }
+    // The item's name as the sale formats it, or its free text.
+    const std::string& Description() const { return Formatted().description_; }
+    // A voided item's line is drawn struck out.
+    bool Strike() const;
+    // Taken and not formatted since.
+    bool Stale() const { return stale_; }
+
+   private:
+    friend class CBB13Receipt;
+    const CItemLine& Formatted() const {
+      if (stale_) Format();
+      return *this;
+    }
+    void Format() const;
+    void FillDescription() const;
+    void Format1() const;
+    void Format2() const;
+    void Colours1() const;
+
+    int style_ = 2;
+    mutable bool stale_ = false;
+    bool reverse_ = false;     // the sale's reverse mode
+    bool hasFree_ = false;     // the description is the free text
+    int32_t groupSum_ = 0;     // a group subtotal line: the group's sum up to the line
+    item5_def item_{};
+    char free_[42] = {};       // the free text, in a field as the sale's (CTransaction::kFreeTextField)
+    mutable std::array<BBColour, kColumns> back_{};
+    mutable std::array<BBColour, kColumns> fore_{};
+    mutable std::array<std::string, kColumns> text_;
+    mutable std::string description_;
   };
 
   // Style 1 or 2 ("BBRCTWINDOW_MODE"; any other value is the default 2) with the window's colours.
@@ -61,7 +98,8 @@ class CBB13Receipt {
   void CalcColumns(int width);
   const std::array<int, kColumns>& Widths() const { return widths_; }
 
-  // The lines from the copy (its lock held by the caller): all again, one item, none.
+  // The lines from the copy (its lock held by the caller): all again, one item, none. A line set is
+  // formatted when it is first read.
   void RefillLines(const CTransaction& t);
   void SetLine(const CTransaction& t, int i);
   void ClearLines();

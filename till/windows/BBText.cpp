@@ -227,7 +227,35 @@ bool BBComposeCanteen(int event, int value, BBLines& lines) {
 
 }  // namespace
 
-std::string BBMoney(int pence) { return Format("%c%.2f", ScreenCurrencySymbol(), pence / 100.0); }
+// A whole number of pence divided by 100 is never near a rounding tie of two decimals, so its digits
+// are those printf gives the double.
+size_t BBPenceTo(char* out, int64_t pence) {
+  char digits[24];
+  size_t n = 0;
+  uint64_t u = pence < 0 ? 0 - static_cast<uint64_t>(pence) : static_cast<uint64_t>(pence);
+  do {
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u || n < 3);
+  size_t len = 0;
+  if (pence < 0) out[len++] = '-';
+  while (n > 2) out[len++] = digits[--n];
+  out[len++] = '.';
+  out[len++] = digits[1];
+  out[len++] = digits[0];
+  out[len] = '\0';
+  return len;
+}
+
+size_t BBMoneyTo(char* out, int pence) {
+  out[0] = ScreenCurrencySymbol();
+  return 1 + BBPenceTo(out + 1, pence);
+}
+
+std::string BBMoney(int pence) {
+  char money[kBBMoneyRoom];
+  return std::string(money, BBMoneyTo(money, pence));
+}
 
 bool BBCanteenMode() {
   int canteen = 0;

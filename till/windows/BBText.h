@@ -2,6 +2,8 @@
 // two-line customer display shows, composed again in 40 columns for each customer-display event.
 // Lines are single-byte Windows-1252 text, so a pound sign takes one column; the paint gets UTF-8.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace brenlo::windows {
@@ -12,6 +14,12 @@ struct BBLines {
 
 // "%c%.2f" of pence with the screen's currency symbol (CYQUtil::FormatMoney with its symbol).
 std::string BBMoney(int pence);
+
+// Without a string of their own (the receipt's lines, formatted at each paint): "%.2f" of pence / 100
+// and BBMoney into a buffer of kBBMoneyRoom characters, terminated; each gives its length.
+constexpr size_t kBBMoneyRoom = 24;
+size_t BBPenceTo(char* out, int64_t pence);
+size_t BBMoneyTo(char* out, int pence);
 
 // The canteen application runs on this till ("ApplicationCanteen" 1 to 3, from the settings file or
 // else the system values).

@@ -1,7 +1,7 @@
-// The billboard beside plain code: a full repaint of 40 receipt lines against plain QPainter text of
-// the same lines and cells, one line filled from its item against a plain copy of the item's record,
-// and what a caller of ShowLayout pays against a plain queued post. The ratio of each pair is what
-// matters (printed after the table).
+// The billboard beside plain code: a full repaint of 40 receipt lines (and of 40 lines set again, which
+// the paint formats) against plain QPainter text of the same lines and cells, one line set from its
+// item against a plain copy of the item's record, and what a caller of ShowLayout pays against a plain
+// queued post. The ratio of each pair is what matters (printed after the table).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -56,22 +57,44 @@ CTransaction& BenchSale() {
   return *t;
 }
 
-void BM_ReceiptFullRepaint40(benchmark::State& state) {
+// A receipt area of the bench sale's 40 lines in the light style, set up.
+std::unique_ptr<CBB13_Wnd> ReceiptArea() {
   BenchApp();
   BB13CopyTransactionNow(BenchSale());
   BBColours colours;
   colours.receiptStyle = 1;
-  CBB13_Wnd area(3, nullptr, colours);
-  area.resize(kWidth, kHeight);
+  auto area = std::make_unique<CBB13_Wnd>(3, nullptr, colours);
+  area->resize(kWidth, kHeight);
   BBAreaCommand content;
   content.code = 1;
   content.kind = kBBReceipt;
-  area.OnAreaCommand(content);
+  area->OnAreaCommand(content);
+  return area;
+}
+
+void BM_ReceiptFullRepaint40(benchmark::State& state) {
+  const std::unique_ptr<CBB13_Wnd> area = ReceiptArea();
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  for (auto _ : state) area.render(&image);   // an exposed area: every line drawn
+  for (auto _ : state) area->render(&image);   // an exposed area: every line drawn
   benchmark::DoNotOptimize(image.constBits());
 }
 BENCHMARK(BM_ReceiptFullRepaint40);
+
+// The same area after its 40 lines were set again (message 1036 code 10 for all): the paint formats
+// each line it draws.
+void BM_ReceiptRefillRepaint40(benchmark::State& state) {
+  const std::unique_ptr<CBB13_Wnd> area = ReceiptArea();
+  BBAreaCommand refill;
+  refill.code = 10;
+  refill.item = -1;
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  for (auto _ : state) {
+    area->OnAreaCommand(refill);
+    area->render(&image);
+  }
+  benchmark::DoNotOptimize(image.constBits());
+}
+BENCHMARK(BM_ReceiptRefillRepaint40);
 
 void BM_PlainPainterText40(benchmark::State& state) {
   BenchApp();
@@ -93,7 +116,7 @@ void BM_PlainPainterText40(benchmark::State& state) {
       for (int c = 0; c < CBB13Receipt::kColumns; ++c) {
         const QRect cell(x, top, receipt.Widths()[static_cast<size_t>(c)], kRow);
         p.fillRect(cell, Qt::white);
-        p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(line.text[static_cast<size_t>(c)]));
+        p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(line.Text(c)));
         x = cell.right() + 3;
       }
       top += kRow;
@@ -113,6 +136,20 @@ void BM_ReceiptSetLine(benchmark::State& state) {
   benchmark::DoNotOptimize(receipt.Lines().data());
 }
 BENCHMARK(BM_ReceiptSetLine);
+
+// An item shown by its product's name (no free text) among the lines of a sale.
+void BM_ReceiptSetLineProductName(benchmark::State& state) {
+  CBB13Receipt receipt;
+  receipt.Init(1, BBColours{});
+  receipt.Measure(kHeight - 8);
+  CTransaction sale;
+  sale.CopyFrom(BenchSale());
+  sale.GetItem(20)->FreeText = 0;
+  receipt.RefillLines(sale);
+  for (auto _ : state) receipt.SetLine(sale, 20);
+  benchmark::DoNotOptimize(receipt.Lines().data());
+}
+BENCHMARK(BM_ReceiptSetLineProductName);
 
 void BM_PlainItemRecordCopy(benchmark::State& state) {
   const item5_def& item = *BenchSale().GetItem(20);
@@ -200,6 +237,8 @@ int main(int argc, char** argv) {
   return brenlo::bench::RatioMain(
       argc, argv,
       {Pair{"Billboard receipt: full repaint of 40 lines", Figure("BM_ReceiptFullRepaint40"),
+            Figure("BM_PlainPainterText40"), 0.5},
+       Pair{"Billboard receipt: 40 lines filled again and repainted", Figure("BM_ReceiptRefillRepaint40"),
             Figure("BM_PlainPainterText40"), 0.5},
        Pair{"Billboard receipt: one line filled again", Figure("BM_ReceiptSetLine"), Figure("BM_PlainItemRecordCopy"),
             0.5},

@@ -353,9 +353,9 @@ int Receipt(char** argv, const std::vector<std::string>& words) {
   std::printf("L=%d R=%d first=%d\n", r.InView(), r.RowHeight(), r.FirstShown());
   int n = 0;
   for (const auto& line : r.Lines()) {
-    std::printf("line %d%s |", ++n, line.strike ? " strike" : "");
+    std::printf("line %d%s |", ++n, line.Strike() ? " strike" : "");
     for (int c = 1; c < brenlo::windows::CBB13Receipt::kColumns; ++c)
-      std::printf("%s|", brenlo::text::Cp1252ToUtf8(line.text[static_cast<size_t>(c)]).c_str());
+      std::printf("%s|", brenlo::text::Cp1252ToUtf8(line.Text(c)).c_str());
     std::printf("\n");
   }
   return 0;
