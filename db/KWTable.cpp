@@ -562,6 +562,7 @@ int CKWTable::SetField(const char* column, const Variant& value) {
     return 1;
   } catch (const SqlError& e) {
     Report(e, kLocWrite);
+    ++m_PutsRefused;
     return 0;
   }
 }
@@ -604,6 +605,7 @@ int CKWTable::SetField(const char* column, SYSTEMTIME& value) {
   double date = 0;
   if (!SystemTimeToOleDate(value, date)) {
     KWDBApp().ReportError(SqlError(brenlo::sql::kErrTypeMismatch, "Invalid date"), kLocDateWrite);
+    ++m_PutsRefused;
     return 0;
   }
   return SetField(column, Variant::FromR8(date));

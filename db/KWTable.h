@@ -112,7 +112,9 @@ class KWDB8_API CKWTable {
   int SetField(const char* column, const void* data, int length);
   int SetFieldNull(const char* column);
 
-  // Changes.
+  // Changes. Update fails when the recordset took none of the record's puts and refused some (a
+  // recordset that cannot be written: read whole, or the rows of a SELECT of expressions or of many
+  // tables); a record that put nothing new saves as before.
   int Update(int mode);
   int Delete();
   int CancelUpdate();
@@ -177,6 +179,7 @@ class KWDB8_API CKWTable {
   int m_Identity = 0;                         // key column is an identity column
   int m_NewRow = 0;                           // set by AddNew
   int m_XmlStep = 0;
+  int m_PutsRefused = 0;                      // puts refused since Update began taking the record
 
  private:
   int OpenWith(const char* source, int cursor, bool isTable, int location, CDBConn* connection = nullptr,

@@ -36,8 +36,12 @@ int CKWTable::AddNew() {
 int CKWTable::Update(int mode) {
   if (!m_Open) return 0;
   m_UpdateMode = mode;
+  m_PutsRefused = 0;
   try {
     StructureFrom();
+    // Every put refused and none pending: the record was not saved, though the recordset has nothing
+    // to write (each refusal is reported).
+    if (m_PutsRefused && !m_RS->HasPendingChanges()) return 0;
     m_RS->Update();
   } catch (const SqlError& e) {
     // A failed save leaves no half-written row in the recordset.

@@ -84,6 +84,45 @@ TEST_P(CoreTableChangeEngines, CancelDeleteAndFailedSave) {
   EXPECT_EQ(ReadFile("failed.sql"), "-->TABLE: Items\r\n");
 }
 
+// A save on rows that cannot be written fails: each refused put is reported, the row stays as it was
+// and nothing is scripted. Rows read whole are written on the server (they come in pages there).
+TEST_P(CoreTableChangeEngines, SaveOnRowsThatCannotBeWrittenFails) {
+  struct Case {
+    const char* what;
+    const char* sql;
+    bool whole;
+    bool saves;
+  };
+  const Case cases[] = {
+      {"writable", "SELECT * FROM Items WHERE ID = 3", false, true},
+      {"read-only", "SELECT i.ID, i.Name, i.Price, i.Qty FROM Items i JOIN Items j ON j.ID = i.ID WHERE i.ID = 3",
+       false, false},
+      {"read whole", "SELECT * FROM Items WHERE ID = 3", true, OnPostgres()},
+      {"expressions", "SELECT ID + 0 AS ID, Name + '' AS Name, Price * 1 AS Price, Qty + 0 AS Qty FROM Items WHERE ID = 3",
+       false, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string script = "save" + std::to_string(++n) + ".sql";
+    ASSERT_EQ(DBExec("DELETE FROM Items"), 1);
+    ASSERT_EQ(DBExec("INSERT INTO Items (ID, Name, Price, Qty) VALUES (3, 'c', 19.99, 7)"), 1);
+    kwdbtest::ClearLog();
+    CItem t;
+    Attach(t, script);
+    ASSERT_EQ(c.whole ? t.OpenRSRead(c.sql) : t.OpenRS(c.sql), 1);
+    ASSERT_EQ(t.MoveFirst(nullptr), 1);
+    ASSERT_EQ(t.m_Rec.qty, 7);
+    t.m_Rec.qty = 70;
+    EXPECT_EQ(t.Update(0), c.saves ? 1 : 0);
+    EXPECT_EQ(CountLogLines("Table [Items] error") > 0, !c.saves);   // the refused puts
+    EXPECT_EQ(Rows(" WHERE ID = 3 AND Qty = 70"), c.saves ? 1 : 0);
+    EXPECT_EQ(Rows(" WHERE ID = 3 AND Qty = 7"), c.saves ? 0 : 1);
+    t.AAScriptAuto(std::unique_ptr<ScriptFile>());
+    EXPECT_EQ(ReadFile(script).find("UPDATE Items") != std::string::npos, c.saves);
+  }
+}
+
 TEST_P(CoreTableChangeEngines, ExecAndDeleteAllGoIntoTheScript) {
   ASSERT_EQ(DBExec("INSERT INTO Items (ID) VALUES (1)"), 1);
   CItem t;
