@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -41,13 +42,40 @@ constexpr int kSystemRowNumb = 1;
 std::mutex g_VatRatesLock;
 float g_VatRates[6] = {0, 0, 0, 0, 0, 0};
 
-// Looks a settings row up (the system row of CCfgSys, a till's of CCfgTill) and reads one column of it.
+// A settings row (the system row of CCfgSys, a till's of CCfgTill: `key` its number) as read last on
+// this thread, kept whole while the database it was read from has not changed since (`stamp`, taken
+// before the read): the columns a start or an end of day asks for one after the other come from one
+// read of the wide row. Null when there is no such row. Without a stamp the row is read into `fresh`.
+// A kept row holds no statement of the engine open, and a connection that closes detaches it.
+template <typename Row>
+Row* CfgRow(int key, uint64_t stamp, std::unique_ptr<Row>& fresh) {
+  struct Kept {
+    uint64_t stamp = 0;
+    int key = 0;
+    bool found = false;
+    std::unique_ptr<Row> rec;
+  };
+  thread_local Kept kept;
+  if (stamp != 0 && kept.rec && kept.stamp == stamp && kept.key == key) return kept.found ? kept.rec.get() : nullptr;
+  auto rec = std::make_unique<Row>();
+  const bool found = rec->Equ(key) != 0;
+  if (stamp == 0) {
+    fresh = std::move(rec);
+    return found ? fresh.get() : nullptr;
+  }
+  kept.rec.reset();   // the row read before lets go of its recordset first
+  kept = Kept{stamp, key, found, std::move(rec)};
+  return found ? kept.rec.get() : nullptr;
+}
+
+// One column of a settings row.
 template <typename Row, typename T>
-int CfgRowRead(int key, const char* name, T& out) {
-  Row rec;
-  if (!rec.Equ(key)) return 0;
+int CfgRowRead(int key, uint64_t stamp, const char* name, T& out) {
+  std::unique_ptr<Row> fresh;
+  Row* rec = CfgRow<Row>(key, stamp, fresh);
+  if (!rec) return 0;
   T value{};
-  if (!rec.GetField(name, value)) return 0;
+  if (!rec->GetField(name, value)) return 0;
   out = value;
   return 1;
 }
@@ -75,7 +103,7 @@ int CfgKeptField(int row, const char* name, T& out, Read read) {
     }
   }
   T value{};
-  const int got = read(value);
+  const int got = read(value, stamp);
   // Stamped as before the read: a change during it is seen at the next call.
   if (stamp != 0) kept[name] = Kept{stamp, row, got, value};
   if (got) out = value;
@@ -84,13 +112,13 @@ int CfgKeptField(int row, const char* name, T& out, Read read) {
 
 template <typename T>
 int CfgSysField(const char* name, T& out) {
-  return CfgKeptField(kSystemRowNumb, name, out, [name](T& v) { return CfgRowRead<CCfgSys>(kSystemRowNumb, name, v); });
+  return CfgKeptField(kSystemRowNumb, name, out, [name](T& v, uint64_t stamp) { return CfgRowRead<CCfgSys>(kSystemRowNumb, stamp, name, v); });
 }
 
 template <typename T>
 int CfgTillField(const char* name, T& out) {
   const int till = g_TillNo;
-  return CfgKeptField(till, name, out, [till, name](T& v) { return CfgRowRead<CCfgTill>(till, name, v); });
+  return CfgKeptField(till, name, out, [till, name](T& v, uint64_t stamp) { return CfgRowRead<CCfgTill>(till, stamp, name, v); });
 }
 
 // Reads into a temporary and copies it out only on success.

@@ -146,6 +146,50 @@ TEST_F(ShellConfigTest, ATillColumnReadAgainSeesEveryChangeAndTheTillsOwnRow) {
   EXPECT_EQ(wide, 302);
 }
 
+// Columns of the system row read one after the other, each first asked for after the row was read for
+// another: every read gives what the row holds at that moment, whatever changed it in between.
+TEST_F(ShellConfigTest, ColumnsReadInTurnSeeTheRowAsItIsNow) {
+  auto text = [](const char* column) {
+    std::string v = "?";
+    return CfgSysGetString(column, v) ? v : std::string("(none)");
+  };
+  auto number = [](const char* column) {
+    int v = -1;
+    return CfgSysGetInt(column, &v) ? std::to_string(v) : std::string("(none)");
+  };
+  auto other = [](const std::string& sql) {
+    brenlo::sql::Connection c;
+    c.Open("Provider=SQLOLEDB;Server=\\BrenloSQL;Database=BRENLODB81");
+    c.Execute(sql);
+  };
+  Exec("UPDATE CfgSys SET [Name1]='First', [Name2]='Second', [Tills]=8");
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::function<std::string()> read;
+    const char* want;
+  };
+  const Step steps[] = {
+      {"a number", [] {}, [&] { return number("Tills"); }, "8"},
+      {"a text not read before", [] {}, [&] { return text("Name1"); }, "First"},
+      {"another", [] {}, [&] { return text("Name2"); }, "Second"},
+      {"own change of a column not read yet", [] { Exec("UPDATE CfgSys SET [Name3]='Third'"); },
+       [&] { return text("Name3"); }, "Third"},
+      {"own change of another column", [] { Exec("UPDATE CfgSys SET [Tills]=7"); },
+       [&] { return text("Name1"); }, "First"},
+      {"the changed column", [] {}, [&] { return number("Tills"); }, "7"},
+      {"another connection's commit", [&] { other("UPDATE CfgSys SET [Name2]='Elsewhere'"); },
+       [&] { return text("Name2"); }, "Elsewhere"},
+      {"no such column", [] {}, [&] { return number("NoSuchColumn"); }, "(none)"},
+      {"the row removed", [] { Exec("DELETE FROM CfgSys"); }, [&] { return number("Tills"); }, "(none)"},
+      {"a column not read before, no row", [] {}, [&] { return text("Name4"); }, "(none)"},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_EQ(step.read(), step.want) << step.what;
+  }
+}
+
 TEST_F(ShellConfigTest, TextGettersCutOrRefuse) {
   std::string fifty(50, 'n');
   Exec("UPDATE CfgSys SET [Name1]='" + fifty.substr(0, 40) + "'");
