@@ -273,6 +273,47 @@ TEST(TextFiles, WriterEndsEveryLineWithCrLf) {
   EXPECT_EQ(root.Read("out.txt"), "");
 }
 
+// Write gathers its lines in a buffer of its own: texts of short and long lines, lines longer than that
+// buffer, ends given as CR LF or LF, a CR alone and a text without its last end come out as a byte
+// for byte conversion would give them, written in one call or in several.
+TEST(TextFiles, WriterGivesEveryLfItsCrWhateverTheLinesLengths) {
+  const auto crLf = [](const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+      out += text[i];
+    }
+    return out;
+  };
+  std::string lines, longLines;
+  for (int i = 0; i < 5000; ++i) lines += brenlo::text::Format("<ID>%d</ID>\n", i) + (i % 7 ? "" : "given\r\n");
+  for (const size_t n : {size_t{32766}, size_t{32767}, size_t{32768}, size_t{70000}}) longLines += std::string(n, 'x') + "\n";
+  const std::string texts[] = {
+      "",
+      "\n",
+      "\r\n",
+      "no end",
+      "a\nb\r\nc\rd\n\n\r\r\n",
+      lines,
+      longLines,
+      longLines + "\r\n" + std::string(40000, 'y'),
+      std::string(32767, 'z') + "\r\n" + lines,
+  };
+  brenlo::paths::TempRoot root;
+  for (const std::string& text : texts) {
+    for (const size_t piece : {text.size() + 1, size_t{5}, size_t{32769}}) {
+      brenlo::text::TextFileWriter w;
+      ASSERT_TRUE(w.Open(root.Path("out.txt"), false));
+      for (size_t at = 0; at < text.size(); at += piece) EXPECT_TRUE(w.Write(std::string_view(text).substr(at, piece)));
+      EXPECT_TRUE(w.Close());
+      // Pieces cut between a CR and its LF give the LF a CR of its own, as they always did.
+      std::string expected;
+      for (size_t at = 0; at < text.size(); at += piece) expected += crLf(text.substr(at, piece));
+      EXPECT_TRUE(root.Read("out.txt") == expected) << text.size() << " bytes in pieces of " << piece;
+    }
+  }
+}
+
 TEST(TextFiles, WriterReportsFailures) {
   brenlo::paths::TempRoot root;
   brenlo::text::TextFileWriter w;

@@ -344,18 +344,38 @@ bool TextFileWriter::Printf(const char* fmt, ...) {
 
 bool TextFileWriter::Write(std::string_view text) {
   if (!file_) return false;
-  // Written line by line, so that a long text costs no copy: a "\r\n" already given stays one line end.
-  size_t from = 0;
+  // The lines with their CR LF ends gathered in a buffer and written a buffer at a time, so that a long
+  // text costs no copy of its own nor a write for every line: a "\r\n" already given stays one line end.
+  char buffer[32768];
+  char* out = buffer;
   bool ok = true;
-  while (ok && from < text.size()) {
-    const void* found = std::memchr(text.data() + from, '\n', text.size() - from);
-    const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - text.data()) : text.size();
-    const bool addCr = found && (end == 0 || text[end - 1] != '\r');
-    const size_t upTo = found && !addCr ? end + 1 : end;
-    if (upTo > from && std::fwrite(text.data() + from, 1, upTo - from, file_) != upTo - from) ok = false;
-    if (ok && addCr && std::fwrite("\r\n", 1, 2, file_) != 2) ok = false;
-    from = found ? end + 1 : text.size();
+  const char* const data = text.data();
+  for (size_t from = 0, size = text.size(); ok && from < size;) {
+    const void* found = std::memchr(data + from, '\n', size - from);
+    const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - data) : size;
+    const bool addCr = found && (end == 0 || data[end - 1] != '\r');
+    const size_t upTo = found && !addCr ? end + 1 : end, n = upTo - from;
+    if (static_cast<size_t>(buffer + sizeof buffer - out) < n + 2) {   // full: written, and a long line at once
+      const size_t held = static_cast<size_t>(out - buffer);
+      ok = std::fwrite(buffer, 1, held, file_) == held;
+      out = buffer;
+      if (ok && n + 2 > sizeof buffer) {
+        ok = std::fwrite(data + from, 1, n, file_) == n;
+        from += n;
+        continue;   // its line end, if any, goes with what follows
+      }
+    }
+    std::memcpy(out, data + from, n);
+    out += n;
+    if (addCr) {
+      out[0] = '\r';
+      out[1] = '\n';
+      out += 2;
+    }
+    from = found ? end + 1 : size;
   }
+  const size_t held = static_cast<size_t>(out - buffer);
+  if (ok && held > 0) ok = std::fwrite(buffer, 1, held, file_) == held;
   if (!ok) failed_ = true;
   return ok;
 }

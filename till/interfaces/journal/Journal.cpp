@@ -84,7 +84,7 @@ void WritePending(JournalState& s, bool startFeed) {
   std::lock_guard<std::mutex> hold(JournalLock());
   if (!s.file.IsOpen()) return;
   if (!s.pending.empty()) {
-    if (!s.file.Printf("%s", s.pending.c_str()) || !s.file.Flush()) {
+    if (!s.file.Write(s.pending) || !s.file.Flush()) {
       if (!s.writeFailLogged) LogPrintf("CJournal::ThreadSweeper: could not write %s", s.filePath.c_str());
       s.writeFailLogged = true;
       s.file.Close();
@@ -100,8 +100,7 @@ void WritePending(JournalState& s, bool startFeed) {
     s.pending.clear();
   }
   if (!startFeed || s.serverAddress.empty() || s.feed.empty()) return;
-  if (s.feedThread && s.feedThread->Ended()) s.feedThread.reset();
-  if (s.feedThread) return;   // the text goes on growing until the batch in flight has ended
+  if (s.feedThread && !s.feedThread->Ended()) return;   // the text goes on growing until the batch in flight has ended
   s.feed += "</journal>\n";
   CJournal::StartFeed(s.feed);
   s.feed.clear();
@@ -243,11 +242,6 @@ void CJournal::StartInline() {
 void CJournal::CycleInline(bool waitForFeed) {
   JournalState& s = State();
   brenlo::journal::Cycle(s);
-  if (!waitForFeed) return;
-  std::unique_ptr<CThreadJournalSocket> batch;
-  {
-    std::lock_guard<std::mutex> hold(JournalLock());
-    batch = std::move(s.feedThread);
-  }
-  if (batch) batch->Join();
+  // Without the writer thread nothing else starts or ends a batch: the one under way stays to be waited for.
+  if (waitForFeed && s.feedThread) s.feedThread->WaitEnded();
 }

@@ -16,10 +16,8 @@ CJournalSocket::CJournalSocket(brenlo::net::AsyncSocketThread& thread, CThreadJo
                                const std::string& batch)
     : AsyncSocket(thread), owner_(owner), batch_(batch) {}
 
-void CJournalSocket::Begin(const std::string& address, int port) {
-  std::vector<std::string> addresses;
-  brenlo::net::Ipv4 ip = 0;
-  if (!brenlo::net::LookupIPv4(address, addresses) || addresses.empty() || !brenlo::net::ParseIpv4(addresses[0], ip)) {
+void CJournalSocket::Begin(brenlo::net::Ipv4 ip, int port) {
+  if (ip == 0) {
     Done(kHostNotFound);
     return;
   }
@@ -63,6 +61,7 @@ void CJournalSocket::Done(int error) {
   if (done_) return;
   done_ = true;
   lastError_ = error;
+  Close();   // the batch's end, for the server, at once
   // The socket is destroyed by its owner, after this notification has returned.
   CThreadJournalSocket& owner = owner_;
   owner.thread_.Post([&owner] { owner.Finish(); });
@@ -71,40 +70,71 @@ void CJournalSocket::Done(int error) {
 CThreadJournalSocket::CThreadJournalSocket(const std::string& text, const std::string& address, int port)
     : text_(text), address_(address), port_(port) {}
 
-CThreadJournalSocket::~CThreadJournalSocket() {
-  if (thread_.Running()) thread_.Post([this] { Finish(); });
-  thread_.Stop();
-  socket_.reset();
+CThreadJournalSocket::~CThreadJournalSocket() { End(); }
+
+namespace {
+
+// A dotted address as it stands, a host name looked up (again for every batch: its address may move).
+brenlo::net::Ipv4 Resolve(const std::string& address) {
+  brenlo::net::Ipv4 ip = 0;
+  if (brenlo::net::ParseIpv4(address, ip)) return ip;
+  std::vector<std::string> addresses;
+  if (!brenlo::net::LookupIPv4(address, addresses) || addresses.empty() || !brenlo::net::ParseIpv4(addresses[0], ip)) return 0;
+  return ip;
 }
 
+}  // namespace
+
 bool CThreadJournalSocket::Start() {
-  if (!thread_.Start()) return false;
+  if (!thread_.Running() && (!thread_.Start() || !thread_.Post([] { RegThread("ThreadJournalSocket"); }))) return false;
   return thread_.Post([this] {
-    RegThread("ThreadJournalSocket");
     socket_ = std::make_unique<CJournalSocket>(thread_, *this, text_);
-    socket_->Begin(address_, port_);
+    socket_->Begin(Resolve(address_), port_);
   });
+}
+
+bool CThreadJournalSocket::Next(const std::string& text) {
+  if (!Ended()) return false;
+  text_ = text;   // the last batch's socket is gone: nothing reads the text now
+  ended_ = 0;
+  if (Start()) return true;
+  ended_ = 1;
+  return false;
 }
 
 void CThreadJournalSocket::Finish() {
   if (ended_) return;
   socket_.reset();   // closes the connection
-  UnregThread();
   std::lock_guard<std::mutex> hold(lock_);
   ended_ = 1;
   endedSignal_.notify_all();
 }
 
-void CThreadJournalSocket::Join() {
-  {
-    std::unique_lock<std::mutex> hold(lock_);
-    endedSignal_.wait(hold, [this] { return ended_ != 0 || !thread_.Running(); });
-  }
+void CThreadJournalSocket::WaitEnded() {
+  std::unique_lock<std::mutex> hold(lock_);
+  endedSignal_.wait(hold, [this] { return ended_ != 0 || !thread_.Running(); });
+}
+
+void CThreadJournalSocket::End() {
+  if (thread_.Running())
+    thread_.Post([this] {
+      Finish();
+      UnregThread();
+    });
   thread_.Stop();
+  socket_.reset();
+}
+
+void CThreadJournalSocket::Join() {
+  WaitEnded();
+  End();
 }
 
 int CJournal::StartFeed(const std::string& text) {
   brenlo::journal::JournalState& s = brenlo::journal::State();
+  // The batch before has ended (the writer starts none while one is in flight): its thread takes this one.
+  if (s.feedThread && s.feedThread->ServerIs(s.serverAddress, s.serverPort) && s.feedThread->Next(text)) return 1;
+  s.feedThread.reset();
   auto batch = std::make_unique<CThreadJournalSocket>(text, s.serverAddress, s.serverPort);
   if (batch->Start()) s.feedThread = std::move(batch);
   return 1;

@@ -1,7 +1,9 @@
-// One feed batch to the journal server: a socket thread of its own opens one connection, sends the whole
-// text ("<journal>\n", records, "</journal>\n", line feeds only) as the socket takes it, closes it and
-// ends. Nothing is read and nothing sent again: a batch that cannot be delivered is dropped without a
-// message; its records stay in the daily file.
+// The feed batches to the journal server, one at a time on a socket thread: each batch opens one
+// connection, sends the whole text ("<journal>\n", records, "</journal>\n", line feeds only) as the
+// socket takes it and closes it (the server reads a batch to its connection's end). Nothing is read and
+// nothing sent again: a batch that cannot be delivered is dropped without a message; its records stay
+// in the daily file. The thread stays for the next batch: making one for every batch cost more than the
+// batch itself.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -19,8 +21,9 @@ class CThreadJournalSocket;
 class CJournalSocket : public brenlo::net::AsyncSocket {
  public:
   CJournalSocket(brenlo::net::AsyncSocketThread& thread, CThreadJournalSocket& owner, const std::string& batch);
-  // Resolves the address and starts the connection; a failure ends the batch at once.
-  void Begin(const std::string& address, int port);
+  // Starts the connection (ip: the address resolved, 0 when it cannot be); a failure ends the batch
+  // at once.
+  void Begin(brenlo::net::Ipv4 ip, int port);
   int sent() const { return sent_; }
   int lastError() const { return lastError_; }
 
@@ -46,19 +49,31 @@ class CThreadJournalSocket {
   ~CThreadJournalSocket();
   CThreadJournalSocket(const CThreadJournalSocket&) = delete;
   CThreadJournalSocket& operator=(const CThreadJournalSocket&) = delete;
-  // Starts the batch; false when its thread cannot be made (the batch is lost).
+  // Starts the batch (and the thread, unless it runs); false when the thread cannot be made (the batch
+  // is lost).
   bool Start();
+  // Starts the next batch, once the last has ended, on the same thread; false when it cannot start
+  // (the last has not ended, or the thread cannot be made).
+  bool Next(const std::string& text);
   bool Ended() const { return ended_ != 0; }
-  // Waits until the batch has ended, then for the thread.
+  // Whether the batches go to that server.
+  bool ServerIs(const std::string& address, int port) const { return address == address_ && port == port_; }
+  // Waits until the batch has ended; the thread stays.
+  void WaitEnded();
+  // Waits until the batch has ended, then ends the thread.
   void Join();
 
  private:
   friend class CJournalSocket;
   // On the thread: the socket goes and the batch counts as ended.
   void Finish();
+  // The thread's end, after the batch under way (which ends with its connection closed).
+  void End();
 
-  std::string text_, address_;
-  int port_;
+  std::string text_;
+  const std::string address_;
+  const int port_;
+  brenlo::net::Ipv4 ip_ = 0;   // the address as numbers, once resolved (a dotted address is at once)
   brenlo::net::AsyncSocketThread thread_;
   std::unique_ptr<CJournalSocket> socket_;   // made and destroyed on the thread
   std::mutex lock_;

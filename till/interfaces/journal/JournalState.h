@@ -25,7 +25,7 @@ struct JournalState {
   std::string serverAddress;      // "JOURNALIP"; empty: no feed
   int serverPort = 12000;
   std::thread writer;
-  std::unique_ptr<CThreadJournalSocket> feedThread;
+  std::unique_ptr<CThreadJournalSocket> feedThread;   // the feed's thread: the batch in flight, or the last one
   // The writer's file: the day it was opened for, and whether a failed open or write was logged.
   brenlo::text::TextFileWriter file;
   int fileDay = 0;

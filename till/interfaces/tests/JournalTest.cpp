@@ -226,10 +226,10 @@ TEST_F(JournalTest, MergeKeepsTheOrderOfTAndTakesDuplicatesOnce) {
 // A journal server on a loopback port of its own: each connection's bytes, read to its end.
 class Sink {
  public:
-  Sink() {
+  explicit Sink(uint16_t port = 0) {
     brenlo::net::Ipv4 ip = 0;
     brenlo::net::ParseIpv4("127.0.0.1", ip);
-    listening_ = listener_.Listen(ip, 0) == 0;
+    listening_ = listener_.Listen(ip, port) == 0;
   }
   int Port() const { return listener_.LocalPort(); }
   bool listening_ = false;
@@ -296,6 +296,42 @@ TEST_F(JournalTest, FeedBatchLargerThanTheSocketBufferArrivesWhole) {
   EXPECT_TRUE(batch.Ended());
   EXPECT_EQ(got.size(), text.size());
   EXPECT_TRUE(got == text) << "the bytes arrive in order";
+}
+
+// Batches one after another, the server gone for one of them: each that finds the server comes on a
+// connection of its own with the records written since the batch before was started, the lost one's
+// records only in the daily file.
+TEST_F(JournalTest, FeedBatchesAfterALostOneEachComeOnAConnectionOfTheirOwn) {
+  uint16_t port = 0;
+  std::string first;
+  {
+    Sink sink;
+    ASSERT_TRUE(sink.listening_);
+    port = static_cast<uint16_t>(sink.Port());
+    On("JOURNALIP=127.0.0.1\r\nJOURNALIPPORT=" + std::to_string(port) + "\r\n");
+    CJournal::DoSignon(1, 1);
+    Flush();
+    first = sink.Next();
+  }
+  CJournal::DoSignon(1, 2);   // the server is gone: refused
+  Flush();
+  Sink again(port);
+  if (!again.listening_) GTEST_SKIP() << "the port was taken meanwhile";
+  const struct {
+    int server;
+    const char* id;
+  } batches[] = {{3, "<ID>3</ID>"}, {4, "<ID>4</ID>"}, {5, "<ID>5</ID>"}};
+  EXPECT_EQ(0u, first.find("<journal>\n<Signon>\n\t<ID>1</ID>\n")) << first;
+  for (const auto& b : batches) {
+    CJournal::DoSignon(1, b.server);
+    Flush();
+    const std::string got = again.Next();
+    EXPECT_EQ(0u, got.find("<journal>\n<Signon>\n\t")) << got;
+    EXPECT_NE(std::string::npos, got.find(b.id)) << got;
+    EXPECT_EQ(std::string::npos, got.find("<ID>2</ID>")) << "the lost batch is not sent again";
+    EXPECT_EQ(got.size() - 11, got.rfind("</journal>\n")) << "one batch to the connection's end";
+  }
+  EXPECT_NE(std::string::npos, Daily().find("<ID>2</ID>"));
 }
 
 TEST_F(JournalTest, FeedWithTheServerDownLosesNothingFromTheFileAndLogsNothing) {
