@@ -7,7 +7,7 @@
 #include "db/DBConn.h"
 #include "db/KWDB5App.h"
 #include "db/records/CatalogueRecords.h"
-#include "platform/sql/Recordset.h"
+#include "platform/sql/ReadRows.h"
 #include "platform/text/Text.h"
 #include "till/base/Log.h"
 #include "till/tables/handheld/ExtExport.h"
@@ -58,12 +58,39 @@ char* Put(char* p, const char* text, size_t n) {
   return p + n;
 }
 
-// The line is written straight into the text's own room, made large enough for it first.
-void AppendLine(std::string& out, const ProductLine& line) {
+// The file's lines, formatted one after another into a piece of room kept for them and added to the
+// text a piece at a time: the text grows by whole pieces, and no room is zeroed for each line.
+class LineBuffer {
+ public:
+  explicit LineBuffer(std::string& out) : out_(out), piece_(kPiece, '\0') {}
+  LineBuffer(const LineBuffer&) = delete;
+  LineBuffer& operator=(const LineBuffer&) = delete;
+
+  // Room for n more bytes after what was written.
+  char* Room(size_t n) {
+    if (piece_.size() - used_ < n) {
+      Done();
+      if (piece_.size() < n) piece_.resize(n);
+    }
+    return piece_.data() + used_;
+  }
+  void WrittenTo(const char* end) { used_ = static_cast<size_t>(end - piece_.data()); }
+  // Adds what was written to the text.
+  void Done() {
+    out_.append(piece_.data(), used_);
+    used_ = 0;
+  }
+
+ private:
+  static constexpr size_t kPiece = 64 * 1024;
+  std::string& out_;
+  std::string piece_;
+  size_t used_ = 0;
+};
+
+void AppendLine(LineBuffer& out, const ProductLine& line) {
   const std::string_view text = line.text.substr(0, line.text.find('\0'));   // up to a zero, as "%s" wrote it
-  const size_t start = out.size();
-  out.resize(start + text.size() + 400);
-  char* p = Put(out.data() + start, "PLU=", 4);
+  char* p = Put(out.Room(text.size() + 400), "PLU=", 4);
   p = PutNumber(p, static_cast<long long>(CYQExtExport::DevicePlu(line.plu)));
   p = Put(p, ",TEXT='", 7);
   p = Put(p, text.data(), text.size());
@@ -86,8 +113,7 @@ void AppendLine(std::string& out, const ProductLine& line) {
   p = PutNumber(p, line.vat);
   p = Put(p, ",CAT=", 5);
   p = PutNumber(p, line.cat);
-  p = Put(p, "\r\n", 2);
-  out.resize(static_cast<size_t>(p - out.data()));
+  out.WrittenTo(Put(p, "\r\n", 2));
 }
 
 // A value not of the kind the column's set-up type delivers: the table is read through the record.
@@ -135,25 +161,6 @@ uint16_t VatOf(const Variant& v) {
   return static_cast<uint16_t>(c - 'A');
 }
 
-// A transaction around reads alone, ended by a commit (nothing was written) so that a transaction of the
-// caller's stays as it was.
-class ReadTransaction {
- public:
-  explicit ReadTransaction(brenlo::sql::Connection& connection) : connection_(connection) { connection_.BeginTrans(); }
-  ~ReadTransaction() {
-    try {
-      connection_.CommitTrans();
-    } catch (const brenlo::sql::SqlError& e) {
-      LogPrintf("CYQExtExport: the products' read did not end (%s)", e.what());
-    }
-  }
-  ReadTransaction(const ReadTransaction&) = delete;
-  ReadTransaction& operator=(const ReadTransaction&) = delete;
-
- private:
-  brenlo::sql::Connection& connection_;
-};
-
 // The columns in the order the line is read from.
 enum Column : int { kPlu, kText, kType, kLink1, kPriceType = kLink1 + 3, kPrice1, kFree = kPrice1 + 10, kVat, kCat };
 
@@ -166,32 +173,31 @@ bool AppendProductLines(std::string& out) {
   if (!conn) return false;
   const size_t start = out.size();
   try {
-    // One transaction for the whole read: the rows read by their ids one after another without each
-    // taking the database's lock anew, and all of them as they stood at one moment.
-    ReadTransaction whole(conn->Connection());
-    brenlo::sql::Recordset rs;
-    rs.Open(conn->Connection(),
-            std::string("SELECT PLU, Description, ProdType, ListMenu, ListQual, ListExtra, PriceType, Price1, Price2, "
-                        "Price3, Price4, Price5, Price6, Price7, Price8, Price9, Price10, FreeText, VAT, ProdCat") +
-                kWhere,
-            brenlo::sql::CursorType::ForwardOnly, false);
+    // One statement stepped over the rows, each line written as the statement reaches its row: the rows
+    // as they stood when it began, without a transaction (which would hold off every writer for the
+    // read) and without a statement a row or the rows held in memory.
     ProductLine line;
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-      // The row's values as the recordset read them, without copies (else one by one).
-      const std::vector<Variant>* row = rs.RowAsRead();
-      if (row && row->size() != kCat + 1u) throw OtherKind{};
-      const auto v = [&](int k) -> const Variant& { return row ? (*row)[static_cast<size_t>(k)] : rs.ValueAt(k); };
-      line.plu = PluOf(v(kPlu));
-      line.text = TextOf(v(kText));
-      line.type = static_cast<int8_t>(IntOf(v(kType)));
-      for (int k = 0; k < 3; ++k) line.links[k] = static_cast<uint16_t>(IntOf(v(kLink1 + k)));
-      line.priceType = static_cast<uint16_t>(IntOf(v(kPriceType)));
-      for (int band = 0; band < 10; ++band) line.prices[band] = AmountOf(v(kPrice1 + band));
-      line.freeText = IntOf(v(kFree)) & 1;
-      line.vat = VatOf(v(kVat));
-      line.cat = static_cast<uint8_t>(IntOf(v(kCat)));
-      AppendLine(out, line);
-    }
+    LineBuffer lines(out);
+    brenlo::sql::ReadRows(
+        conn->Connection(),
+        std::string("SELECT PLU, Description, ProdType, ListMenu, ListQual, ListExtra, PriceType, Price1, Price2, "
+                    "Price3, Price4, Price5, Price6, Price7, Price8, Price9, Price10, FreeText, VAT, ProdCat") +
+            kWhere,
+        [&](const std::vector<Variant>& row) {
+          if (row.size() != kCat + 1u) throw OtherKind{};
+          const Variant* v = row.data();
+          line.plu = PluOf(v[kPlu]);
+          line.text = TextOf(v[kText]);
+          line.type = static_cast<int8_t>(IntOf(v[kType]));
+          for (int k = 0; k < 3; ++k) line.links[k] = static_cast<uint16_t>(IntOf(v[kLink1 + k]));
+          line.priceType = static_cast<uint16_t>(IntOf(v[kPriceType]));
+          for (int band = 0; band < 10; ++band) line.prices[band] = AmountOf(v[kPrice1 + band]);
+          line.freeText = IntOf(v[kFree]) & 1;
+          line.vat = VatOf(v[kVat]);
+          line.cat = static_cast<uint8_t>(IntOf(v[kCat]));
+          AppendLine(lines, line);
+        });
+    lines.Done();
     return true;
   } catch (const brenlo::sql::SqlError& e) {
     LogPrintf("CYQExtExport: the products are read one by one (%s)", e.what());
@@ -206,6 +212,7 @@ void AppendProductLinesByRecord(std::string& out) {
   const std::string sql = ProductsFileQuery();
   CProduct p;
   ProductLine line;
+  LineBuffer lines(out);
   for (int ok = p.MoveFirst(sql.c_str()); ok && !p.EndOfFile(); ok = p.MoveNext()) {
     const prod_def& r = p.m_Rec;
     line.plu = r.PLU;
@@ -219,8 +226,9 @@ void AppendProductLinesByRecord(std::string& out) {
     line.freeText = (r.ProdFlags & PROD_FREETEXT) != 0;
     line.vat = r.VAT;
     line.cat = static_cast<uint8_t>(r.ProdCat);
-    AppendLine(out, line);
+    AppendLine(lines, line);
   }
+  lines.Done();
 }
 
 }  // namespace brenlo::handheld

@@ -182,6 +182,41 @@ TEST_F(HandHeldProducts, EachFieldAsTheProductRecordHoldsIt) {
   EXPECT_NE(std::string::npos, fast.find("PLU=1001,TEXT='Pint of Lager',")) << "the demo site's own products";
 }
 
+// Lines of many products, more than one piece of the lines' room and lines of every length up to the
+// longest text, are the product record's byte for byte, in the order of their PLUs.
+TEST_F(HandHeldProducts, ManyLinesAreTheProductRecordsByteForByte) {
+  ASSERT_EQ(1, DBBeginTrans());
+  for (int i = 0; i < 1200; ++i)
+    ASSERT_EQ(1, DBExec(brenlo::text::Format("INSERT INTO [Products] ([PLU],[Description],[Price1],[Price7],[Dept],[VAT],"
+                                             "[ProdType],[ProdCat],[PriceType],[ListMenu]) VALUES (%d, '%s', %d.%02d, "
+                                             "-%d.5, 1, 'B', 0, %d, 2, %d)",
+                                             800000 + i, std::string(1 + i % 40, static_cast<char>('a' + i % 26)).c_str(),
+                                             i, i % 100, i, i % 200, i * 37 % 65536)
+                            .c_str()));
+  ASSERT_EQ(1, DBCommitTrans());
+  std::string fast, byRecord;
+  ASSERT_TRUE(brenlo::handheld::AppendProductLines(fast));
+  brenlo::handheld::AppendProductLinesByRecord(byRecord);
+  ASSERT_GT(fast.size(), 3u * 65536) << "the lines fill several pieces";
+  EXPECT_EQ(byRecord, fast);
+  // Each product's line whole and in its place, as its values give it (not only as the record gives it).
+  size_t at = fast.find("\r\nPLU=800000,");
+  for (int i = 0; i < 1200 && at != std::string::npos; ++i) {
+    const std::string line = brenlo::text::Format(
+        "\r\nPLU=%d,TEXT='%s',TYPE=0,LINK1=%d,LINK2=0,LINK3=0,PRCTYPE=2,PRICE1=%d,PRICE2=0,PRICE3=0,PRICE4=0,"
+        "PRICE5=0,PRICE6=0,PRICE7=-%d,PRICE8=0,PRICE9=0,PRICE10=0,FREE=0,VAT=1,CAT=%d\r\n",
+        800000 + i, std::string(1 + i % 40, static_cast<char>('a' + i % 26)).c_str(), i * 37 % 65536, i * 100 + i % 100,
+        i * 100 + 50, i % 200);
+    EXPECT_EQ(line, fast.substr(at, line.size())) << "product " << i;
+    at += line.size() - 2;
+  }
+  ASSERT_EQ(1, CYQExtExport::Products());
+  std::ifstream in(CYQExtExport::Folder() + "/PRODUCT.YDT", std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(file.size(), 24u);
+  EXPECT_EQ(fast + "# " + std::string(43, '-') + "\r\n", file.substr(24));
+}
+
 TEST_F(HandHeldProducts, ATableOfAnotherShapeIsReadThroughTheRecord) {
   struct Shape {
     const char* change;
