@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 
 #include "till/canteen/CanteenTradingNew.h"
+
+static_assert(std::is_trivial_v<CanteenDeptTotal>, "the split's lists are copied as bytes");
 
 // The departments in the order first met, each with its payers taken from the user's flags when it is
 // first met; the loops walk plain pointers (the split runs at every change of the sale).
@@ -21,6 +24,7 @@ std::vector<CanteenDeptTotal> CCanteenTradingNew::BuildDeptTotals(const std::vec
   const int32_t room = static_cast<int32_t>(std::min<size_t>(lines.size(), kMaxDepts));
   int32_t count = 0;
   int32_t zeros = 0;   // departments summed to 0 so far
+  const uint8_t* const payFlags = user.DeptPayFlags.data()->data();   // kPayers a department
   const CanteenSaleLine* line = lines.data();
   for (const CanteenSaleLine* const last = line + lines.size(); line != last; ++line) {
     if (line->value == 0 || (line->flags & 1)) continue;
@@ -40,9 +44,10 @@ std::vector<CanteenDeptTotal> CCanteenTradingNew::BuildDeptTotals(const std::vec
       CanteenDeptTotal& t = out[at];
       t.dept = line->dept;
       t.amount = line->value;
+      t.remaining = t.working = 0;
       t.payers = 15;   // a department outside the user's flags: every payer, as DeptPayAllowed says
       if (numbered) {
-        const uint8_t* flags = user.DeptPayFlags.data()->data() + static_cast<size_t>(line->dept) * CCanteenUserRec::kPayers;
+        const uint8_t* flags = payFlags + static_cast<size_t>(line->dept) * CCanteenUserRec::kPayers;
         t.payers = static_cast<uint16_t>((flags[0] ? 1u : 0u) | (flags[1] ? 2u : 0u) | (flags[2] ? 4u : 0u) |
                                          (flags[3] ? 8u : 0u));
       }
@@ -66,11 +71,8 @@ std::vector<CanteenDeptTotal> CCanteenTradingNew::BuildDeptTotals(const std::vec
     for (CanteenDeptTotal* t = out; t != end; ++t)
       if (t->amount != 0) *kept++ = *t;
   }
-  for (CanteenDeptTotal* t = out; t != kept; ++t) {
-    t->remaining = t->amount;
-    t->working = 0;
-  }
-  totals.assign(out, kept);
+  for (CanteenDeptTotal* t = out; t != kept; ++t) t->remaining = t->amount;
+  totals.assign(out, kept);   // bytes: a plain record
   return totals;
 }
 

@@ -21,13 +21,15 @@ struct CanteenSaleLine {
 };
 
 // One department of the sale: its value after the discounts were spread, the part not yet paid, the
-// scratch copy of an allocation and the payers (bit n: payer n may pay; 0 cash, 1 to 3 the purses).
+// scratch copy of an allocation and the payers (bit n: payer n may pay; 0 cash, 1 to 3 the purses;
+// 15 for a department outside the user's flags). A plain record, every field set by whoever makes
+// one (`{}` is all zero), so that the split's lists copy as bytes.
 struct CanteenDeptTotal {
-  int32_t dept = 0;
-  int32_t amount = 0;
-  int32_t remaining = 0;
-  int32_t working = 0;
-  uint16_t payers = 15;
+  int32_t dept;
+  int32_t amount;
+  int32_t remaining;
+  int32_t working;
+  uint16_t payers;
 };
 
 using CanteenPurses = std::array<int32_t, 3>;   // purse 1 to 3

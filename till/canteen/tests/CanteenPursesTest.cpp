@@ -11,7 +11,7 @@
 namespace {
 
 CanteenDeptTotal Dept(int dept, int32_t amount, uint16_t payers) {
-  CanteenDeptTotal t;
+  CanteenDeptTotal t{};
   t.dept = dept;
   t.amount = t.remaining = amount;
   t.payers = payers;
@@ -169,7 +169,7 @@ PaperSplit SplitOnPaper(const std::vector<CanteenSaleLine>& lines, const CCantee
     }
   for (int32_t d : order) {
     if (sums[d] == 0) continue;
-    CanteenDeptTotal t;
+    CanteenDeptTotal t{};
     t.dept = d;
     t.amount = t.remaining = static_cast<int32_t>(sums[d]);
     t.payers = 0;
