@@ -482,6 +482,7 @@ void CBB13_Wnd::PaintReceiptRows(QPainter& p, bool light) {
   const auto& columns = receipt_.Columns();
   const auto& widths = receipt_.Widths();
   std::vector<CBB13Receipt::CItemLine>& lines = receipt_.Lines();
+  const CBB13NamesHeld names;   // the lines drawn are formatted as they stand now
   int top = inner.top();
   for (size_t i = static_cast<size_t>(std::max(0, receipt_.FirstShown())); i < lines.size(); ++i, top += rowHeight) {
     CBB13Receipt::CItemLine& line = lines[i];

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/lock/KWOwnerLock.h"
 #include "platform/text/Text.h"
+#include "till/base/Config.h"
 #include "till/base/ConfigCache.h"
 #include "till/base/Log.h"
 #include "till/trading/sale/SaleItem.h"
@@ -89,6 +91,38 @@ BBColour RctMean(BBColour a, BBColour b) {
   BBColour out = 0;
   for (int shift = 0; shift < 24; shift += 8) out |= (((a >> shift & 0xFF) + (b >> shift & 0xFF)) / 2) << shift;
   return out;
+}
+
+// The products' names as ProductDescription reads them from their rows, kept on this thread while the
+// configuration's change stamp stays: the receipt formats the same products' lines again at each
+// refill and each change of a line, and a read of the wide row costs far more than the whole line.
+struct RctKeptNames {
+  uint64_t stamp = 0;
+  std::unordered_map<uint64_t, std::string> names;
+  int held = 0;   // CBB13NamesHeld alive: the stamp was looked at when the first began
+
+  void Check() {
+    constexpr size_t kMostKept = 4096;
+    // Taken before the reads: a change made during them is seen at the next check.
+    const uint64_t now = CfgChangeStamp();
+    if (now == 0 || now != stamp || names.size() >= kMostKept) {
+      names.clear();
+      stamp = now;
+    }
+  }
+};
+
+RctKeptNames& KeptNames() {
+  thread_local RctKeptNames kept;
+  return kept;
+}
+
+const std::string& RctProductName(uint64_t plu) {
+  RctKeptNames& kept = KeptNames();
+  if (!kept.held) kept.Check();
+  auto [at, added] = kept.names.try_emplace(plu);
+  if (added || kept.stamp == 0) ProductDescription(at->second, plu);
+  return at->second;
 }
 
 // The promotion's name; empty without one (a view of the promotion table's record).
@@ -178,7 +212,7 @@ void CBB13Receipt::CItemLine::Format() const {
 
 void CBB13Receipt::CItemLine::FillDescription() const {
   if (hasFree_) description_.assign(free_);
-  else ProductDescription(description_, item_.PluID);
+  else description_ = RctProductName(item_.PluID);
 }
 
 void CBB13Receipt::CItemLine::Format1() const {
@@ -339,6 +373,13 @@ bool CBB13Receipt::TakeFirstChange() {
   lastFirst_ = first_;
   return true;
 }
+
+CBB13NamesHeld::CBB13NamesHeld() {
+  RctKeptNames& kept = KeptNames();
+  if (!kept.held++) kept.Check();
+}
+
+CBB13NamesHeld::~CBB13NamesHeld() { --KeptNames().held; }
 
 CTransaction& BB13Copy() {
   static CTransaction* copy = new CTransaction;

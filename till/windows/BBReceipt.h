@@ -130,6 +130,16 @@ class CBB13Receipt {
   bool partial_ = false;
 };
 
+// While one lives on a thread, the names of products that lines format are checked against the
+// configuration's change stamp once, as it begins, rather than at each line (a paint formats many).
+class CBB13NamesHeld {
+ public:
+  CBB13NamesHeld();
+  ~CBB13NamesHeld();
+  CBB13NamesHeld(const CBB13NamesHeld&) = delete;
+  CBB13NamesHeld& operator=(const CBB13NamesHeld&) = delete;
+};
+
 // The billboard's copy of the current sale, and the owner-tracked lock that every read and write of it
 // holds (re-entrant for its owner).
 CTransaction& BB13Copy();

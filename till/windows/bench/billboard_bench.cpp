@@ -57,10 +57,10 @@ CTransaction& BenchSale() {
   return *t;
 }
 
-// A receipt area of the bench sale's 40 lines in the light style, set up.
-std::unique_ptr<CBB13_Wnd> ReceiptArea() {
+// A receipt area of a sale's lines (the bench sale's 40) in the light style, set up.
+std::unique_ptr<CBB13_Wnd> ReceiptArea(const CTransaction& sale = BenchSale()) {
   BenchApp();
-  BB13CopyTransactionNow(BenchSale());
+  BB13CopyTransactionNow(sale);
   BBColours colours;
   colours.receiptStyle = 1;
   auto area = std::make_unique<CBB13_Wnd>(3, nullptr, colours);
@@ -82,19 +82,42 @@ BENCHMARK(BM_ReceiptFullRepaint40);
 
 // The same area after its 40 lines were set again (message 1036 code 10 for all): the paint formats
 // each line it draws.
-void BM_ReceiptRefillRepaint40(benchmark::State& state) {
-  const std::unique_ptr<CBB13_Wnd> area = ReceiptArea();
+void RefillAndRepaint(benchmark::State& state, CBB13_Wnd& area) {
   BBAreaCommand refill;
   refill.code = 10;
   refill.item = -1;
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   for (auto _ : state) {
-    area->OnAreaCommand(refill);
-    area->render(&image);
+    area.OnAreaCommand(refill);
+    area.render(&image);
   }
   benchmark::DoNotOptimize(image.constBits());
 }
+
+void BM_ReceiptRefillRepaint40(benchmark::State& state) { RefillAndRepaint(state, *ReceiptArea()); }
 BENCHMARK(BM_ReceiptRefillRepaint40);
+
+// The same with 40 items shown by their products' names (rows of the bench site's products), which the
+// paint reads as it formats each line.
+void BM_ReceiptRefillRepaint40ProductNames(benchmark::State& state) {
+  BenchApp();
+  brenlo::opdb::BenchSite();
+  CTransaction sale;
+  sale.CopyFrom(BenchSale());
+  for (int i = 0; i < kLines; ++i) {
+    DBExec(brenlo::text::Format("INSERT INTO Products (PLU, Description) SELECT %d, 'Pint of Best Bitter %d' WHERE NOT "
+                                "EXISTS (SELECT 1 FROM Products WHERE PLU=%d)",
+                                9100 + i, i + 1, 9100 + i)
+               .c_str());
+    sale.GetItem(i)->PluID = static_cast<uint64_t>(9100 + i);
+    sale.GetItem(i)->FreeText = 0;
+  }
+  const std::unique_ptr<CBB13_Wnd> area = ReceiptArea(sale);
+  RefillAndRepaint(state, *area);
+  if (area->Receipt().Lines().at(0).Text(2) != "Pint of Best Bitter 1")
+    state.SkipWithError("the products' names were not read");
+}
+BENCHMARK(BM_ReceiptRefillRepaint40ProductNames);
 
 void BM_PlainPainterText40(benchmark::State& state) {
   BenchApp();
@@ -240,7 +263,9 @@ int main(int argc, char** argv) {
             Figure("BM_PlainPainterText40"), 0.5},
        Pair{"Billboard receipt: 40 lines filled again and repainted", Figure("BM_ReceiptRefillRepaint40"),
             Figure("BM_PlainPainterText40"), 0.5},
-       Pair{"Billboard receipt: one line filled again", Figure("BM_ReceiptSetLine"), Figure("BM_PlainItemRecordCopy"),
+       Pair{"Billboard receipt: 40 product lines filled again, repainted", Figure("BM_ReceiptRefillRepaint40ProductNames"),
+            Figure("BM_PlainPainterText40"), 0.5},
+       Pair{"Billboard receipt: one line set again", Figure("BM_ReceiptSetLine"), Figure("BM_PlainItemRecordCopy"),
             0.5},
        Pair{"Billboard ShowLayout as its caller pays", Figure("BM_ShowLayoutCaller"), Figure("BM_PlainQueuedPost"),
             0.5}});

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "db/KWDB8.h"
 #include "platform/lock/KWOwnerLock.h"
 #include "platform/text/Text.h"
 #include "till/base/ConfigCache.h"
 #include "till/base/NetSettings.h"
+#include "till/base/tests/ShellDbTest.h"
 #include "till/trading/sale/SaleItem.h"
 #include "till/transaction/LeBytes.h"
 #include "till/transaction/Transaction.h"
@@ -476,6 +478,85 @@ TEST(BillboardReceipt, ThePaintFormatsTheLinesItDraws) {
   area.grab();
   for (const auto& line : area.Receipt().Lines()) EXPECT_FALSE(line.Stale());
   EXPECT_EQ(area.Receipt().Lines()[2].Text(2), "Item 3");
+  CTransaction none;
+  BB13CopyTransactionNow(none);
+}
+
+// A site whose products 4711 ("Pint of Mild") and 4712 (none) are the tests' own.
+class BillboardReceiptSite : public ShellDbTest {
+ protected:
+  void SetUp() override {
+    ShellDbTest::SetUp();
+    ASSERT_EQ(DBExec("DELETE FROM Products WHERE PLU IN (4711, 4712)"), 1);
+    ASSERT_EQ(DBExec("INSERT INTO Products (PLU, Description) VALUES (4711, 'Pint of Mild')"), 1);
+  }
+  void TearDown() override {
+    DBExec("DELETE FROM Products WHERE PLU IN (4711, 4712)");
+    ShellDbTest::TearDown();
+  }
+  // An open sale of a line of each product, shown by the product's name.
+  static void ProductSale(CTransaction& t, const std::vector<uint64_t>& products) {
+    t.SetStarted(1);
+    for (uint64_t plu : products) {
+      item5_def it = ReceiptItem(t);
+      it.FreeText = 0;
+      it.PluID = plu;
+      ASSERT_TRUE(t.AppendItem(it));
+    }
+  }
+};
+
+// A line shown by its product's name reads the name as it stands in the product's row when the line is
+// formatted: a name changed in between is shown, by a line set again as by one set before the change
+// and read after it, in both styles.
+TEST_F(BillboardReceiptSite, AProductsNameIsReadAsItStandsWhenTheLineIsFormatted) {
+  for (int style : {1, 2}) {
+    ASSERT_EQ(DBExec("UPDATE Products SET Description='Pint of Mild' WHERE PLU=4711"), 1);
+    CTransaction t;
+    ProductSale(t, {4711, 4712});   // 4712: no such product
+    CBB13Receipt r;
+    r.Init(style, BBColours{});
+    r.RefillLines(t);
+    const int column = style == 1 ? 2 : 1;
+    EXPECT_EQ(r.Lines()[0].Text(column), "Pint of Mild");
+    EXPECT_EQ(r.Lines()[1].Text(column), "???");
+    r.SetLine(t, 0);
+    EXPECT_EQ(r.Lines()[0].Text(column), "Pint of Mild");
+    ASSERT_EQ(DBExec("UPDATE Products SET Description='Pint of Stout' WHERE PLU=4711"), 1);
+    r.SetLine(t, 0);
+    EXPECT_EQ(r.Lines()[0].Text(column), "Pint of Stout") << "set again after the change";
+    ASSERT_EQ(DBExec("UPDATE Products SET Description='Pint of Porter' WHERE PLU=4711"), 1);
+    r.SetLine(t, 0);
+    ASSERT_EQ(DBExec("UPDATE Products SET Description='Pint of Bitter & Twisted' WHERE PLU=4711"), 1);
+    EXPECT_EQ(r.Lines()[0].Text(column), "Pint of Bitter && Twisted") << "set before the change, read after it";
+    EXPECT_EQ(r.Lines()[0].Description(), "Pint of Bitter & Twisted");
+    ASSERT_EQ(DBExec("INSERT INTO Products (PLU, Description) SELECT 4712, 'Half of Cider' WHERE NOT EXISTS "
+                     "(SELECT 1 FROM Products WHERE PLU=4712)"),
+              1);
+    r.SetLine(t, 1);
+    EXPECT_EQ(r.Lines()[1].Text(column), "Half of Cider") << "a product added";
+    ASSERT_EQ(DBExec("DELETE FROM Products WHERE PLU=4712"), 1);
+  }
+}
+
+// A paint that formats product lines reads their names as they stand when it begins.
+TEST_F(BillboardReceiptSite, APaintShowsTheProductsNamesAsTheyStand) {
+  WindowsTestApp();
+  CTransaction sale;
+  ProductSale(sale, {4711, 4711});
+  const std::unique_ptr<CBB13_Wnd> area = ReceiptAreaOf(sale, false);
+  area->grab();
+  EXPECT_EQ(area->Receipt().Lines()[0].Text(2), "Pint of Mild");
+  ASSERT_EQ(DBExec("UPDATE Products SET Description='Pint of Stout' WHERE PLU=4711"), 1);
+  AreaCommand(*area, 10, 1);   // the second line set again
+  EXPECT_TRUE(area->Receipt().Lines()[1].Stale());
+  area->grab();
+  EXPECT_FALSE(area->Receipt().Lines()[1].Stale());
+  EXPECT_EQ(area->Receipt().Lines()[1].Text(2), "Pint of Stout");
+  EXPECT_EQ(area->Receipt().Lines()[0].Text(2), "Pint of Mild") << "a line formatted before the change";
+  AreaCommand(*area, 10, -1);
+  area->grab();
+  EXPECT_EQ(area->Receipt().Lines()[0].Text(2), "Pint of Stout");
   CTransaction none;
   BB13CopyTransactionNow(none);
 }
