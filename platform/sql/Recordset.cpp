@@ -70,16 +70,26 @@ struct RecordsetRows {
   std::unique_ptr<KeyStream> rest;                 // the ids still to read; null once all are
   std::vector<std::vector<Variant>> rows;          // whole rows (read-only recordsets)
   std::set<int64_t> deleted;
-  // Position of each row id, built at the first look-up by key and kept right as rows are added or
-  // their row number changes.
+  // Whether the ids stand in ascending (or descending) order, as those of a table read in the order
+  // of its row numbers do: a row's position is then found by a binary search, at the same cost at any
+  // size. Otherwise the position of each row id is mapped at the first look-up by key and kept right
+  // as rows are added or their row number changes.
+  bool ascending = true, descending = true;
   std::unordered_map<int64_t, long> positions;
   bool positionsBuilt = false;
 
+  void Add(int64_t id) {
+    if (!ids.empty()) {
+      ascending = ascending && id > ids.back();
+      descending = descending && id < ids.back();
+    }
+    ids.push_back(id);
+  }
   // Reads up to n more ids of the stream; a failure drops the rest and throws.
   void ReadMore(long n) {
     if (!rest) return;
     int rc = SQLITE_ROW;
-    for (long k = 0; k < n && (rc = sqlite3_step(rest->stmt)) == SQLITE_ROW; ++k) ids.push_back(RowIdOf(rest->stmt));
+    for (long k = 0; k < n && (rc = sqlite3_step(rest->stmt)) == SQLITE_ROW; ++k) Add(RowIdOf(rest->stmt));
     if (rc == SQLITE_ROW) return;
     std::string failure = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(rest->db);
     rest.reset();
@@ -98,7 +108,7 @@ struct RecordsetRows {
 
   void Append(int64_t id) {
     Count();   // a new row comes after every row of the set
-    ids.push_back(id);
+    Add(id);
     if (positionsBuilt) positions[id] = static_cast<long>(ids.size()) - 1;
   }
   void Renumber(long pos, int64_t id) {
@@ -108,15 +118,40 @@ struct RecordsetRows {
       positions[id] = pos;
     }
     old = id;
+    const size_t k = static_cast<size_t>(pos);
+    if (k > 0) {
+      ascending = ascending && ids[k - 1] < id;
+      descending = descending && ids[k - 1] > id;
+    }
+    if (k + 1 < ids.size()) {
+      ascending = ascending && id < ids[k + 1];
+      descending = descending && id > ids[k + 1];
+    }
   }
-  const std::unordered_map<int64_t, long>& Positions() {
+  // The position of the row id among the rows, -1 when it is not one of them. In order, ids are read
+  // only as far as the one sought.
+  long PositionOf(int64_t id) {
+    auto passed = [&] { return ascending ? ids.back() >= id : ids.back() <= id; };
+    while (rest && (ascending || descending) && (ids.empty() || !passed())) ReadMore(4096);
+    if (ascending || descending) {
+      const int64_t* v = ids.data();
+      size_t lo = 0, hi = ids.size();   // the id, if there, stands in [lo, hi)
+      while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (v[mid] == id) return static_cast<long>(mid);
+        if (ascending ? v[mid] < id : v[mid] > id) lo = mid + 1;
+        else hi = mid;
+      }
+      return -1;
+    }
     if (!positionsBuilt) {
       Count();
       positions.reserve(ids.size());
       for (size_t k = 0; k < ids.size(); ++k) positions.emplace(ids[k], static_cast<long>(k));
       positionsBuilt = true;
     }
-    return positions;
+    auto at = positions.find(id);
+    return at == positions.end() ? -1 : at->second;
   }
 };
 
@@ -151,28 +186,29 @@ struct Criterion {
   bool like = false;
 };
 
-bool ParseCriterion(const std::string& text, Criterion& c) {
+bool ParseCriterion(std::string_view text, Criterion& c) {
   size_t i = 0, n = text.size();
   auto skip = [&] { while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i; };
   skip();
   if (i < n && text[i] == '[') {
     size_t e = text.find(']', i);
-    if (e == std::string::npos) return false;
-    c.column = text.substr(i + 1, e - i - 1);
+    if (e == std::string_view::npos) return false;
+    c.column.assign(text.substr(i + 1, e - i - 1));
     i = e + 1;
   } else {
     size_t b = i;
     while (i < n && text[i] != ' ' && text[i] != '=' && text[i] != '<' && text[i] != '>') ++i;
-    c.column = text.substr(b, i - b);
+    c.column.assign(text.substr(b, i - b));
   }
   skip();
-  if (i + 1 < n && (text.compare(i, 2, "<=") == 0 || text.compare(i, 2, ">=") == 0 || text.compare(i, 2, "<>") == 0)) {
-    c.op = text.substr(i, 2);
+  const std::string_view at = text.substr(i);
+  if (at.size() >= 2 && (at.substr(0, 2) == "<=" || at.substr(0, 2) == ">=" || at.substr(0, 2) == "<>")) {
+    c.op.assign(at.substr(0, 2));
     i += 2;
-  } else if (i < n && (text[i] == '=' || text[i] == '<' || text[i] == '>')) {
-    c.op = text.substr(i, 1);
+  } else if (!at.empty() && (at[0] == '=' || at[0] == '<' || at[0] == '>')) {
+    c.op.assign(at.substr(0, 1));
     ++i;
-  } else if (i + 4 <= n && brenlo::text::EqualNoCase(text.substr(i, 4), "LIKE")) {
+  } else if (at.size() >= 4 && brenlo::text::EqualNoCase(at.substr(0, 4), "LIKE")) {
     c.op = "LIKE";
     c.like = true;
     i += 4;
@@ -180,32 +216,37 @@ bool ParseCriterion(const std::string& text, Criterion& c) {
     return false;
   }
   skip();
-  std::string rest = brenlo::text::TrimRight(text.substr(i));
+  std::string_view rest = text.substr(i);
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
   if (rest.empty() || c.column.empty()) return false;
   if (rest.front() == '\'' || rest.front() == '"') {
-    char q = rest.front();
+    // A doubled quote stands for one; the text ends at the first single one.
+    const char q = rest.front();
     std::string v;
     size_t k = 1;
-    for (; k < rest.size(); ++k) {
-      if (rest[k] == q) {
-        if (k + 1 < rest.size() && rest[k + 1] == q) { v += q; ++k; continue; }
-        break;
+    for (;;) {
+      const size_t e = rest.find(q, k);
+      if (e == std::string_view::npos) return false;
+      v.append(rest.substr(k, e - k));
+      if (e + 1 < rest.size() && rest[e + 1] == q) {
+        v += q;
+        k = e + 2;
+        continue;
       }
-      v += rest[k];
+      break;
     }
-    if (k >= rest.size()) return false;
-    c.value = Variant::FromText(v);
+    c.value = Variant::FromText(std::move(v));
   } else if (rest.front() == '#') {
     if (rest.back() != '#' || rest.size() < 2) return false;
     double d = 0;
-    if (!ParseDateText(rest.substr(1, rest.size() - 2), d)) return false;
+    if (!ParseDateText(std::string(rest.substr(1, rest.size() - 2)), d)) return false;
     c.value = Variant::FromDate(d);
   } else if (brenlo::text::EqualNoCase(rest, "NULL")) {
     c.value = Variant::Null();
   } else {
     Decimal d;
     double x = 0;
-    if (Decimal::Parse(rest, d)) c.value = Variant::FromDecimal(d);
+    if (Decimal::Parse(std::string(rest), d)) c.value = Variant::FromDecimal(d);
     else if (brenlo::text::ParseDouble(rest, x)) c.value = Variant::FromR8(x);
     else return false;
   }
@@ -327,7 +368,8 @@ class RecordsetImpl {
   // where the two agree and continued with the stream's (rest is null when the stream already read
   // the last). False, ids unchanged, where the other connection cannot see what h sees (a
   // transaction open on h, a database not in WAL mode, a table of another database).
-  static bool StreamRest(DbHandle& h, const Translated& keys, std::vector<int64_t>& ids, std::unique_ptr<KeyStream>& rest) {
+  static bool StreamRest(DbHandle& h, const Translated& keys, RecordsetRows& rows) {
+    std::vector<int64_t>& ids = rows.ids;
     const char* file = sqlite3_db_filename(h.Db(), "main");
     if (!sqlite3_get_autocommit(h.Db()) || !file || !*file) return false;
     auto s = std::make_unique<KeyStream>();
@@ -361,11 +403,11 @@ class RecordsetImpl {
       const int64_t id = RowIdOf(s->stmt);
       if (id != ids[k]) {
         ids.resize(k);
-        ids.push_back(id);
+        rows.Add(id);
         break;
       }
     }
-    rest = std::move(s);
+    rows.rest = std::move(s);
     return true;
   }
 
@@ -675,6 +717,7 @@ class RecordsetImpl {
     auto rows = std::make_shared<RecordsetRows>();
     std::vector<PgField> pgFields;
     pg = PgRows::Open(session, sql, pgFields, keyed, rows->ids, rows->rows);
+    rows->ascending = rows->descending = false;   // the server's ids are not looked up by position
     table.reset();
     if (keyed) table = std::shared_ptr<const TableInfo>(pg, &pg->Table());
     fields.clear();
@@ -718,13 +761,24 @@ class RecordsetImpl {
     return false;
   }
 
+  // Whether no two rows share a value of the column: its row number, or a key or unique index of it alone.
+  bool Unique(int column) const {
+    if (column == table->rowKey) return true;
+    const std::string& name = table->columns[static_cast<size_t>(column)].name;
+    for (const ObjectInfo& o : table->objects)
+      if ((o.kind == "PK" || o.kind == "UQ" || (o.kind == "IX" && o.unique)) && o.columns.size() == 1 &&
+          brenlo::text::EqualNoCase(o.columns[0], name))
+        return true;
+    return false;
+  }
+
   // The stored value to look an equality up by through the table's index, where the database compares
   // the column as the walk does: a text with a text column (both by the collation), a whole number
   // with a whole-number column. False when the walk must decide.
-  bool KeyOf(const Criterion& c, int index, Stored& out) const {
+  bool KeyOf(const Criterion& c, int index, Stored& out) {
     if (c.like || c.op != "=" || c.value.IsNull() || c.value.IsEmpty()) return false;
     const RecordsetField& f = fields[static_cast<size_t>(index)];
-    if (f.column < 0 || !Indexed(f.column)) return false;
+    if (LookUpOf(index).kind == KeyKind::None) return false;
     const ColumnType& type = table->columns[static_cast<size_t>(f.column)].type;
     if (type.IsText()) {
       if (c.value.Type() != VarType::Text) return false;
@@ -752,26 +806,77 @@ class RecordsetImpl {
     return true;
   }
 
+  // How each field is looked up by key, worked out at its first look-up: not (a walk), through an
+  // index, or through a unique one; and the statement: a unique column's reads the row whole with its
+  // id (one statement for the look-up and the row), any other's the ids alone, the row found then
+  // read by itself.
+  enum class KeyKind : char { Unknown, None, Indexed, Unique };
+  struct KeyLookUp {
+    KeyKind kind = KeyKind::Unknown;
+    std::string sql;
+  };
+  std::vector<KeyLookUp> keyLookUps;
+
+  KeyLookUp& LookUpOf(int index) {
+    if (keyLookUps.size() != fields.size()) keyLookUps.assign(fields.size(), KeyLookUp());
+    KeyLookUp& l = keyLookUps[static_cast<size_t>(index)];
+    if (l.kind != KeyKind::Unknown) return l;
+    const int column = fields[static_cast<size_t>(index)].column;
+    l.kind = column < 0 || !Indexed(column) ? KeyKind::None : Unique(column) ? KeyKind::Unique : KeyKind::Indexed;
+    if (l.kind == KeyKind::None) return l;
+    const std::string where = " FROM " + fromSql + " WHERE " + qualifier + "." +
+                              SqliteName(table->columns[static_cast<size_t>(column)].name) + "=?";
+    if (l.kind == KeyKind::Unique) l.sql = rowList + "," + qualifier + ".rowid" + where + std::to_string(rowParams.size() + 1);
+    else l.sql = "SELECT " + qualifier + ".rowid" + where + "1";
+    return l;
+  }
+
   // The rows whose column equals key, through the index; the nearest to pos in direction dir.
   bool FindByKey(int index, const Stored& key, int dir) {
-    const std::string column = qualifier + "." + SqliteName(table->columns[static_cast<size_t>(fields[static_cast<size_t>(index)].column)].name);
-    sqlite3_stmt* stmt = handle->Prepare("SELECT " + qualifier + ".rowid FROM " + fromSql + " WHERE " + column + "=?1");
+    const KeyLookUp& l = LookUpOf(index);
+    const bool whole = l.kind == KeyKind::Unique;
+    sqlite3_stmt* stmt = handle->Prepare(l.sql);
     if (!stmt) ThrowSqliteError(*handle, sqlite3_errcode(handle->Db()), nullptr);
-    BindStored(stmt, 1, key);
-    const std::unordered_map<int64_t, long>& positions = set->Positions();
+    if (whole)
+      for (size_t k = 0; k < rowParams.size(); ++k) BindStored(stmt, static_cast<int>(k + 1), rowParams[k]);
+    BindStored(stmt, whole ? static_cast<int>(rowParams.size() + 1) : 1, key);
+    const int idColumn = whole ? static_cast<int>(fields.size()) : 0;
     long best = -1;
+    int64_t bestId = 0;
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-      auto it = positions.find(sqlite3_column_int64(stmt, 0));
-      if (it == positions.end() || set->deleted.count(it->first)) continue;  // not one of this recordset's rows
-      const long p = it->second;
-      if (dir > 0 ? (p >= pos && (best < 0 || p < best)) : (p <= pos && (best < 0 || p > best))) best = p;
+    try {
+      while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const int64_t id = sqlite3_column_int64(stmt, idColumn);
+        const long p = set->PositionOf(id);
+        if (p < 0 || set->deleted.count(id)) continue;  // not one of this recordset's rows
+        if (!(dir > 0 ? (p >= pos && (best < 0 || p < best)) : (p <= pos && (best < 0 || p > best)))) continue;
+        best = p;
+        bestId = id;
+        if (!whole) continue;
+        // The row as the row statement reads it, from the same list.
+        current.resize(fields.size());
+        for (size_t k = 0; k < fields.size(); ++k)
+          FromStoredInto(stmt, static_cast<int>(k), fields[k].typed ? &fields[k].type : nullptr, current[k]);
+      }
+    } catch (...) {
+      sqlite3_reset(stmt);
+      NoMatch(dir);
+      throw;
     }
     sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE) ThrowSqliteError(*handle, rc, nullptr);
+    if (rc != SQLITE_DONE) {
+      if (whole) NoMatch(dir);
+      ThrowSqliteError(*handle, rc, nullptr);
+    }
     if (best >= 0) {
       pos = best;
-      if (Load()) return true;
+      if (!whole) {
+        if (Load()) return true;
+      } else {
+        currentDeleted = false;
+        ahead.erase(bestId);   // served by this read, as a move onto it would take it
+        return true;
+      }
     }
     NoMatch(dir);
     return false;
@@ -949,9 +1054,9 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
         sqlite3_stmt* ks = PrepareTranslated(h, keys);
         int rc = SQLITE_ROW;
         const size_t first = r.keysFirst > 0 ? static_cast<size_t>(r.keysFirst) : SIZE_MAX;
-        while (rows->ids.size() < first && (rc = sqlite3_step(ks)) == SQLITE_ROW) rows->ids.push_back(RowIdOf(ks));
-        if (rc == SQLITE_ROW && RecordsetImpl::StreamRest(h, keys, rows->ids, rows->rest)) rc = SQLITE_DONE;
-        while (rc == SQLITE_ROW && (rc = sqlite3_step(ks)) == SQLITE_ROW) rows->ids.push_back(RowIdOf(ks));
+        while (rows->ids.size() < first && (rc = sqlite3_step(ks)) == SQLITE_ROW) rows->Add(RowIdOf(ks));
+        if (rc == SQLITE_ROW && RecordsetImpl::StreamRest(h, keys, *rows)) rc = SQLITE_DONE;
+        while (rc == SQLITE_ROW && (rc = sqlite3_step(ks)) == SQLITE_ROW) rows->Add(RowIdOf(ks));
         sqlite3_reset(ks);
         if (rc != SQLITE_DONE) ThrowSqliteError(h, rc, &keys);
         sqlite3_stmt* rs = h.Prepare(r.rowSql);
@@ -999,6 +1104,7 @@ void Recordset::Close() {
   RecordsetImpl& r = *impl_;
   r.open = false;
   r.ForgetFound();
+  r.keyLookUps.clear();
   r.ahead.clear();
   r.set.reset();
   r.current.clear();

@@ -87,7 +87,8 @@ class Recordset {
   // Row ids read in steps (a keyed recordset on SQLite): Open reads the first `first` ids and the
   // others as positions beyond them are reached, or by ReadKeys, still as the rows stood at Open
   // (through a read-only connection of its own). 0, the default, reads them all at Open. Set before
-  // Open; RecordCount, MoveLast and a Find by key read every id first.
+  // Open; RecordCount and MoveLast read every id first, a Find by key as far as the row found where
+  // the ids stand in the order of the rows' numbers (else every id).
   void ReadKeysInSteps(long first);
   long KeysRead() const;              // rows known so far (all of them once KeysComplete)
   bool KeysComplete() const;

@@ -3,6 +3,9 @@
 // the keys and on the same rows in a table without any.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/sql/Recordset.h"
 #include "platform/tests/sql_TestSupport.h"
 
@@ -108,6 +111,157 @@ TEST_P(SqlRecordsetFindEngines, LookUpsFollowNewDeletedAndChangedRows) {
     rs.MoveFirst();
     EXPECT_FALSE(rs.Find("PLU = 35", 1));
     EXPECT_TRUE(rs.IsEOF());
+  }
+}
+
+// The rows of a list in its order, as a walk reads them.
+struct ListRow {
+  long plu;
+  std::string barcode;  // "" for NULL
+  long dept;
+};
+std::string BarcodeOf(const Recordset& rs) {
+  const Variant barcode = rs.GetValue("Barcode");
+  return barcode.IsNull() ? std::string() : barcode.AsText();
+}
+std::vector<ListRow> ReadList(Recordset& rs) {
+  std::vector<ListRow> rows;
+  for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) rows.push_back({rs.GetValue("PLU").AsI4(), BarcodeOf(rs), rs.GetValue("Dept").AsI4()});
+  return rows;
+}
+
+// Where a search from start in direction dir must end: the nearest row whose column equals the value
+// (exact texts and whole numbers), else EOF (the row count) going forward or BOF (-1) going back.
+long Expected(const std::vector<ListRow>& rows, char column, long value, const std::string& text, long start, int dir) {
+  for (long p = start; p >= 0 && p < static_cast<long>(rows.size()); p += dir) {
+    const ListRow& r = rows[static_cast<size_t>(p)];
+    if (column == 'P' ? r.plu == value : column == 'D' ? r.dept == value : r.barcode == text) return p;
+  }
+  return dir > 0 ? static_cast<long>(rows.size()) : -1;
+}
+
+// Searches every criterion from every row in both directions and checks where the recordset stands:
+// the row found, read whole as a move onto it reads it, or EOF/BOF.
+void ExpectLookUps(Recordset& rs, const std::vector<ListRow>& rows, const std::string& what) {
+  struct Criterion { char column; long value; const char* text; };
+  const Criterion all[] = {
+      {'P', 10, ""}, {'P', 30, ""}, {'P', 60, ""}, {'P', 99, ""}, {'B', 0, "ABC"}, {'B', 0, "x1"}, {'B', 0, "none"},
+      {'D', 1, ""},  {'D', 2, ""},  {'D', 3, ""},  {'D', 9, ""},
+  };
+  for (const Criterion& c : all) {
+    const std::string criteria = c.column == 'P'   ? "PLU = " + std::to_string(c.value)
+                                 : c.column == 'D' ? "Dept = " + std::to_string(c.value)
+                                                   : std::string("Barcode = '") + c.text + "'";
+    for (long start = 0; start < static_cast<long>(rows.size()); ++start)
+      for (int dir : {1, -1}) {
+        SCOPED_TRACE(what + ": " + criteria + " from " + std::to_string(start) + (dir > 0 ? " forward" : " back"));
+        rs.MoveToPosition(start);
+        const long want = Expected(rows, c.column, c.value, c.text, start, dir);
+        const bool found = rs.Find(criteria, dir);
+        ASSERT_EQ(found, want >= 0 && want < static_cast<long>(rows.size()));
+        ASSERT_EQ(rs.Position(), want);
+        if (!found) {
+          EXPECT_TRUE(dir > 0 ? rs.IsEOF() : rs.IsBOF());
+          continue;
+        }
+        const ListRow& r = rows[static_cast<size_t>(want)];
+        EXPECT_EQ(rs.GetValue("PLU").AsI4(), r.plu);
+        EXPECT_EQ(rs.GetValue("Dept").AsI4(), r.dept);
+        EXPECT_EQ(BarcodeOf(rs), r.barcode);
+        // The recordset walks on from the row found.
+        rs.MoveNext();
+        EXPECT_EQ(rs.IsEOF(), want + 1 == static_cast<long>(rows.size()));
+        if (!rs.IsEOF()) {
+          EXPECT_EQ(rs.GetValue("PLU").AsI4(), rows[static_cast<size_t>(want + 1)].plu);
+        }
+      }
+  }
+}
+
+TEST_P(SqlRecordsetFindEngines, LookUpsHoldInEveryOrderOfTheList) {
+  // In the order of the rows' numbers, against it, and in orders of other columns; every id read at
+  // open or two at open and the others as they are reached.
+  const char* orders[] = {"PLU", "PLU DESC", "Dept, PLU", "Dept DESC, PLU DESC", "Barcode, PLU"};
+  for (const char* table : {"Keyed", "Plain"})
+    for (const char* order : orders)
+      for (long steps : {0L, 2L}) {
+        const std::string sql = std::string("SELECT * FROM ") + table + " ORDER BY " + order;
+        Recordset whole, rs;
+        whole.Open(conn, sql, CursorType::Keyset, false);
+        const std::vector<ListRow> rows = ReadList(whole);
+        ASSERT_EQ(rows.size(), 6u) << sql;
+        rs.ReadKeysInSteps(steps);
+        rs.Open(conn, sql, CursorType::Keyset, false);
+        ExpectLookUps(rs, rows, sql + (steps ? " in steps" : ""));
+      }
+}
+
+TEST_P(SqlRecordsetFindEngines, LookUpsFollowEditsThatLeaveTheOrderAndARequery) {
+  for (const char* table : {"Keyed", "Plain"}) {
+    SCOPED_TRACE(table);
+    const std::string sql = std::string("SELECT * FROM ") + table + " ORDER BY PLU";
+    Recordset rs;
+    rs.ReadKeysInSteps(2);
+    rs.Open(conn, sql, CursorType::Keyset, false);
+    ASSERT_TRUE(rs.Find("PLU = 20", 1));   // a first look-up before the edits
+    // A key changed out of the list's order: the row stays where it stood, found by its new key.
+    rs.PutValue("PLU", Variant::FromI8(65));
+    rs.PutValue("Barcode", Variant::FromText("moved"));
+    rs.Update();
+    // A row added with a key before every other: it comes last in the list.
+    rs.AddNew();
+    rs.PutValue("PLU", Variant::FromI8(5));
+    rs.PutValue("Barcode", Variant::FromText("first"));
+    rs.PutValue("Dept", Variant::FromI4(2));
+    rs.Update();
+    // A row deleted through the list, and one changed by another statement.
+    rs.MoveToPosition(2);
+    rs.Delete();
+    // (On the server a recordset over a table without a key reads a row changed by another writer as
+    // deleted: there the change goes through the list.)
+    if (OnPostgres() && std::string(table) == "Plain") {
+      rs.MoveToPosition(4);
+      rs.PutValue("Barcode", Variant::FromText("zz"));
+      rs.PutValue("Dept", Variant::FromI4(3));
+      rs.Update();
+    } else {
+      conn.Execute(std::string("UPDATE ") + table + " SET Barcode = 'zz', Dept = 3 WHERE PLU = 50");
+    }
+    const std::vector<ListRow> edited = {{10, "ABC", 1}, {65, "moved", 2}, {0, "", 0},       {40, "", 2},
+                                         {50, "zz", 3},  {60, "x1", 3},    {5, "first", 2}};
+    struct Case { const char* criteria; long start; int dir; long position; };
+    const Case cases[] = {
+        {"PLU = 65", 0, 1, 1},         {"PLU = 20", 0, 1, 7},          {"PLU = 5", 0, 1, 6},
+        {"PLU = 5", 6, -1, 6},         {"PLU = 5", 5, -1, -1},         {"PLU = 30", 0, 1, 7},
+        {"PLU = 60", 6, -1, 5},        {"Barcode = 'moved'", 6, -1, 1}, {"Barcode = 'zz'", 0, 1, 4},
+        {"Barcode = 'first'", 1, 1, 6}, {"Dept = 3", 0, 1, 4},         {"Dept = 3", 5, 1, 5},
+        {"Dept = 2", 2, 1, 3},         {"Dept = 2", 6, -1, 6},         {"Dept = 1", 1, 1, 7},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.criteria) + " from " + std::to_string(c.start));
+      rs.MoveToPosition(c.start == 2 ? 3 : c.start);   // the deleted row cannot be stood on
+      EXPECT_EQ(rs.Find(c.criteria, c.dir), c.position >= 0 && c.position < 7);
+      EXPECT_EQ(rs.Position(), c.position);
+      if (c.position >= 0 && c.position < 7) {
+        const ListRow& r = edited[static_cast<size_t>(c.position)];
+        EXPECT_EQ(rs.GetValue("PLU").AsI4(), r.plu);
+        EXPECT_EQ(BarcodeOf(rs), r.barcode);
+        EXPECT_EQ(rs.GetValue("Dept").AsI4(), r.dept);
+      }
+    }
+    // A clone shares the edited rows.
+    auto clone = rs.Clone();
+    EXPECT_TRUE(clone->Find("PLU = 5", 1));
+    EXPECT_EQ(clone->Position(), 6);
+    // A requery lists the rows in their order again and finds them there.
+    Recordset again;
+    again.ReadKeysInSteps(2);
+    again.Open(conn, sql, CursorType::Keyset, false);
+    const std::vector<ListRow> rows = ReadList(again);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows.front().plu, 5);
+    EXPECT_EQ(rows.back().plu, 65);
+    ExpectLookUps(again, rows, "after the requery");
   }
 }
 
