@@ -232,14 +232,13 @@ std::string PgRows::Returning(bool keyChanged) const {
   return out;
 }
 
-void PgRows::Keep(const PgResult& r, int row, int col, int64_t id) {
-  std::vector<Variant>& values = page_[id];
-  values.clear();
-  values.reserve(fields_.size());
-  for (size_t k = 0; k < fields_.size(); ++k) values.push_back(s_.Value(r, row, col + static_cast<int>(k), fields_[k]));
+void PgRows::Keep(const std::shared_ptr<const PgResult>& r, int row, int col, int64_t id) { page_[id] = PgRowRef{r, row, col}; }
+
+Variant PgRows::Value(const PgRowRef& row, size_t k) const {
+  return s_.Value(*row.result, row.row, row.col + static_cast<int>(k), fields_[k]);
 }
 
-bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, std::vector<Variant>& out) {
+bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, PgRowRef& out) {
   const int64_t id = ids[static_cast<size_t>(pos)];
   // Rows read before the session wrote may have changed since: read anew, a small page first, so that
   // a walk that writes elsewhere at each row reads about a row at a time instead of a page.
@@ -269,11 +268,11 @@ bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, std::vector
       atCtid.emplace(row.ctid, each);
     }
     pageNext_ = p;
-    PgResult r = s_.Guarded(byCtidSql_, {Variant::FromText(tids + "}")});
+    auto r = std::make_shared<const PgResult>(s_.Guarded(byCtidSql_, {Variant::FromText(tids + "}")}));
     const int keyColumns = static_cast<int>(table_.rowKey.size());
-    for (int i = 0; i < r.Rows(); ++i) {
-      auto at = atCtid.find(PgRowId(PQgetvalue(r.Get(), i, 0)));
-      if (at == atCtid.end() || KeyAt(r, i, 1) != known_[static_cast<size_t>(at->second)].key) continue;
+    for (int i = 0; i < r->Rows(); ++i) {
+      auto at = atCtid.find(PgRowId(PQgetvalue(r->Get(), i, 0)));
+      if (at == atCtid.end() || KeyAt(*r, i, 1) != known_[static_cast<size_t>(at->second)].key) continue;
       Keep(r, i, 1 + keyColumns, at->second);
       atCtid.erase(at);
     }
@@ -293,13 +292,13 @@ bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, std::vector
       }
       std::vector<Variant> params;
       for (std::string& l : lists) params.push_back(Variant::FromText(l + "}"));
-      PgResult m = s_.Guarded(byKeySql_, params);
-      for (int i = 0; i < m.Rows(); ++i) {
-        const int64_t each = std::strtoll(PQgetvalue(m.Get(), i, 0), nullptr, 10);
+      auto m = std::make_shared<const PgResult>(s_.Guarded(byKeySql_, params));
+      for (int i = 0; i < m->Rows(); ++i) {
+        const int64_t each = std::strtoll(PQgetvalue(m->Get(), i, 0), nullptr, 10);
         Known& row = known_[static_cast<size_t>(each)];
-        row.ctid = PgRowId(PQgetvalue(m.Get(), i, 1));
+        row.ctid = PgRowId(PQgetvalue(m->Get(), i, 1));
         bool exact = true;
-        row.key = KeyAt(m, i, 2, &exact);   // as the server now writes it (another case of a text)
+        row.key = KeyAt(*m, i, 2, &exact);   // as the server now writes it (another case of a text)
         row.byCtid = !exact;
         Keep(m, i, 2 + keyColumns, each);
       }

@@ -19,6 +19,14 @@
 
 namespace brenlo::sql {
 
+// A row of a page as the server sent it: its columns are converted when read. It keeps the page's
+// result while it stands, whatever the recordset or its clones read meanwhile.
+struct PgRowRef {
+  std::shared_ptr<const PgResult> result;
+  int row = -1;
+  int col = 0;   // the result's column of the first field
+};
+
 class PgRows {
  public:
   // Opens on T-SQL SELECT text. fields: the columns; keyed: rows by id (ids filled), else rows filled.
@@ -28,7 +36,9 @@ class PgRows {
   // The row of ids[pos] (read with the next ones in direction dir); false when it no longer exists.
   // An id is the row's number among those read at open (a row the recordset adds takes the next; a row
   // keeps its id when the recordset changes it, also its key).
-  bool Row(const std::vector<int64_t>& ids, long pos, int dir, std::vector<Variant>& out);
+  bool Row(const std::vector<int64_t>& ids, long pos, int dir, PgRowRef& out);
+  // Field k of a row read by Row, as a Variant.
+  Variant Value(const PgRowRef& row, size_t k) const;
   // Writes by id through the server, each behind a savepoint of its own in a transaction.
   int64_t Insert(const std::vector<std::string>& columns, const std::vector<Variant>& values);
   int64_t Update(int64_t id, const std::vector<std::string>& columns, const std::vector<Variant>& values);
@@ -54,8 +64,8 @@ class PgRows {
   std::string KeyCondition(int64_t id, size_t first) const;
   void KeyValues(int64_t id, std::vector<Variant>& params) const;
   std::string Returning(bool keyChanged) const;
-  // The fields of result row `row` from column col on as the page's row of id.
-  void Keep(const PgResult& r, int row, int col, int64_t id);
+  // Result row `row`, its fields from column col on, as the page's row of id.
+  void Keep(const std::shared_ptr<const PgResult>& r, int row, int col, int64_t id);
   PgSession& s_;
   PgTable table_;
   std::shared_ptr<const TableInfo> info_;
@@ -70,7 +80,7 @@ class PgRows {
   std::vector<Known> known_;
   std::string byCtidSql_, byKeySql_;   // the rows of a list of ctids / of ids and keys
   std::vector<PgField> fields_;
-  std::unordered_map<int64_t, std::vector<Variant>> page_;  // read ahead, each taken once
+  std::unordered_map<int64_t, PgRowRef> page_;  // read ahead, each taken once
   long pageSize_ = 0;
   int pageDir_ = 0;
   long pageNext_ = -1;                 // the position after the last page read

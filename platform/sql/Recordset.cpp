@@ -328,7 +328,11 @@ class RecordsetImpl {
   std::vector<RecordsetField> fields;
   std::shared_ptr<RecordsetRows> set;
   long pos = -1;
-  std::vector<Variant> current;
+  // The current row's values (keyed recordsets). On the server they are converted as they are read,
+  // from the page's row as the server sent it (pgRow, while it stands; pgHave tells which are).
+  mutable std::vector<Variant> current;
+  PgRowRef pgRow;
+  mutable std::vector<char> pgHave;
   mutable Variant shown;                    // a pending row's default, as Value gives it
   bool currentDeleted = false;
   bool adding = false;
@@ -422,29 +426,35 @@ class RecordsetImpl {
     currentDeleted = false;
     // The values of the row before are written over in place where the row is read by its statement.
     if (!Within(pos)) {
-      current.clear();
+      ClearRow();
       return true;
     }
     if (!keyed) {   // the row is read where the set holds it (Row)
-      current.clear();
+      ClearRow();
       return true;
     }
     int64_t id = set->ids[static_cast<size_t>(pos)];
     if (set->deleted.count(id)) {
-      current.clear();
+      ClearRow();
       currentDeleted = true;
       return false;
     }
-    if (pg || aheadRows > 1) current.clear();
     if (pg) {
-      if (pg->Row(set->ids, pos, moveDir, current)) return true;
+      pgRow = PgRowRef();
+      if (pg->Row(set->ids, pos, moveDir, pgRow)) {
+        current.resize(fields.size());
+        pgHave.assign(fields.size(), 0);
+        return true;
+      }
+      ClearRow();
       currentDeleted = true;  // deleted by another cursor or connection
       return false;
     }
+    if (aheadRows > 1) ClearRow();
     if (aheadRows > 1 && TakeAhead(id)) return true;
     sqlite3_stmt* stmt = handle->Prepare(rowSql);
     if (!stmt) {
-      current.clear();
+      ClearRow();
       ThrowSqliteError(*handle, sqlite3_errcode(handle->Db()), nullptr);
     }
     for (size_t k = 0; k < rowParams.size(); ++k) BindStored(stmt, static_cast<int>(k + 1), rowParams[k]);
@@ -456,14 +466,14 @@ class RecordsetImpl {
         for (size_t k = 0; k < fields.size(); ++k)
           FromStoredInto(stmt, static_cast<int>(k), fields[k].typed ? &fields[k].type : nullptr, current[k]);
       } catch (...) {
-        current.clear();
+        ClearRow();
         sqlite3_reset(stmt);
         throw;
       }
       sqlite3_reset(stmt);
       return true;
     }
-    current.clear();
+    ClearRow();
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE) ThrowSqliteError(*handle, rc, nullptr);
     currentDeleted = true;  // deleted by another cursor or connection
@@ -536,7 +546,7 @@ class RecordsetImpl {
       pos += d;
     }
     pos = pos < 0 ? -1 : Size();
-    current.clear();
+    ClearRow();
     currentDeleted = false;
   }
 
@@ -621,12 +631,29 @@ class RecordsetImpl {
     }
     if (!HasRow()) ThrowNoCurrent();
     if (currentDeleted) throw SqlError(kErrDeletedRow, "Row handle referred to a deleted row or a row marked for deletion.");
-    return Row()[static_cast<size_t>(index)];
+    return keyed ? Cell(static_cast<size_t>(index)) : set->rows[static_cast<size_t>(pos)][static_cast<size_t>(index)];
   }
 
   // The current row's values: a keyed recordset's as read into current, the others' where the set
   // holds them (they never change), without a copy at each move.
-  const std::vector<Variant>& Row() const { return keyed ? current : set->rows[static_cast<size_t>(pos)]; }
+  const std::vector<Variant>& Row() const {
+    if (!keyed) return set->rows[static_cast<size_t>(pos)];
+    if (pgRow.result)
+      for (size_t k = 0; k < current.size(); ++k) Cell(k);
+    return current;
+  }
+  // Value k of a keyed recordset's current row.
+  const Variant& Cell(size_t k) const {
+    if (pgRow.result && !pgHave[k]) {
+      current[k] = pg->Value(pgRow, k);
+      pgHave[k] = 1;
+    }
+    return current[k];
+  }
+  void ClearRow() {
+    current.clear();
+    pgRow = PgRowRef();
+  }
 
   void Put(int index, const Variant& value) {
     CheckOpen();
@@ -746,7 +773,7 @@ class RecordsetImpl {
 
   void NoMatch(int dir) {
     pos = dir > 0 ? Size() : -1;
-    current.clear();
+    ClearRow();
     currentDeleted = false;
   }
 
@@ -903,7 +930,7 @@ class RecordsetImpl {
       if (set->deleted.count(id)) continue;
       if (!one) {
         pos = p;
-        if (Load() && CriterionMatches(c, current[static_cast<size_t>(index)])) return true;
+        if (Load() && CriterionMatches(c, Cell(static_cast<size_t>(index)))) return true;
         continue;
       }
       sqlite3_bind_int64(one, 1, id);
@@ -1107,7 +1134,7 @@ void Recordset::Close() {
   r.keyLookUps.clear();
   r.ahead.clear();
   r.set.reset();
-  r.current.clear();
+  r.ClearRow();
   r.puts.clear();
   r.adding = false;
   r.pos = -1;

@@ -23,6 +23,11 @@ class SqlRecordset : public SqlTest {
       conn.ExecuteBound("INSERT Servers (SrvNo, Name) VALUES (?, ?)",
                         {Variant::FromI4(i * 10), Variant::FromText("Server " + std::to_string(i))});
   }
+  // A table of the digits 0 to 9, for tables of many rows made from it.
+  void MakeDigits() {
+    conn.Execute("CREATE TABLE Digits (D INT NOT NULL)");
+    for (int d = 0; d < 10; ++d) conn.Execute("INSERT Digits (D) VALUES (" + std::to_string(d) + ")");
+  }
   std::vector<int> Walk(Recordset& rs) {
     std::vector<int> seen;
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) seen.push_back(rs.GetValue("SrvNo").AsI4());
@@ -292,8 +297,7 @@ TEST_P(SqlRecordsetEngines, DeletedRowStaysCurrent) {
 // A walk longer than the rows read at a time: each row once and in order, both ways and after a turn,
 // and a row deleted behind the pages already read is passed over.
 TEST_P(SqlRecordsetEngines, LongWalksMeetEachRowOnceInOrder) {
-  conn.Execute("CREATE TABLE Digits (D INT NOT NULL)");
-  for (int d = 0; d < 10; ++d) conn.Execute("INSERT Digits (D) VALUES (" + std::to_string(d) + ")");
+  MakeDigits();
   conn.Execute("CREATE TABLE Many (N INT NOT NULL PRIMARY KEY, Label VARCHAR(10) NULL)");
   conn.Execute("INSERT INTO Many (N, Label) SELECT a.D * 1000 + b.D * 100 + c.D * 10 + d.D, 'n' FROM Digits a, Digits b, "
                "Digits c, Digits d");
@@ -322,6 +326,50 @@ TEST_P(SqlRecordsetEngines, LongWalksMeetEachRowOnceInOrder) {
   for (int k = 0; k < 5000; ++k) rs.MoveNext();
   EXPECT_EQ(rs.GetValue("N").AsI4(), 5300);
   EXPECT_EQ(rs.GetValue("Label").AsText(), "n");
+}
+
+// A row's values are those the cursor met when it reached the row, however late they are read: after
+// its clones have read on through other pages, after a write, in any order and more than once.
+TEST_P(SqlRecordsetEngines, ARowsValuesStandWhileItsClonesAndWritesMoveOn) {
+  MakeDigits();
+  conn.Execute("CREATE TABLE Many (N INT NOT NULL PRIMARY KEY, Label VARCHAR(10) NULL, Price MONEY NULL, Code CHAR(3) NULL)");
+  conn.Execute("INSERT INTO Many (N, Label, Price, Code) SELECT a.D * 100 + b.D * 10 + c.D, 'n' + CAST(a.D * 100 + b.D * 10 + c.D AS VARCHAR(4)), "
+               "a.D + 0.25, CASE WHEN c.D = 0 THEN NULL ELSE 'c' END FROM Digits a, Digits b, Digits c");
+  Recordset rs;
+  rs.Open(conn, "SELECT * FROM Many ORDER BY N", CursorType::Keyset, false);
+  rs.Move(300);   // beyond the first page of the server
+  ASSERT_EQ(rs.Position(), 300);
+  std::unique_ptr<Recordset> clone = rs.Clone();
+  int walked = 0;   // pages read anew, from the first
+  for (clone->MoveFirst(); !clone->IsEOF(); clone->MoveNext()) ASSERT_EQ(clone->GetValue("N").AsI4(), walked++);
+  EXPECT_EQ(walked, 1000);
+  conn.Execute("UPDATE Many SET Label = 'changed', Price = 9 WHERE N IN (300, 301)");
+  // The row read at the move, its columns read last first and twice.
+  EXPECT_TRUE(rs.GetValue("Code").IsNull());
+  EXPECT_EQ(rs.GetValue("Price").RawInt(), 32500);
+  EXPECT_EQ(rs.GetValue("Label").AsText(), "n300");
+  EXPECT_EQ(rs.GetValue("Label").AsText(), "n300");
+  EXPECT_EQ(rs.GetValue("N").AsI4(), 300);
+  // The next row is read after the write; its values all at once as a reader of many rows takes them.
+  rs.MoveNext();
+  const std::vector<Variant>* row = rs.RowAsRead();
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(row->size(), 4u);
+  EXPECT_EQ((*row)[0].AsI4(), 301);
+  EXPECT_EQ((*row)[1].AsText(), "changed");
+  EXPECT_EQ((*row)[2].RawInt(), 90000);
+  EXPECT_EQ((*row)[3].AsText(), "c  ");
+  EXPECT_EQ(&rs.ValueAt(1), &(*row)[1]);
+  // A walk back reads each row's every value as it stands.
+  int expected = 301;
+  for (; !rs.IsBOF(); rs.MovePrevious(), --expected) {
+    ASSERT_EQ(rs.GetValue("N").AsI4(), expected);
+    ASSERT_EQ(rs.GetValue("Code").IsNull(), expected % 10 == 0) << expected;
+    if (expected < 300) {
+      ASSERT_EQ(rs.GetValue("Label").AsText(), "n" + std::to_string(expected));
+    }
+  }
+  EXPECT_EQ(expected, -1);
 }
 
 TEST_P(SqlRecordsetEngines, CloneReadsWhileTheOriginalAppends) {
