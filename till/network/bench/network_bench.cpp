@@ -94,8 +94,10 @@ void BM_Echo769(benchmark::State& state) {
 }
 BENCHMARK(BM_Echo769)->Iterations(5000)->UseRealTime();
 
-// The same 80-byte request and reply as plain datagrams between two sockets.
-void BM_RawPingPong(benchmark::State& state) {
+// The same 80-byte request and reply as plain datagrams between two sockets. Looking, the reply is
+// looked for as the echo's waiting thread looks for its own: the socket read without waiting, again and
+// again, for up to 100 us, and only then waited on; else it is waited for asleep.
+void RawPingPong(benchmark::State& state, bool looking) {
   net::UdpSocket a, b;
   a.Open(Loop(1), 0);
   b.Open(Loop(2), 0);
@@ -110,15 +112,27 @@ void BM_RawPingPong(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     int e = 0;
     a.SendTo(packet, sizeof packet, Loop(2), b.LocalPort(), &e);
-    poller.Wait(1000, ready);
-    a.ReceiveFrom(reply, sizeof reply, nullptr, nullptr, &e);
+    const auto until = t0 + std::chrono::microseconds(looking ? 100 : 0);
+    int n = -1;
+    while (looking && (n = a.ReceiveFrom(reply, sizeof reply, nullptr, nullptr, &e)) < 0 &&
+           std::chrono::steady_clock::now() < until) {
+    }
+    if (n < 0) {
+      poller.Wait(1000, ready);
+      a.ReceiveFrom(reply, sizeof reply, nullptr, nullptr, &e);
+    }
     us.push_back(Since(t0));
   }
   done = true;
   echo.join();
   Percentiles(state, us);
 }
+
+void BM_RawPingPong(benchmark::State& state) { RawPingPong(state, false); }
 BENCHMARK(BM_RawPingPong)->Iterations(5000)->UseRealTime();
+
+void BM_RawPingPongLooking(benchmark::State& state) { RawPingPong(state, true); }
+BENCHMARK(BM_RawPingPongLooking)->Iterations(5000)->UseRealTime();
 
 void BM_NetFetch(benchmark::State& state) {
   paths::TempRoot root;
@@ -181,5 +195,8 @@ int main(int argc, char** argv) {
   using brenlo::bench::Figure;
   return brenlo::bench::RatioMain(argc, argv,
                                   {{"inter-till echo, p50 (80 bytes each way)", Figure{"BM_Echo769", "p50_us", "us"},
-                                    Figure{"BM_RawPingPong", "p50_us", "us"}, 0.33}});
+                                    Figure{"BM_RawPingPongLooking", "p50_us", "us"}, 0.8},
+                                   // The ping-pong that waits for its reply asleep: the wake costs both sides alike.
+                                   {"inter-till echo, p50, against a ping-pong that sleeps for its reply",
+                                    Figure{"BM_Echo769", "p50_us", "us"}, Figure{"BM_RawPingPong", "p50_us", "us"}, 0.8}});
 }

@@ -85,6 +85,11 @@ int main(int argc, char** argv) {
   using brenlo::bench::Figure;
   return brenlo::bench::RatioMain(
       argc, argv,
-      {{"registry open + dispatch of a 1,000-item bill, p50", Figure{"BM_SlaveOpenDispatch/1000", "p50_us", "us"},
+      {{"registry open + dispatch of a 10-item bill, p50", Figure{"BM_SlaveOpenDispatch/10", "p50_us", "us"},
+        Figure{"BM_RawStopAndWaitOfTheBill/items:10/synced:1", "p50_us", "us"}, 0.8},
+       // The same against the bill's own 14 datagrams and two fsyncs.
+       {"registry open + dispatch of a 10-item bill, p50, against its own datagrams", Figure{"BM_SlaveOpenDispatch/10", "p50_us", "us"},
+        Figure{"BM_RawDatagramsOfTheBill", "p50_us", "us"}, 0.8},
+       {"registry open + dispatch of a 1,000-item bill, p50", Figure{"BM_SlaveOpenDispatch/1000", "p50_us", "us"},
         Figure{"BM_RawStopAndWaitOfTheBill/items:1000/synced:1", "p50_us", "us"}, 0.5}});
 }

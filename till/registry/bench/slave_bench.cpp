@@ -124,6 +124,70 @@ void BM_SlaveOpenDispatch(benchmark::State& state) {
 }
 BENCHMARK(BM_SlaveOpenDispatch)->Arg(10)->Arg(1000)->Iterations(100)->UseRealTime();
 
+// One datagram each way of a bare exchange: the request's size and the reply's, the file of the way
+// (0 the fetch's copy, 1 the put's) that the request's bytes go to on the answering side and the one
+// the reply's go to on the requesting side (-1: none), and the way whose file is synced after it (-1:
+// none), as each way of the fetch and the put ends with its file's fsync.
+struct RawStep {
+  int request, reply;
+  int requestTo = -1, replyTo = -1, syncAfter = -1;
+};
+
+// The steps run one after the other, each request's reply waited for, the median of the whole.
+void RawExchange(benchmark::State& state, const std::vector<RawStep>& steps) {
+  paths::TempRoot root;
+  testkit::RawFile files[2];
+  for (int w = 0; w < 2; ++w)
+    if (!files[w].Open(root.Path(w ? "back.bin" : "copy.bin"), testkit::RawFile::Mode::kAppend)) {
+      state.SkipWithError("no file for the blocks");
+      return;
+    }
+  net::UdpSocket a, b;
+  a.Open(Loop(1), 0);
+  b.Open(Loop(2), 0);
+  std::atomic<bool> done{false};
+  std::atomic<size_t> at{0};   // the step under way
+  std::thread other([&] {
+    net::Poller poller;
+    poller.Add(b.Fd(), net::Poller::kReadable);
+    std::vector<net::Poller::Ready> ready;
+    uint8_t buf[1500], reply[1500] = {};
+    while (!done) {
+      if (!poller.Wait(100, ready) || ready.empty()) continue;
+      int e = 0;
+      net::Ipv4 from;
+      uint16_t fromPort;
+      const int n = b.ReceiveFrom(buf, sizeof buf, &from, &fromPort, &e);
+      if (n <= 0) continue;
+      const RawStep& step = steps[at.load()];
+      if (step.requestTo >= 0) files[step.requestTo].Write(buf, static_cast<size_t>(n));
+      b.SendTo(reply, static_cast<size_t>(step.reply), from, fromPort, &e);
+    }
+  });
+  net::Poller poller;
+  poller.Add(a.Fd(), net::Poller::kReadable);
+  std::vector<net::Poller::Ready> ready;
+  std::vector<uint8_t> request(1500, 'x');
+  uint8_t reply[1500];
+  std::vector<double> us;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < steps.size(); ++i) {
+      at = i;
+      int e = 0;
+      a.SendTo(request.data(), static_cast<size_t>(steps[i].request), Loop(2), b.LocalPort(), &e);
+      poller.Wait(1000, ready);
+      const int n = a.ReceiveFrom(reply, sizeof reply, nullptr, nullptr, &e);
+      if (steps[i].replyTo >= 0 && n > 0) files[steps[i].replyTo].Write(reply, static_cast<size_t>(n));
+      if (steps[i].syncAfter >= 0) files[steps[i].syncAfter].Sync();
+    }
+    us.push_back(Since(t0));
+  }
+  done = true;
+  other.join();
+  Medians(state, us);
+}
+
 // The same blocks as bare datagrams: each 1412-byte block is sent and its short acknowledgement waited
 // for, the file's blocks one way and back. With "synced" 1 the receiving side writes each block to its
 // file before it acknowledges it and each way ends with that file's fsync, as the fetch and the put
@@ -137,62 +201,24 @@ void BM_RawStopAndWaitOfTheBill(benchmark::State& state) {
   }
   const bool synced = state.range(1) != 0;
   const size_t blocks = (bytes + kBlock - 1) / kBlock;
-  // The two tills' files, opened once: the answering side appends each block to the file of the way
-  // under way (-1: none).
-  paths::TempRoot root;
-  testkit::RawFile files[2];
-  std::atomic<int> way{-1};
-  for (int w = 0; synced && w < 2; ++w)
-    if (!files[w].Open(root.Path(w ? "back.bin" : "copy.bin"), testkit::RawFile::Mode::kAppend)) {
-      state.SkipWithError("no file for the blocks");
-      return;
-    }
-  net::UdpSocket a, b;
-  a.Open(Loop(1), 0);
-  b.Open(Loop(2), 0);
-  std::atomic<bool> done{false};
-  std::thread other([&] {
-    net::Poller poller;
-    poller.Add(b.Fd(), net::Poller::kReadable);
-    std::vector<net::Poller::Ready> ready;
-    uint8_t buf[1500];
-    const uint8_t ack[14] = {};
-    while (!done) {
-      if (!poller.Wait(100, ready) || ready.empty()) continue;
-      int e = 0;
-      net::Ipv4 from;
-      uint16_t fromPort;
-      const int n = b.ReceiveFrom(buf, sizeof buf, &from, &fromPort, &e);
-      if (n <= 0) continue;
-      if (const int w = way.load(); w >= 0) files[w].Write(buf, static_cast<size_t>(n));
-      b.SendTo(ack, sizeof ack, from, fromPort, &e);
-    }
-  });
-  net::Poller poller;
-  poller.Add(a.Fd(), net::Poller::kReadable);
-  std::vector<net::Poller::Ready> ready;
-  std::vector<uint8_t> block(kBlock, 'x');
-  uint8_t reply[1500];
-  std::vector<double> us;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int w = 0; w < 2; ++w) {
-      if (synced) way = w;
-      for (size_t i = 0; i < blocks; ++i) {
-        int e = 0;
-        a.SendTo(block.data(), block.size(), Loop(2), b.LocalPort(), &e);
-        poller.Wait(1000, ready);
-        a.ReceiveFrom(reply, sizeof reply, nullptr, nullptr, &e);
-      }
-      if (synced) files[w].Sync();
-    }
-    us.push_back(Since(t0));
-  }
-  done = true;
-  other.join();
-  Medians(state, us);
+  std::vector<RawStep> steps;
+  for (int w = 0; w < 2; ++w)
+    for (size_t i = 0; i < blocks; ++i)
+      steps.push_back({kBlock, 14, synced ? w : -1, -1, synced && i + 1 == blocks ? w : -1});
+  RawExchange(state, steps);
   state.counters["blocks_each_way"] = static_cast<double>(blocks);
 }
-BENCHMARK(BM_RawStopAndWaitOfTheBill)->ArgNames({"items", "synced"})->Args({10, 0})->Args({1000, 0})->Args({1000, 1})->Iterations(100)->UseRealTime();
+BENCHMARK(BM_RawStopAndWaitOfTheBill)->ArgNames({"items", "synced"})->Args({10, 0})->Args({10, 1})->Args({1000, 0})->Args({1000, 1})->Iterations(100)->UseRealTime();
+
+// The bill's own exchange as bare datagrams: the 14 datagrams of a 10-item bill's open and dispatch,
+// each request of the size the slave sends and each reply of the size the master answers (the
+// registry's open, the fetch's open with the first block and its second block; the registry's
+// dispatch, the put's open and its two blocks), the fetched blocks written to the slave's file and the
+// put's blocks to the master's, each way ending with that file's fsync.
+void BM_RawDatagramsOfTheBill(benchmark::State& state) {
+  RawExchange(state, {{116, 116}, {292, 1452, -1, 0}, {38, 1356, -1, 0, 0},
+                      {116, 70}, {292, 38}, {1452, 36, 1}, {1352, 36, 1, -1, 1}});
+}
+BENCHMARK(BM_RawDatagramsOfTheBill)->Iterations(100)->UseRealTime();
 
 }  // namespace
