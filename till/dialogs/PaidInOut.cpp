@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "db/records/CatalogueRecords.h"
 #include "platform/text/Text.h"
@@ -74,25 +75,37 @@ int32_t PadAmount() {
 
 }  // namespace
 
+namespace {
+
+// The reason's product already stands as the start makes it: its record (the description aside, which
+// is compared whole) as the save would write it, and its description the reason's text. A start on an
+// existing site then writes none of the forty rows.
+bool PaidIOProductStands(const prod_def& rec, const std::string& description) {
+  CProduct product;
+  if (!product.Equ(rec.PLU)) return false;
+  prod_def want = rec;
+  std::memcpy(want.Description, product.m_Rec.Description, sizeof want.Description);
+  return std::memcmp(&want, &product.m_Rec, sizeof want) == 0 && product.GetDescription() == description;
+}
+
+}  // namespace
+
 int PaidIOProductsCreate() {
   const int analysis = DefaultAnalysis();
   for (int in = 0; in <= 1; ++in) {
     for (int n = 1; n <= kPaidIOReasons; ++n) {
-      CProduct product;
       prod_def rec{};
       rec.PLU = ReasonPlu(in, n);
       rec.ProdType = 90;
       rec.ProdCat = static_cast<int8_t>(analysis - 1);
       rec.VAT = 0xFFFF;
-      product.SetDescription("");
-      product.AddUpdate(rec, 0);
-    }
-  }
-  for (int in = 0; in <= 1; ++in) {
-    for (int n = 1; n <= kPaidIOReasons; ++n) {
       std::string text;
       SysValueGetString(SysName(in), n, text);
-      ProductSetDescription(ReasonPlu(in, n), text.c_str());
+      if (PaidIOProductStands(rec, text.substr(0, 40))) continue;
+      CProduct product;
+      product.SetDescription("");
+      product.AddUpdate(rec, 0);
+      ProductSetDescription(rec.PLU, text.c_str());
     }
   }
   return 1;

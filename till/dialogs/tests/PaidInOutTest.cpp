@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "db/records/CatalogueRecords.h"
 #include "devices/DevPanel5/BuzzerRecord.h"
+#include "till/base/Config.h"
 #include "till/base/BackgroundTick.h"
 #include "till/dialogs/AlphaKeyboard.h"
 #include "till/dialogs/DialogHooks.h"
@@ -35,6 +37,56 @@ class PaidInOutTest : public dialogstest::SiteTest {
     Sql("INSERT INTO SysValues (FieldName, FieldIndex, iValue, sValue) VALUES ('PAIDIO.IN', 1, 0, 'Float')");
   }
 };
+
+// The start makes the forty reason products: once they stand as made, a start writes none of them;
+// each change to a product or to a reason's text is put right at the next start, and nothing else.
+TEST_F(PaidInOutTest, ReasonProductsAreMadeAndPutRightWithoutRewritingTheRest) {
+  auto description = [](uint64_t plu) {
+    CProduct product;
+    return product.Equ(plu) ? product.GetDescription() : std::string("(none)");
+  };
+  auto prodType = [](uint64_t plu) {
+    CProduct product;
+    return product.Equ(plu) ? int(product.m_Rec.ProdType) : -1;
+  };
+  const uint64_t out3 = kPaidOutPluBase + 3, out4 = kPaidOutPluBase + 4, in1 = kPaidInPluBase + 1,
+                 in20 = kPaidInPluBase + 20;
+  Sql("UPDATE Products SET Price1=2.5 WHERE PLU=" + std::to_string(out3));   // none yet
+  ASSERT_EQ(PaidIOProductsCreate(), 1);
+  EXPECT_EQ(description(out3), "Petty cash");
+  EXPECT_EQ(description(in1), "Float");
+  EXPECT_EQ(description(in20), "");
+  EXPECT_EQ(prodType(in20), 90);
+  const uint64_t before = CfgChangeStamp();
+  ASSERT_EQ(PaidIOProductsCreate(), 1);
+  EXPECT_EQ(CfgChangeStamp(), before) << "a start over products that stand wrote to the database";
+  struct Step {
+    const char* what;
+    std::string sql;
+    uint64_t plu;
+    std::string wantText;
+    int wantType;
+  };
+  const std::string fifty(50, 'x');
+  const Step steps[] = {
+      {"a reason's text changed", "UPDATE SysValues SET sValue='Gratuities' WHERE FieldName='PAIDIO.OUT' AND FieldIndex=4",
+       out4, "Gratuities", 90},
+      {"a product's type changed", "UPDATE Products SET ProdType=1 WHERE PLU=" + std::to_string(in1), in1, "Float", 90},
+      {"a product removed", "DELETE FROM Products WHERE PLU=" + std::to_string(out3), out3, "Petty cash", 90},
+      {"a description changed", "UPDATE Products SET Description='Other' WHERE PLU=" + std::to_string(in20), in20, "", 90},
+      {"a text longer than a description", "UPDATE SysValues SET sValue='" + fifty + "' WHERE FieldName='PAIDIO.IN' AND FieldIndex=1",
+       in1, fifty.substr(0, 40), 90},
+  };
+  for (const Step& step : steps) {
+    Sql(step.sql);
+    ASSERT_EQ(PaidIOProductsCreate(), 1);
+    EXPECT_EQ(description(step.plu), step.wantText) << step.what;
+    EXPECT_EQ(prodType(step.plu), step.wantType) << step.what;
+    const uint64_t stamp = CfgChangeStamp();
+    ASSERT_EQ(PaidIOProductsCreate(), 1);
+    EXPECT_EQ(CfgChangeStamp(), stamp) << step.what << ": written again";
+  }
+}
 
 TEST_F(PaidInOutTest, ItemRecordOfAReason) {
   CTransaction t(1);
