@@ -1018,16 +1018,26 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
     if (tr.simple) {
       r.keyed = true;
       r.table = tr.baseCat->Shared(*tr.baseTable);
+      // The statements of a keyed recordset's rows and writes; rows read whole need none (read-only).
       // Writes name the database too, so that they reach this table after a USE of another one.
-      r.tableSql = QuoteName(tr.baseCat->Prefix().empty() ? h.Name() : tr.baseCat->Schema()) + ".." +
-                   QuoteName(r.table->name);
-      std::string list = tr.sql.substr(tr.listBegin, tr.listEnd - tr.listBegin);
-      r.rowParams = tr.params;
-      r.fromSql = tr.tableSql;
-      r.qualifier = tr.qualifier;
-      r.rowList = "SELECT" + list;
-      r.rowSql = r.rowList + " FROM " + tr.tableSql + " WHERE " + tr.qualifier + ".rowid=?" +
-                 std::to_string(tr.params.size() + 1);
+      const std::string list = r.readWhole ? std::string() : tr.sql.substr(tr.listBegin, tr.listEnd - tr.listBegin);
+      if (r.readWhole) {
+        r.tableSql.clear();
+        r.rowParams.clear();
+        r.fromSql.clear();
+        r.qualifier.clear();
+        r.rowList.clear();
+        r.rowSql.clear();
+      } else {
+        r.tableSql = QuoteName(tr.baseCat->Prefix().empty() ? h.Name() : tr.baseCat->Schema()) + ".." +
+                     QuoteName(r.table->name);
+        r.rowParams = tr.params;
+        r.fromSql = tr.tableSql;
+        r.qualifier = tr.qualifier;
+        r.rowList = "SELECT" + list;
+        r.rowSql = r.rowList + " FROM " + tr.tableSql + " WHERE " + tr.qualifier + ".rowid=?" +
+                   std::to_string(tr.params.size() + 1);
+      }
       // Types the fields of a statement over the table's columns (the row statement, or the SELECT
       // itself when it reads the rows).
       auto typeFields = [&](sqlite3_stmt* rs) {
