@@ -517,6 +517,13 @@ int CKWTable::GetField(const char* column, void* buffer, int& length) {
   return 1;
 }
 
+int CKWTable::GetField(const char* column, std::vector<uint8_t>& bytes) {
+  const Variant* read = Peek(column);
+  if (!read || read->Type() != VarType::Bytes) return 0;
+  bytes.assign(read->RawBytes().begin(), read->RawBytes().end());
+  return 1;
+}
+
 int CKWTable::GetFieldSize(const char* column, int& size) {
   const Variant* read = Peek(column);
   if (!read) return 0;

@@ -90,6 +90,7 @@ class KWDB8_API CKWTable {
   int GetField(const char* column, char* buffer, int size);   // trailing blanks removed
   int GetField(const char* column, std::string& value);       // the text as stored
   int GetField(const char* column, void* buffer, int& length);  // byte arrays
+  int GetField(const char* column, std::vector<uint8_t>& bytes);  // a byte array whole, into bytes' room
   int GetFieldSize(const char* column, int& size);
   int GetFieldBit(const char* column, int mask, int& flags);
   int IsSet(const char* column);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "db/DBConn.h"
 #include "db/KWDB5App.h"
@@ -236,6 +237,19 @@ TEST_P(CoreTableEngines, TextAndByteReaders) {
   EXPECT_EQ(t.IsNull("Name"), 0);
   EXPECT_EQ(t.GetFieldType("Stamp"), 1);
   EXPECT_EQ(t.GetFieldType("Name"), 8);
+  EXPECT_EQ(CountLogLines("Error"), 0);
+
+  // A byte array read whole into a vector, longer then shorter; anything else leaves it as it was.
+  std::vector<uint8_t> whole = {7};
+  EXPECT_EQ(t.GetField("Img", whole), 1);
+  EXPECT_EQ(whole, (std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+  ASSERT_EQ(t.OpenGet("SELECT * FROM Items WHERE ID = 1"), 1);
+  EXPECT_EQ(t.GetField("Img", whole), 1);
+  EXPECT_EQ(whole, (std::vector<uint8_t>{1, 2, 3, 4}));
+  EXPECT_EQ(t.GetField("Name", whole), 0);
+  ASSERT_EQ(t.OpenGet("SELECT * FROM Items WHERE ID = 3"), 1);
+  EXPECT_EQ(t.GetField("Img", whole), 0);   // NULL
+  EXPECT_EQ(whole, (std::vector<uint8_t>{1, 2, 3, 4}));
   EXPECT_EQ(CountLogLines("Error"), 0);
 }
 

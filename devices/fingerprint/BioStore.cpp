@@ -74,14 +74,9 @@ int CBioStore::StructureTo() {
   if (GetField("SubIndex", v)) SubIndex = v;
   if (!ReadTemplate) return 1;
   Template.clear();
-  int size = 0;
-  if (!GetFieldSize("Extract", size) || size == 0) return 1;
-  if (size < biofp::kExtractMin || size > biofp::kExtractMax) return 0;
   // Read and deciphered into buffers kept from row to row, then swapped in.
-  value_.resize(static_cast<size_t>(size));
-  int length = size;
-  if (!GetField("Extract", value_.data(), length)) return 0;
-  value_.resize(static_cast<size_t>(length));
+  if (!GetField("Extract", value_) || value_.empty()) return 1;
+  if (value_.size() < static_cast<size_t>(biofp::kExtractMin) || value_.size() > static_cast<size_t>(biofp::kExtractMax)) return 0;
   if (!biofp::DecodeExtract(value_.data(), value_.size(), key_, plain_)) {
     // A wrong header holds no template; one that does not decipher keeps its value, without a template.
     if (value_.size() >= static_cast<size_t>(biofp::kExtractHeader) && value_[4] == biofp::kExtractHeader) Blob = value_;

@@ -1,5 +1,5 @@
-// The template store's Extract values, the error texts, the register's keys and buckets, its flat file
-// and its dump, each without a library loaded.
+// The template store's Extract values and its rows read back from the table, the error texts, the
+// register's keys and buckets, its flat file and its dump, each without a library loaded.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,8 +9,10 @@
 #include "devices/fingerprint/BioErrors.h"
 #include "devices/fingerprint/BioStore.h"
 #include "devices/fingerprint/FPRegister.h"
+#include "devices/fingerprint/tests/FingerLib.h"
 #include "platform/crypto/Des.h"
 #include "platform/paths/TempRoot.h"
+#include "platform/text/Text.h"
 
 namespace {
 
@@ -108,6 +110,78 @@ TEST(Extract, ValuesWithoutATemplate) {
     EXPECT_FALSE(biofp::DecodeExtract(c.value, c.key, plain));
     EXPECT_TRUE(plain.empty());
   }
+}
+
+std::vector<uint8_t> Joined(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::string Hex(const std::vector<uint8_t>& v) {
+  std::string s = "0x";
+  for (uint8_t b : v) s += brenlo::text::Format("%02X", b);
+  return s;
+}
+
+// A configuration database on a root of its own, no library loaded.
+class StoreRows : public FingerSite {};
+
+// Rows of every kind of Extract, long and short in turn, so that each row's buffers follow a row that
+// held another size: each reads its own template, the walk and the look-up of one finger alike.
+TEST_F(StoreRows, EachRowReadsItsOwnTemplateByTheWalkAndOneByOne) {
+  const std::vector<uint8_t> big = Bytes(3000, 5), small = Bytes(9, 1), plain = Bytes(40, 9);
+  std::vector<uint8_t> bigEnciphered, smallEnciphered, otherKey;
+  ASSERT_TRUE(biofp::EncodeExtract(Header(16, 1).data(), big, kKey, bigEnciphered));
+  ASSERT_TRUE(biofp::EncodeExtract(Header(16, 1).data(), small, kKey, smallEnciphered));
+  ASSERT_TRUE(biofp::EncodeExtract(Header(16, 1).data(), small, {9, 9, 9, 9, 9, 9, 9, 9}, otherKey));
+  struct Case {
+    const char* what;
+    const char* extract;   // null: the value below
+    std::vector<uint8_t> value, templ;
+    int structure;         // what StructureTo answers
+  } cases[] = {
+      {"enciphered, long", nullptr, bigEnciphered, big, 1},
+      {"enciphered, short", nullptr, smallEnciphered, small, 1},
+      {"plain", nullptr, Joined(Header(16, 0), plain), plain, 1},
+      {"enciphered again, long", nullptr, bigEnciphered, big, 1},
+      {"NULL", "NULL", {}, {}, 1},
+      {"another key", nullptr, otherKey, {}, 0},
+      {"empty", "0x", {}, {}, 1},
+      {"header length 20", nullptr, Joined(Header(20, 0), plain), {}, 0},
+      {"7 bytes", nullptr, std::vector<uint8_t>(7, 3), {}, 0},
+      {"enciphered, short again", nullptr, smallEnciphered, small, 1},
+  };
+  const int n = static_cast<int>(std::size(cases));
+  for (int k = 0; k < n; ++k) {
+    const std::string value = cases[k].extract ? cases[k].extract : Hex(cases[k].value);
+    ASSERT_EQ(DBExec(brenlo::text::Format("INSERT INTO Biometrics (BioType, RecordType, Role, ID, Digit, SubIndex, "
+                                          "Extract) VALUES (1, 0, 2, %d, 1, 0, %s)", k + 1, value.c_str()).c_str()), 1)
+        << cases[k].what;
+  }
+  CBioStore walk(kKey);
+  ASSERT_EQ(walk.OpenRSRead("SELECT * FROM BioMetrics ORDER BY ID"), 1);
+  int k = 0;
+  for (int more = walk.MoveFirst(nullptr); more; more = walk.MoveNext(), ++k) {
+    ASSERT_LT(k, n);
+    SCOPED_TRACE(cases[k].what);
+    EXPECT_EQ(walk.ID, k + 1);
+    EXPECT_EQ(walk.Role, 2);
+    EXPECT_EQ(walk.Digit, 1);
+    EXPECT_EQ(walk.Template, cases[k].templ);
+    if (!cases[k].templ.empty()) {
+      EXPECT_EQ(walk.Blob, cases[k].value);
+    }
+    EXPECT_EQ(walk.StructureTo(), cases[k].structure);
+
+    CBioStore one(kKey);
+    ASSERT_TRUE(one.SelectFinger(2, static_cast<uint32_t>(k + 1), 1));
+    EXPECT_EQ(one.ID, k + 1);
+    EXPECT_EQ(one.Template, cases[k].templ);
+    if (cases[k].value.size() >= 16 && cases[k].value[4] == 16) {
+      EXPECT_EQ(one.Blob, cases[k].value);   // a value of the right header is kept, template or not
+    }
+  }
+  EXPECT_EQ(k, n);
 }
 
 TEST(ErrorTexts, ByCode) {
