@@ -9,14 +9,21 @@
 #include "platform/sql/SqlBatch.h"
 #include "platform/sql/SqlLexer.h"
 #include "platform/sql/SqlTranslator.h"
+#include "platform/text/Text.h"
 
 namespace brenlo::sql {
 namespace {
 
 // On the server: the rows of a recordset, each as it read it.
-void ReadRowsOfRecordset(Connection& connection, const std::string& select, const RowReader& row) {
+void ReadRowsOfRecordset(Connection& connection, const std::string& select, const ColumnsReader& columns,
+                         const RowReader& row) {
   Recordset rs;
   rs.Open(connection, select, CursorType::ForwardOnly, false);
+  if (columns) {
+    std::vector<std::string> names;
+    for (int k = 0; k < rs.FieldCount(); ++k) names.push_back(rs.FieldName(k));
+    columns(std::move(names));
+  }
   std::vector<Variant> values;
   for (; !rs.IsEOF(); rs.MoveNext()) {
     if (const std::vector<Variant>* asRead = rs.RowAsRead()) {
@@ -44,7 +51,8 @@ std::vector<const ColumnType*> ColumnTypes(DbHandle& h, const Translated& tr, sq
   return types;
 }
 
-void ReadRowsOfStatement(ConnectionImpl& ci, const std::string& select, const RowReader& row) {
+void ReadRowsOfStatement(ConnectionImpl& ci, const std::string& select, const ColumnsReader& columns,
+                         const RowReader& row) {
   DbHandle& h = ci.Current();
   h.Refresh();
   // Its translation is kept on the handle, while the tables it names stand as they were.
@@ -69,6 +77,11 @@ void ReadRowsOfStatement(ConnectionImpl& ci, const std::string& select, const Ro
   std::vector<ColumnType> declared;
   const std::vector<const ColumnType*> types = ColumnTypes(h, tr, stmt, declared);
   const int n = static_cast<int>(types.size());
+  if (columns) {
+    std::vector<std::string> names;
+    for (int k = 0; k < n; ++k) names.push_back(brenlo::text::Utf8ToCp1252(sqlite3_column_name(stmt, k)));
+    columns(std::move(names));
+  }
   std::vector<Variant> values(types.size());
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -81,11 +94,15 @@ void ReadRowsOfStatement(ConnectionImpl& ci, const std::string& select, const Ro
 }  // namespace
 
 void ReadRows(Connection& connection, const std::string& select, const RowReader& row) {
+  ReadRows(connection, select, ColumnsReader(), row);
+}
+
+void ReadRows(Connection& connection, const std::string& select, const ColumnsReader& columns, const RowReader& row) {
   ConnectionImpl& ci = connection.Impl();
   if (!ci.IsOpen()) ci.Fail(SqlError(kErrClosed, "Operation is not allowed when the object is closed."));
-  if (ci.Pg()) return ReadRowsOfRecordset(connection, select, row);
+  if (ci.Pg()) return ReadRowsOfRecordset(connection, select, columns, row);
   try {
-    ReadRowsOfStatement(ci, select, row);
+    ReadRowsOfStatement(ci, select, columns, row);
   } catch (const SqlError& e) {
     ci.Fail(e);
   }

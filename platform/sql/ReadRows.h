@@ -22,4 +22,10 @@ using RowReader = std::function<void(const std::vector<Variant>& row)>;
 // `row` ends the read and passes through.
 void ReadRows(Connection& connection, const std::string& select, const RowReader& row);
 
+// Called once, before the first row, with the SELECT's column names as a recordset of it names its
+// fields.
+using ColumnsReader = std::function<void(std::vector<std::string> names)>;
+// The same, for a reader that finds the columns by name.
+void ReadRows(Connection& connection, const std::string& select, const ColumnsReader& columns, const RowReader& row);
+
 }  // namespace brenlo::sql

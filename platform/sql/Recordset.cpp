@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/sql/ConnectionImpl.h"
+#include "platform/sql/FieldFinder.h"
 #include "platform/sql/OleDate.h"
 #include "platform/sql/PgRecordset.h"
 #include "platform/sql/ServerError.h"
@@ -565,47 +566,23 @@ class RecordsetImpl {
     return fields[static_cast<size_t>(index)];
   }
 
-  // A record class reads the same columns in the same order on every row: the field found after the
-  // last one found is remembered and tried first, after the last one itself (a column read twice, its
-  // size and then its bytes). A guess counts only for a field already found by the scan, so that of
-  // two fields of one name the first is the one found.
-  mutable std::vector<int> nextFound;
-  mutable std::vector<char> foundByScan;
-  mutable int lastFound = -1;
-
-  // The name as written, or the same letters in another case.
-  static bool SameName(const std::string& field, std::string_view name) {
-    return field.size() == name.size() &&
-           (std::memcmp(field.data(), name.data(), name.size()) == 0 || brenlo::text::EqualNoCase(field, name));
-  }
+  // Fields by name as a record class reads them row after row (FieldFinder), over the fields of this
+  // open, their names taken at the first look-up.
+  mutable FieldFinder finder;
+  mutable bool finderSet = false;
 
   int Index(std::string_view name) const {
-    const size_t n = fields.size();
-    if (nextFound.size() != n) {
-      nextFound.assign(n, -1);
-      foundByScan.assign(n, 0);
-      lastFound = -1;
+    if (!finderSet || finder.Names().size() != fields.size()) {
+      std::vector<std::string> names;
+      names.reserve(fields.size());
+      for (const RecordsetField& f : fields) names.push_back(f.name);
+      finder.Reset(std::move(names));
+      finderSet = true;
     }
-    const RecordsetField* field = fields.data();
-    if (lastFound >= 0) {
-      if (SameName(field[lastFound].name, name)) return lastFound;
-      const int g = nextFound.data()[lastFound];
-      if (g >= 0 && foundByScan.data()[g] && SameName(field[g].name, name)) return lastFound = g;
-    }
-    for (size_t k = 0; k < n; ++k)
-      if (field[k].name.size() == name.size() && brenlo::text::EqualNoCase(field[k].name, name)) {
-        foundByScan[k] = 1;
-        if (lastFound >= 0) nextFound[static_cast<size_t>(lastFound)] = static_cast<int>(k);
-        return lastFound = static_cast<int>(k);
-      }
-    return -1;
+    return finder.Find(name);
   }
 
-  void ForgetFound() {
-    nextFound.clear();
-    foundByScan.clear();
-    lastFound = -1;
-  }
+  void ForgetFound() { finderSet = false; }
 
   int IndexOrThrow(const std::string& name) const {
     int i = Index(name);

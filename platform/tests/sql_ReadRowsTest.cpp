@@ -82,6 +82,35 @@ TEST_P(SqlReadRowsEngines, RowsAreTheRecordsetsRowsWithTheirKinds) {
   EXPECT_EQ(Read(selects[1]), ReadByRecordset(selects[1]));
 }
 
+// A reader that finds its columns by name is given them once, before the first row (also with no row),
+// as a recordset of the same SELECT names its fields.
+TEST_P(SqlReadRowsEngines, ColumnNamesComeOnceBeforeTheRowsAsTheRecordsetNamesThem) {
+  const char* const selects[] = {
+      "SELECT * FROM Stock ORDER BY No",
+      "SELECT no, NAME, Price * 2 AS Twice, Name + '!' AS called FROM Stock ORDER BY No",
+      "SELECT * FROM Stock WHERE No < 0",
+  };
+  for (const char* select : selects) {
+    Recordset rs;
+    rs.Open(conn, select, CursorType::Keyset, false);
+    std::vector<std::string> expected;
+    for (int k = 0; k < rs.FieldCount(); ++k) expected.push_back(rs.FieldName(k));
+    std::vector<std::vector<std::string>> given;
+    size_t rows = 0, rowsBeforeNames = 0;
+    ReadRows(
+        conn, select, [&](std::vector<std::string> names) { given.push_back(std::move(names)); },
+        [&](const std::vector<Variant>& row) {
+          if (given.empty()) ++rowsBeforeNames;
+          EXPECT_EQ(row.size(), expected.size()) << select;
+          ++rows;
+        });
+    ASSERT_EQ(given.size(), 1u) << select;
+    EXPECT_EQ(given[0], expected) << select;
+    EXPECT_EQ(rowsBeforeNames, 0u) << select;
+    EXPECT_EQ(rows, Read(select).size()) << select;
+  }
+}
+
 TEST_P(SqlReadRowsEngines, FailuresAreTheConnectionsAndTheConnectionStaysUsable) {
   const auto fails = [&](const std::string& select, int native) {
     conn.ClearErrors();
