@@ -7,6 +7,8 @@
 
 #include "db/DBConn.h"
 #include "db/KWDB5App.h"
+#include "platform/sql/FieldFinder.h"
+#include "platform/sql/ReadRows.h"
 #include "platform/sql/Recordset.h"
 #include "platform/text/Text.h"
 
@@ -31,6 +33,8 @@ bool FitsI4AsItStands(const Variant& v) {
   const VarType t = v.Type();
   return t == VarType::I4 || t == VarType::I2 || t == VarType::UI1 || t == VarType::Bool;
 }
+
+const int32_t kErrNotUpdatable = static_cast<int32_t>(0x800A0CB3);   // adErrFeatureNotAvailable
 
 SqlError NullReadError() { return SqlError(brenlo::sql::kErrTypeMismatch, "Invalid use of Null"); }
 
@@ -183,6 +187,43 @@ int CKWTable::OpenRSAll() {
 int CKWTable::OpenGet(const char* sql) {
   if (!OpenRS(sql) || EndOfFile()) return 0;
   return Load(kLocOpenRS);
+}
+
+int CKWTable::ReadEach(const char* sql, const std::function<int()>& each) {
+  if (m_Open) CloseRS();
+  if (!sql) return 0;
+  CDBConn* conn = KWDBApp().GetConnection(1);
+  if (!conn) return 0;
+  struct Enough {};
+  brenlo::sql::FieldFinder names;
+  struct Reading {
+    CKWTable& table;
+    ~Reading() {
+      table.m_Reading = nullptr;
+      table.m_Row = nullptr;
+    }
+  } reading{*this};
+  try {
+    brenlo::sql::ReadRows(
+        conn->Connection(), sql, [&](std::vector<std::string> columns) { names.Reset(std::move(columns)); },
+        [&](const std::vector<Variant>& row) {
+          m_Reading = &names;
+          m_Row = &row;
+          try {
+            StructureTo();
+          } catch (const SqlError& e) {
+            Report(e, kLocRead);
+          }
+          m_Reading = nullptr;
+          m_Row = nullptr;
+          if (!each()) throw Enough{};
+        });
+  } catch (const Enough&) {
+  } catch (const SqlError& e) {
+    Report(e, kLocOpenRS);
+    return 0;
+  }
+  return 1;
 }
 
 int CKWTable::CloseRS() {
@@ -351,6 +392,13 @@ int CKWTable::BOF() {
 const Variant* CKWTable::Peek(const char* column) {
   try {
     if (!column) throw SqlError(brenlo::sql::kErrItemNotFound, "Item cannot be found in the collection.");
+    if (m_Reading && m_Row) {   // a row of ReadEach
+      const int index = m_Reading->Find(column);
+      if (index < 0 || static_cast<size_t>(index) >= m_Row->size())
+        throw SqlError(brenlo::sql::kErrItemNotFound,
+                       "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+      return &(*m_Row)[static_cast<size_t>(index)];
+    }
     const int index = m_RS->FieldIndex(column);
     if (index < 0) (void)m_RS->GetValue(column);   // throws the recordset's own error for the name
     if (m_Row && static_cast<size_t>(index) < m_Row->size()) return &(*m_Row)[static_cast<size_t>(index)];
@@ -562,9 +610,11 @@ int CKWTable::GetFieldType(const char* column) {
 // ---- writers ----
 
 int CKWTable::SetField(const char* column, const Variant& value) {
-  m_Row = nullptr;
+  if (!m_Reading) m_Row = nullptr;
   try {
     if (!column) throw SqlError(brenlo::sql::kErrItemNotFound, "Item cannot be found in the collection.");
+    // A row of ReadEach takes no put, as rows read whole take none: it stays as read.
+    if (m_Reading) throw SqlError(kErrNotUpdatable, "Current Recordset does not support updating.");
     m_RS->PutValue(column, value);
     return 1;
   } catch (const SqlError& e) {

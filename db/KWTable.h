@@ -9,6 +9,7 @@
 #pragma once
 #include "db/KWDB8Api.h"
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/text/Text.h"   // TextFileWriter: the change-script file
 
 namespace brenlo::sql {
+class FieldFinder;
 class Recordset;
 class Variant;
 class SqlError;
@@ -59,6 +61,11 @@ class KWDB8_API CKWTable {
   // and take no change; on the server rows come in pages as for any walk.
   int OpenRSRead(const char* sql);
   int OpenGet(const char* sql);          // OpenRS and load the first row; 0 when none
+  // Every row of a SELECT loaded in turn (StructureTo) as the statement steps onto it, and each(),
+  // until each() answers 0: no rows held, the values filled over the last row's. The record reads its
+  // columns by name as from a recordset but writes none; each() must not use the database. Closes an
+  // open recordset first; 0 when the SELECT fails (reported), else 1.
+  int ReadEach(const char* sql, const std::function<int()>& each);
   long Count();                          // rows of the table; -1 when it cannot be opened
   long Count(const char* sql);
 
@@ -198,4 +205,5 @@ class KWDB8_API CKWTable {
   int ScriptRecordText(std::string& out, int operation, int go);
   CDBConn* m_Conn = nullptr;                  // connection the recordset stands on
   const std::vector<brenlo::sql::Variant>* m_Row = nullptr;   // the row as read, while a load reads it
+  brenlo::sql::FieldFinder* m_Reading = nullptr;               // its columns' names, while ReadEach reads
 };

@@ -129,6 +129,44 @@ TEST_P(CoreTableEngines, RowsOpenedForReadingLoadAsRowsReadByIdAndTakeNoChange) 
   EXPECT_EQ(after.m_Rec.qty, 7);
 }
 
+// Rows read one by one as the statement steps (ReadEach) load as the rows of a walk by id, in the
+// query's order, until each() answers 0; a table open before is closed first; a SELECT that fails is
+// reported and loads nothing.
+TEST_P(CoreTableEngines, RowsReadEachLoadAsRowsReadByIdUntilEnough) {
+  Rows();
+  const auto line = [](const CItem& t) {
+    return std::to_string(t.m_Rec.id) + "," + t.m_Rec.name + "," + std::to_string(t.m_Rec.price) + "," +
+           std::to_string(t.m_Rec.qty) + ";";
+  };
+  const char* queries[] = {"SELECT * FROM Items", "SELECT * FROM Items WHERE ID > 1 ORDER BY Price DESC",
+                           "SELECT TOP(2) ID, Name, Qty, Price FROM Items ORDER BY Name",
+                           "SELECT * FROM Items WHERE ID > 10"};
+  for (const char* sql : queries) {
+    SCOPED_TRACE(sql);
+    CItem byId, each;
+    std::vector<std::string> expected, read;
+    for (int more = byId.MoveFirst(sql); more; more = byId.MoveNext()) expected.push_back(line(byId));
+    ASSERT_EQ(each.OpenTable(), 1);
+    ASSERT_EQ(each.ReadEach(sql, [&] {
+      read.push_back(line(each));
+      return 1;
+    }), 1);
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(each.m_Loads, static_cast<int>(expected.size()));
+    EXPECT_EQ(each.IsOpen(), 0);
+    int seen = 0;
+    ASSERT_EQ(each.ReadEach(sql, [&] { return ++seen < 2 ? 1 : 0; }), 1);
+    EXPECT_EQ(seen, std::min<int>(2, static_cast<int>(expected.size())));
+  }
+  EXPECT_EQ(CountLogLines("Error"), 0);
+  CItem t;
+  int calls = 0;
+  EXPECT_EQ(t.ReadEach("SELECT * FROM NoSuchTable", [&] { return ++calls; }), 0);
+  EXPECT_EQ(calls, 0);
+  EXPECT_GT(CountLogLines("Error"), 0);
+  EXPECT_EQ(t.ReadEach(nullptr, [&] { return ++calls; }), 0);
+}
+
 TEST_P(CoreTableEngines, ClosedTableFailures) {
   CItem t;
   EXPECT_EQ(t.MoveNext(), 0);   // reported
@@ -285,6 +323,30 @@ TEST_P(CoreTableEngines, ARowPutWhileItLoadsReadsWhatWasPut) {
     t.MoveNext();
   }
   EXPECT_EQ(CountLogLines("Error at 9 "), 3);
+}
+
+// A row read by ReadEach takes no put: the record reads the row as read, the put and an unknown column
+// reported, the rest of the row loaded.
+TEST_P(CoreTableEngines, ARowReadEachTakesNoPut) {
+  Rows();
+  CPuttingItem t;
+  struct Case { int id, qty; const char* name; };
+  const Case cases[] = {{1, 0, "abcdef"}, {2, 5, "ab  "}, {3, 7, "c"}};
+  size_t k = 0;
+  ASSERT_EQ(t.ReadEach("SELECT * FROM Items ORDER BY ID", [&] {
+    EXPECT_LT(k, std::size(cases));
+    if (k >= std::size(cases)) return 0;
+    const Case& c = cases[k++];
+    EXPECT_EQ(t.id, c.id);
+    EXPECT_EQ(t.qty, c.qty) << c.id;
+    EXPECT_EQ(t.name, c.name) << c.id;
+    EXPECT_EQ(t.unknownRead, 0);
+    EXPECT_EQ(t.unknown, -1);
+    return 1;
+  }), 1);
+  EXPECT_EQ(k, std::size(cases));
+  EXPECT_EQ(CountLogLines("Table [Items] error 800a0cc1 "), 3);   // the unknown column of each row
+  EXPECT_EQ(CountLogLines("Table [Items] error 800a0cb3 "), 1);   // the put of row 1: not updatable
 }
 
 TEST_P(CoreTableEngines, UnknownColumnsAreReported) {

@@ -382,21 +382,21 @@ int CDevFPBase::RegisterLoad(const char*) {
   if (!dev.EngineCreate()) return 0;
   reg.Clear();
   CBioStore s(Key());
-  // Every row by one statement, read and deciphered into the same buffers row after row.
+  // Every row as the one statement steps onto it, read and deciphered into the same buffers row after row.
   std::vector<uint8_t> templ;
-  const bool opened = s.OpenRSRead(("SELECT * FROM " + s.get_Name()).c_str()) != 0;
-  for (int more = opened ? s.MoveFirst(nullptr) : 0; more; more = s.MoveNext()) {
-    if (s.Template.empty()) continue;
+  s.ReadEach(("SELECT * FROM " + s.get_Name()).c_str(), [&] {
+    if (s.Template.empty()) return 1;
     templ.clear();
     if (!dev.Reserialise(s.Template, templ)) {
-      if (!dev.LoadKeepsUnreadable()) continue;
+      if (!dev.LoadKeepsUnreadable()) return 1;
       templ.clear();
     }
     const CFPId key{static_cast<uint32_t>(s.ID), static_cast<uint16_t>(s.Role), static_cast<uint16_t>(s.Digit)};
-    if (key.Digit == 0) continue;
+    if (key.Digit == 0) return 1;
     reg.Set(key, templ);
     if (!templ.empty()) dev.EngineEnrol(key, templ);
-  }
+    return 1;
+  });
   SetCode(0);
   return 1;
 }
