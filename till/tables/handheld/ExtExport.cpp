@@ -75,8 +75,18 @@ uint64_t CYQExtExport::DevicePlu(uint64_t plu) {
 }
 
 int CYQExtExport::Products() {
+  // The lines go to the file as they are read. A table they cannot be read from in one statement is read
+  // through the product record and the file written anew: the read given up leaves the final file as it
+  // was.
+  struct ReadByRecord {};
+  try {
+    return WriteDeviceFile("Product.TMP", "PRODUCT.YDT", [](brenlo::text::TextFileWriter& out) {
+      if (!brenlo::handheld::WriteProductLines(out)) throw ReadByRecord{};
+    });
+  } catch (const ReadByRecord&) {
+  }
   std::string lines;
-  if (!brenlo::handheld::AppendProductLines(lines)) brenlo::handheld::AppendProductLinesByRecord(lines);
+  brenlo::handheld::AppendProductLinesByRecord(lines);
   return WriteDeviceFile("Product.TMP", "PRODUCT.YDT", [&lines](brenlo::text::TextFileWriter& out) {
     // Written at once: the last line's end is the one WriteLine adds.
     if (!lines.empty()) out.WriteLine(std::string_view(lines).substr(0, lines.size() - 2));

@@ -58,11 +58,11 @@ char* Put(char* p, const char* text, size_t n) {
   return p + n;
 }
 
-// The file's lines, formatted one after another into a piece of room kept for them and added to the
-// text a piece at a time: the text grows by whole pieces, and no room is zeroed for each line.
+// The file's lines, formatted one after another into a piece of room kept for them and handed on a
+// piece at a time: no room is zeroed for each line, and the whole text need not be held.
 class LineBuffer {
  public:
-  explicit LineBuffer(std::string& out) : out_(out), piece_(kPiece, '\0') {}
+  explicit LineBuffer(const LineSink& sink) : sink_(sink), piece_(kPiece, '\0') {}
   LineBuffer(const LineBuffer&) = delete;
   LineBuffer& operator=(const LineBuffer&) = delete;
 
@@ -75,15 +75,15 @@ class LineBuffer {
     return piece_.data() + used_;
   }
   void WrittenTo(const char* end) { used_ = static_cast<size_t>(end - piece_.data()); }
-  // Adds what was written to the text.
+  // Hands on what was written.
   void Done() {
-    out_.append(piece_.data(), used_);
+    if (used_ > 0) sink_(std::string_view(piece_.data(), used_));
     used_ = 0;
   }
 
  private:
   static constexpr size_t kPiece = 64 * 1024;
-  std::string& out_;
+  const LineSink& sink_;
   std::string piece_;
   size_t used_ = 0;
 };
@@ -168,16 +168,15 @@ enum Column : int { kPlu, kText, kType, kLink1, kPriceType = kLink1 + 3, kPrice1
 
 std::string ProductsFileQuery() { return std::string("SELECT *") + kWhere; }
 
-bool AppendProductLines(std::string& out) {
+bool ReadProductLines(const LineSink& sink) {
   CDBConn* conn = KWDBApp().GetConnection(1);
   if (!conn) return false;
-  const size_t start = out.size();
   try {
     // One statement stepped over the rows, each line written as the statement reaches its row: the rows
     // as they stood when it began, without a transaction (which would hold off every writer for the
     // read) and without a statement a row or the rows held in memory.
     ProductLine line;
-    LineBuffer lines(out);
+    LineBuffer lines(sink);
     brenlo::sql::ReadRows(
         conn->Connection(),
         std::string("SELECT PLU, Description, ProdType, ListMenu, ListQual, ListExtra, PriceType, Price1, Price2, "
@@ -204,15 +203,27 @@ bool AppendProductLines(std::string& out) {
   } catch (const OtherKind&) {
     LogPrintf("CYQExtExport: the products are read one by one (a column of another type)");
   }
+  return false;
+}
+
+bool AppendProductLines(std::string& out) {
+  const size_t start = out.size();
+  if (ReadProductLines([&out](std::string_view lines) { out.append(lines); })) return true;
   out.resize(start);
   return false;
+}
+
+bool WriteProductLines(brenlo::text::TextFileWriter& out) {
+  // A piece ends with its last line's CR LF, which WriteLine adds.
+  return ReadProductLines([&out](std::string_view lines) { out.WriteLine(lines.substr(0, lines.size() - 2)); });
 }
 
 void AppendProductLinesByRecord(std::string& out) {
   const std::string sql = ProductsFileQuery();
   CProduct p;
   ProductLine line;
-  LineBuffer lines(out);
+  const LineSink append = [&out](std::string_view lines) { out.append(lines); };
+  LineBuffer lines(append);
   for (int ok = p.MoveFirst(sql.c_str()); ok && !p.EndOfFile(); ok = p.MoveNext()) {
     const prod_def& r = p.m_Rec;
     line.plu = r.PLU;

@@ -217,6 +217,35 @@ TEST_F(HandHeldProducts, ManyLinesAreTheProductRecordsByteForByte) {
   EXPECT_EQ(fast + "# " + std::string(43, '-') + "\r\n", file.substr(24));
 }
 
+// A value of another kind late in the table (a price column made nullable, one of the last products'
+// prices empty): the read in one statement gives up after lines went to the file, and the file is the
+// product record's, written anew, with no line twice.
+TEST_F(HandHeldProducts, AReadGivenUpAfterItsFirstLinesLeavesTheRecordsFile) {
+  ASSERT_EQ(1, DBBeginTrans());
+  for (int i = 0; i < 1200; ++i)
+    ASSERT_EQ(1, DBExec(brenlo::text::Format("INSERT INTO [Products] ([PLU],[Description],[Price1],[Dept],[VAT],[ProdType],"
+                                             "[ProdCat],[PriceType]) VALUES (%d, 'Product number %d', 1.5, 1, 'A', 0, 1, 2)",
+                                             800000 + i, i)
+                            .c_str()));
+  ASSERT_EQ(1, DBCommitTrans());
+  DBExec("ALTER TABLE [Products] ALTER COLUMN [Price3] MONEY NULL");
+  ASSERT_EQ(1, DBExec("UPDATE [Products] SET [Price3] = NULL WHERE [PLU] = 801150"));
+  size_t handedOn = 0;
+  EXPECT_FALSE(brenlo::handheld::ReadProductLines([&](std::string_view lines) { handedOn += lines.size(); }));
+  EXPECT_GT(handedOn, 65536u) << "lines were handed on before the read gave up";
+  std::string byRecord;
+  brenlo::handheld::AppendProductLinesByRecord(byRecord);
+  EXPECT_NE(std::string::npos, byRecord.find("\r\nPLU=801150,TEXT='Product number 1150',TYPE=0,LINK1=0,LINK2=0,LINK3=0,"
+                                             "PRCTYPE=2,PRICE1=150,PRICE2=0,PRICE3=0,"));
+  ASSERT_EQ(1, CYQExtExport::Products());
+  std::ifstream in(CYQExtExport::Folder() + "/PRODUCT.YDT", std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(file.size(), 24u);
+  EXPECT_EQ("# ", file.substr(0, 2));
+  EXPECT_EQ(byRecord + "# " + std::string(43, '-') + "\r\n", file.substr(24));
+  EXPECT_FALSE(std::filesystem::exists(CYQExtExport::Folder() + "/Product.TMP"));
+}
+
 TEST_F(HandHeldProducts, ATableOfAnotherShapeIsReadThroughTheRecord) {
   struct Shape {
     const char* change;
