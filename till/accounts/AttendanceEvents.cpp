@@ -189,12 +189,12 @@ std::string AttSelect(int n) {
 
 int CAttendanceEvents::Take(const char* sql, attendanceEvent_def* out, int n) {
   int taken = 0;
-  // Read only: the rows by the query's one statement.
-  for (int ok = OpenRSRead(sql) && MoveFirst(1); ok && !EndOfFile() && (n == 0 || taken < n); ok = MoveNext(1)) {
+  // Read only: the rows as the query's one statement steps onto them.
+  ReadEach(sql, [&] {
     if (out) out[taken] = Record();
     ++taken;
-  }
-  CloseRS();
+    return n == 0 || taken < n ? 1 : 0;
+  });
   return taken;
 }
 

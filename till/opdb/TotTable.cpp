@@ -3,6 +3,8 @@
 #include "till/opdb/TotTable.h"
 
 #include "platform/sql/Connection.h"
+#include "platform/sql/FieldFinder.h"
+#include "platform/sql/ReadRows.h"
 #include "platform/sql/Recordset.h"
 #include "platform/sql/ServerError.h"
 #include "platform/text/Text.h"
@@ -96,6 +98,42 @@ int CKWTotTable::OpenRS(const char* sql) { return OpenWith(sql, m_CursorType, 5)
 int CKWTotTable::OpenRSStatic(const char* sql) { return OpenWith(sql, 3, 30); }
 
 int CKWTotTable::OpenRSRead(const char* sql) { return OpenWith(sql, m_CursorType, 5, true); }
+
+int CKWTotTable::ReadEach(const char* sql, const std::function<int()>& each) {
+  if (m_Open) CloseRS();
+  tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, m_Till);
+  if (!conn || !sql) return 0;
+  struct Enough {};
+  brenlo::sql::FieldFinder names;
+  struct Reading {
+    CKWTotTable& table;
+    ~Reading() {
+      table.m_Reading = nullptr;
+      table.m_ReadRow = nullptr;
+    }
+  } reading{*this};
+  try {
+    brenlo::sql::ReadRows(
+        conn->Connection(), sql, [&](std::vector<std::string> columns) { names.Reset(std::move(columns)); },
+        [&](const std::vector<brenlo::sql::Variant>& row) {
+          m_Reading = &names;
+          m_ReadRow = &row;
+          try {
+            GetFields();
+          } catch (const SqlError& e) {
+            LogError(e, 5);
+          }
+          m_Reading = nullptr;
+          m_ReadRow = nullptr;
+          if (!each()) throw Enough{};
+        });
+  } catch (const Enough&) {
+  } catch (const SqlError& e) {
+    LogError(e, 5);
+    return 0;
+  }
+  return 1;
+}
 
 int CKWTotTable::OpenRSAll() {
   std::string sql = "SELECT * FROM " + m_TableName;

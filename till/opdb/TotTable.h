@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ class TextFileWriter;
 }
 namespace brenlo::sql {
 class BoundStatement;
+class FieldFinder;
 class Recordset;
 class SqlError;
 }  // namespace brenlo::sql
@@ -70,6 +72,11 @@ class CKWTotTable {
   // Rows of a SELECT read whole by one statement at open, for a walk that only reads them (no
   // statement a row); on SQLite the rows as they stood at open, taking no change.
   int OpenRSRead(const char* sql);
+  // Every row of a SELECT read into the members in turn (GetFields) as the statement steps onto it,
+  // and each(), until each() answers 0: no rows held, the values filled over the last row's. The class
+  // reads its columns by name as from a recordset but writes none; each() must not use the database.
+  // Closes an open recordset first; 0 when the SELECT fails (logged), else 1.
+  int ReadEach(const char* sql, const std::function<int()>& each);
   int OpenRSAll();
   int OpenGet(const char* sql);    // 1 with the first row read, else 0 (the recordset stays open)
   int CloseRS();
@@ -286,6 +293,9 @@ class CKWTotTable {
   static constexpr int kDuplicateKey = 2627;
 
   std::unique_ptr<brenlo::sql::Recordset> m_RS;
+  // The row of ReadEach and its columns' names, while it reads one.
+  const std::vector<brenlo::sql::Variant>* m_ReadRow = nullptr;
+  brenlo::sql::FieldFinder* m_Reading = nullptr;
   // The values of the last bound addition (amount, quantity, then the key), written over by the next.
   std::vector<brenlo::sql::Variant> m_AddValues;
   // The kept statement of this table's bound addition and what it was taken for: held while the

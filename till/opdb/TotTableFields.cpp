@@ -2,6 +2,7 @@
 // a NULL where a value is required throws the conversion error to the caller (the moves catch it).
 #include <cstring>
 
+#include "platform/sql/FieldFinder.h"
 #include "platform/sql/OleDate.h"
 #include "platform/sql/Recordset.h"
 #include "till/opdb/TotTable.h"
@@ -14,6 +15,13 @@ using brenlo::sql::VarType;
 // recordset moves); null, logged, when the column cannot be read.
 const Variant* CKWTotTable::PeekField(const char* name) {
   try {
+    if (m_Reading && m_ReadRow) {   // a row of ReadEach
+      const int index = m_Reading->Find(name ? name : "");
+      if (index < 0 || static_cast<size_t>(index) >= m_ReadRow->size())
+        throw SqlError(brenlo::sql::kErrItemNotFound,
+                       "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+      return &(*m_ReadRow)[static_cast<size_t>(index)];
+    }
     const int index = m_RS->FieldIndex(name ? name : "");
     if (index < 0) (void)m_RS->GetValue(name ? name : "");   // throws the recordset's own error for the name
     const std::vector<Variant>* row = m_RS->RowAsRead();
@@ -38,6 +46,8 @@ int CKWTotTable::SetFieldValue(const char* name, const Variant& value) {
     return 1;
   }
   try {
+    // A row of ReadEach takes no put, as rows read whole take none.
+    if (m_Reading) throw SqlError(static_cast<int32_t>(0x800A0CB3), "Current Recordset does not support updating.");
     m_RS->PutValue(name ? name : "", value);
     return 1;
   } catch (const SqlError& e) {

@@ -448,6 +448,46 @@ TEST_F(OpdbTest, NavigationReadsEachRowAndClosesWhenAsked) {
   EXPECT_EQ(rec.amount, 100);
 }
 
+// Rows read as the statement steps (ReadEach) read into the members as a walk does, in the query's
+// order, until each() answers 0; an open recordset is closed first; the rows take no put (logged); a
+// failing SELECT is logged and reads nothing.
+TEST_F(OpdbTest, ReadEachReadsTheRowsOfAWalkUntilEnough) {
+  for (int dept = 1; dept <= 4; ++dept)
+    ASSERT_EQ(TillDBExec(brenlo::text::Format("INSERT DeptSales VALUES (1, %d, 1, %d, 1, 1)", dept % 2, dept).c_str()), 0);
+  const char* queries[] = {"SELECT * FROM DeptSales ORDER BY DptNo DESC", "SELECT TOP(3) * FROM DeptSales WHERE TillNo = 1 ORDER BY DptNo",
+                           "SELECT DptNo, TillNo FROM DeptSales WHERE DptNo > 9"};
+  for (const char* sql : queries) {
+    SCOPED_TRACE(sql);
+    CTestDeptSales walk, each;
+    std::vector<std::string> expected, read;
+    for (int more = walk.MoveFirst(sql); more; more = walk.MoveNext(0))
+      expected.push_back(std::to_string(walk.TillNo) + "/" + std::to_string(walk.DptNo));
+    ASSERT_EQ(each.OpenRS("SELECT * FROM DeptSales"), 1);
+    ASSERT_EQ(each.ReadEach(sql, [&] {
+      read.push_back(std::to_string(each.TillNo) + "/" + std::to_string(each.DptNo));
+      return 1;
+    }), 1);
+    EXPECT_EQ(read, expected);
+    EXPECT_FALSE(each.IsOpen());
+    int seen = 0;
+    ASSERT_EQ(each.ReadEach(sql, [&] { return ++seen < 2 ? 1 : 0; }), 1);
+    EXPECT_EQ(seen, std::min<int>(2, static_cast<int>(expected.size())));
+  }
+  CTestDeptSales t;
+  int refused = -1;
+  ASSERT_EQ(t.ReadEach("SELECT * FROM DeptSales WHERE DptNo = 2", [&] {
+    refused = t.SetFieldValue("DptNo", brenlo::sql::Variant::FromI4(5));
+    return 1;
+  }), 1);
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(t.DptNo, 2);
+  CTestDeptSales after;
+  EXPECT_EQ(after.MoveFirst("SELECT * FROM DeptSales WHERE DptNo = 5"), 0);
+  int calls = 0;
+  EXPECT_EQ(t.ReadEach("SELECT * FROM NoSuchTable", [&] { return ++calls; }), 0);
+  EXPECT_EQ(calls, 0);
+}
+
 TEST_F(OpdbTest, RowsAddedUpdatedAndDeleted) {
   CTestDeptSales t;
   ASSERT_EQ(t.OpenRS("SELECT * FROM DeptSales"), 1);
