@@ -132,6 +132,12 @@ int ProductSetDescription(uint64_t plu, const char* text) {
                   brenlo::text::Format(" WHERE PLU=%llu", static_cast<unsigned long long>(plu)));
 }
 
+bool ProductHolds(CProduct& product, const prod_def& want, const std::string& text) {
+  prod_def made = want;
+  std::memcpy(made.Description, product.m_Rec.Description, sizeof made.Description);
+  return std::memcmp(&made, &product.m_Rec, sizeof made) == 0 && product.GetDescription() == text.substr(0, 40);
+}
+
 int PresetSrvrGet(int preset, int till) {
   CPresetSrvr rec;
   if (!rec.Equ(till ? till : g_TillNo, preset)) return 0;

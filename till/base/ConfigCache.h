@@ -7,6 +7,8 @@
 #include "db/records/CatalogueDefs.h"
 #include "db/records/SalesRuleDefs.h"
 
+class CProduct;
+
 struct ForexEntry {
   char Description[13];
   char Symbol[4];
@@ -53,6 +55,9 @@ std::string& ProductDescription(std::string& out, uint64_t plu);        // "???"
 std::string& ProductShortDescription(std::string& out, uint64_t plu);
 // Stores the first 40 characters of text as the product's description; the result of the statement.
 int ProductSetDescription(uint64_t plu, const char* text);
+// The product loaded in `product` already holds `want` (its record, the short description aside) and
+// the first 40 characters of text as its description: a save of them would change nothing.
+bool ProductHolds(CProduct& product, const prod_def& want, const std::string& text);
 
 int PresetSrvrGet(int preset, int till);              // till 0: this till; 0 when missing
 int PresetSrvrSet(int preset, int server, int till);

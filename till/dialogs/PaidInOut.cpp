@@ -75,21 +75,6 @@ int32_t PadAmount() {
 
 }  // namespace
 
-namespace {
-
-// The reason's product already stands as the start makes it: its record (the description aside, which
-// is compared whole) as the save would write it, and its description the reason's text. A start on an
-// existing site then writes none of the forty rows.
-bool PaidIOProductStands(const prod_def& rec, const std::string& description) {
-  CProduct product;
-  if (!product.Equ(rec.PLU)) return false;
-  prod_def want = rec;
-  std::memcpy(want.Description, product.m_Rec.Description, sizeof want.Description);
-  return std::memcmp(&want, &product.m_Rec, sizeof want) == 0 && product.GetDescription() == description;
-}
-
-}  // namespace
-
 int PaidIOProductsCreate() {
   const int analysis = DefaultAnalysis();
   for (int in = 0; in <= 1; ++in) {
@@ -101,7 +86,11 @@ int PaidIOProductsCreate() {
       rec.VAT = 0xFFFF;
       std::string text;
       SysValueGetString(SysName(in), n, text);
-      if (PaidIOProductStands(rec, text.substr(0, 40))) continue;
+      {
+        // A start on an existing site writes none of the forty rows.
+        CProduct current;
+        if (current.Equ(rec.PLU) && ProductHolds(current, rec, text)) continue;
+      }
       CProduct product;
       product.SetDescription("");
       product.AddUpdate(rec, 0);

@@ -149,12 +149,14 @@ void TableStatusLevelsLoad() {
   for (const Row& r : rows) {
     const uint64_t plu = kStatusLevelPluBase + static_cast<uint64_t>(r.level);
     CProduct product;
-    if (!product.Equ(plu)) product.m_Rec = prod_def{};
-    product.m_Rec.PLU = plu;
-    product.m_Rec.ProdType = 'Z';
-    product.m_Rec.ProdCat = static_cast<int8_t>(r.category);
-    product.m_Rec.DspFlags = r.kp;
+    const bool found = product.Equ(plu) != 0;
+    if (!found) product.m_Rec = prod_def{};
     prod_def rec = product.m_Rec;
+    rec.PLU = plu;
+    rec.ProdType = 'Z';
+    rec.ProdCat = static_cast<int8_t>(r.category);
+    rec.DspFlags = r.kp;
+    if (found && ProductHolds(product, rec, r.text)) continue;   // a start on an unchanged site writes nothing
     if (!product.AddUpdate(rec, 0)) LogPrintf("TableStatusLevelsLoad: product %llu not written", static_cast<unsigned long long>(plu));
     ProductSetDescription(plu, r.text.c_str());
   }

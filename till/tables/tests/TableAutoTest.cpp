@@ -3,7 +3,10 @@
 // and the status-level products.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "db/records/CatalogueRecords.h"
+#include "till/base/Config.h"
 #include "till/registry/RegistryHooks.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/tables/Install.h"
@@ -172,6 +175,48 @@ TEST_F(TableAutoTest, LevelProductsCarryEachLevelsNameCategoryAndPrinters) {
   EXPECT_EQ(p.GetDescription(), "Mains O'Clock");
   EXPECT_FALSE(p.Equ(kStatusLevelPluBase + 2));
   EXPECT_TRUE(TableStatusLevelsInUse());
+}
+
+// A load over level products that stand as the levels make them writes nothing; each change of a
+// level, or of its product, is put right by the next load.
+TEST_F(TableAutoTest, LevelProductsAreWrittenOnlyWhereTheyDiffer) {
+  ASSERT_EQ(DBExec("INSERT INTO TableStatusLevels (SchemeNo, LevelNo, Text, Category, KP2, KP5) VALUES "
+                   "(0, 1, 'Seated', 3, 1, 1), (0, 4, 'Mains', 1, 0, 0)"),
+            1);
+  TableStatusLevelsLoad();
+  const uint64_t stamp = CfgChangeStamp();
+  TableStatusLevelsLoad();
+  EXPECT_EQ(CfgChangeStamp(), stamp) << "a load over products that stand wrote to the database";
+  auto plu = [](int level) { return std::to_string(kStatusLevelPluBase + static_cast<uint64_t>(level)); };
+  struct Step {
+    const char* what;
+    std::string sql;
+    uint64_t level;
+    const char* text;
+    int category;
+    int printers;
+  };
+  const Step steps[] = {
+      {"a level's text", "UPDATE TableStatusLevels SET Text='Starters' WHERE LevelNo=4", 4, "Starters", 1, 0},
+      {"a level's category", "UPDATE TableStatusLevels SET Category=2 WHERE LevelNo=1", 1, "Seated", 2, (1 << 2) | (1 << 5)},
+      {"a level's printers", "UPDATE TableStatusLevels SET KP2=0, KP7=1 WHERE LevelNo=1", 1, "Seated", 2, (1 << 5) | (1 << 7)},
+      {"the product's type", "UPDATE Products SET ProdType=1 WHERE PLU=" + plu(4), 4, "Starters", 1, 0},
+      {"the product's description", "UPDATE Products SET Description='x' WHERE PLU=" + plu(1), 1, "Seated", 2, (1 << 5) | (1 << 7)},
+      {"the product removed", "DELETE FROM Products WHERE PLU=" + plu(4), 4, "Starters", 1, 0},
+  };
+  for (const Step& step : steps) {
+    ASSERT_EQ(DBExec(step.sql.c_str()), 1) << step.what;
+    TableStatusLevelsLoad();
+    CProduct p;
+    ASSERT_TRUE(p.Equ(kStatusLevelPluBase + step.level)) << step.what;
+    EXPECT_EQ(p.m_Rec.ProdType, 'Z') << step.what;
+    EXPECT_EQ(p.m_Rec.ProdCat, step.category) << step.what;
+    EXPECT_EQ(p.m_Rec.DspFlags, step.printers) << step.what;
+    EXPECT_EQ(p.GetDescription(), step.text) << step.what;
+    const uint64_t before = CfgChangeStamp();
+    TableStatusLevelsLoad();
+    EXPECT_EQ(CfgChangeStamp(), before) << step.what << ": written again";
+  }
 }
 
 TEST_F(TableAutoTest, DataMasterIsTheMasterUnlessConfigured) {
