@@ -442,6 +442,10 @@ int CKWTable::GetField(const char* column, int& value) {
   const Variant* read = Peek(column);
   if (!read) return 0;
   const Variant& v = *read;
+  if (v.Type() == VarType::I4) {   // the common case, as it stands
+    value = static_cast<int>(v.RawInt());
+    return 1;
+  }
   return ConvertTableRead(m_TableName, [&] {
     value = IsNullOrEmptyValue(v) ? 0 : static_cast<int>(FitsI4AsItStands(v) ? v.RawInt() : v.ChangeType(VarType::I4).RawInt());
     return 1;

@@ -393,8 +393,8 @@ int CDevFPBase::RegisterLoad(const char*) {
     }
     const CFPId key{static_cast<uint32_t>(s.ID), static_cast<uint16_t>(s.Role), static_cast<uint16_t>(s.Digit)};
     if (key.Digit == 0) return 1;
-    reg.Set(key, templ);
     if (!templ.empty()) dev.EngineEnrol(key, templ);
+    reg.Set(key, std::move(templ));   // the register keeps the bytes; the next row's are read anew
     return 1;
   });
   SetCode(0);

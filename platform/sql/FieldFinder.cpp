@@ -24,9 +24,9 @@ void FieldFinder::Reset(std::vector<std::string> names) {
 int FieldFinder::Find(std::string_view name) {
   const std::string* field = names_.data();
   if (lastFound_ >= 0) {
-    if (SameName(field[lastFound_], name)) return lastFound_;
     const int g = nextFound_.data()[lastFound_];
     if (g >= 0 && foundByScan_.data()[g] && SameName(field[g], name)) return lastFound_ = g;
+    if (SameName(field[lastFound_], name)) return lastFound_;
   }
   const size_t n = names_.size();
   for (size_t k = 0; k < n; ++k)

@@ -1,7 +1,7 @@
 // The fields of a row by name, for a reader of many rows that finds its columns by name row after
 // row: case-blind, of two fields of one name the first. A record reads the same columns in the same
-// order on every row, so the field after the one found last is tried first (after that one itself,
-// for a column read twice), once the scan has found it.
+// order on every row, so the field after the one found last is tried first, once the scan has found
+// it, then that one itself (a column read twice).
 #pragma once
 #include <string>
 #include <string_view>
