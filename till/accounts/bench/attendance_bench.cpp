@@ -1,5 +1,5 @@
 // Time and attendance against its plain limits: the server report over one day of 1,998 events on the
-// data master against the plain indexed SELECT of them; 17 events fetched by command 97 from another
+// data master against the plain indexed SELECT of them reading the columns the report prints; 17 events fetched by command 97 from another
 // till on loopback against the inter-till echo of the reply's 1,410 bytes. vs_plain is the share of the
 // plain time each takes.
 #include <benchmark/benchmark.h>
@@ -82,14 +82,38 @@ void BM_ServerReportOfADayAgainstItsSelect(benchmark::State& state) {
                          "ORDER BY SrvNo DESC, EventTime DESC, ID DESC LIMIT 2000",
                          -1, &select, nullptr) != SQLITE_OK)
     AttDie(sqlite3_errmsg(db));
+  // The columns the report prints, by name once.
+  const auto column = [&](const char* name) {
+    for (int k = 0; k < sqlite3_column_count(select); ++k)
+      if (std::strcmp(sqlite3_column_name(select, k), name) == 0) return k;
+    AttDie(name);
+    return -1;
+  };
+  const struct {
+    int till, op, time, managed, by, when, original;
+  } col = {column("TillNo"), column("OpType"), column("EventTime"), column("ManagedCount"), column("ManagedBy"),
+           column("ManagedWhen"), column("EventTimeOriginal")};
   double ours = 0, plain = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     if (!AttendanceServerReport(7, 2026, 5, 4, 1)) state.SkipWithError("no report printer");
     const auto t1 = std::chrono::steady_clock::now();
+    // The plain side reads what the report prints of each row: the till, the action, the time, whether
+    // it was edited (and then by whom, when and the time before), each as SQLite gives it.
     int rows = 0;
-    while (sqlite3_step(select) == SQLITE_ROW) ++rows;
+    size_t read = 0;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+      ++rows;
+      read += static_cast<size_t>(sqlite3_column_int(select, col.till) + sqlite3_column_int(select, col.op));
+      read += static_cast<size_t>(sqlite3_column_bytes(select, col.time)) + (sqlite3_column_text(select, col.time) ? 1 : 0);
+      if (sqlite3_column_int(select, col.managed) != 0) {
+        read += static_cast<size_t>(sqlite3_column_int(select, col.by));
+        read += static_cast<size_t>(sqlite3_column_bytes(select, col.when)) + (sqlite3_column_text(select, col.when) ? 1 : 0);
+        read += static_cast<size_t>(sqlite3_column_bytes(select, col.original)) + (sqlite3_column_text(select, col.original) ? 1 : 0);
+      }
+    }
     sqlite3_reset(select);
+    benchmark::DoNotOptimize(read);
     const auto t2 = std::chrono::steady_clock::now();
     if (rows != kAttBenchEvents) state.SkipWithError("plain select: wrong count");
     ours += AttSeconds(t0, t1);
