@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/sql/PgDialect.h"
 #include "platform/sql/ServerError.h"
@@ -202,6 +204,24 @@ std::string PgRows::KeyAt(const PgResult& r, int row, int col, bool* exact) cons
   return key;
 }
 
+bool PgRows::SameKey(const PgResult& r, int row, int col, const std::string& key) const {
+  size_t at = 0;
+  for (size_t k = 0; k < table_.rowKey.size(); ++k) {
+    const char* text = PQgetvalue(r.Get(), row, col + static_cast<int>(k));
+    const size_t end = key.find('\0', at);
+    if (end == std::string::npos) return false;
+    const size_t n = std::strlen(text);
+    bool ascii = true;
+    for (size_t i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(text[i]) < 0x80;
+    // A text in ASCII is the same in Windows-1252; any other is taken through the code page as KeyAt takes it.
+    if (ascii ? n != end - at || std::memcmp(text, key.data() + at, n) != 0
+              : brenlo::text::Utf8ToCp1252(text) != std::string_view(key).substr(at, end - at))
+      return false;
+    at = end + 1;
+  }
+  return at == key.size();
+}
+
 bool PgRows::ByCtid(int64_t id) const { return table_.rowKey.empty() || known_[static_cast<size_t>(id)].byCtid; }
 
 std::string PgRows::KeyCondition(int64_t id, size_t first) const {
@@ -232,7 +252,44 @@ std::string PgRows::Returning(bool keyChanged) const {
   return out;
 }
 
-void PgRows::Keep(const std::shared_ptr<const PgResult>& r, int row, int col, int64_t id) { page_[id] = PgRowRef{r, row, col}; }
+void PgRows::Keep(const std::shared_ptr<const PgResult>& r, int row, int col, int64_t id) { page_.Keep(id, PgRowRef{r, row, col}); }
+
+void PgRows::Page::Clear() {
+  for (int64_t id : ids_) at_[static_cast<size_t>(id)] = -1;
+  rows_.clear();
+  ids_.clear();
+  left_ = 0;
+}
+
+void PgRows::Page::Keep(int64_t id, PgRowRef row) {
+  const size_t k = static_cast<size_t>(id);
+  if (k >= at_.size()) at_.resize(k + 1, -1);
+  if (at_[k] >= 0) {
+    rows_[static_cast<size_t>(at_[k])] = std::move(row);
+    return;
+  }
+  at_[k] = static_cast<int32_t>(rows_.size());
+  rows_.push_back(std::move(row));
+  ids_.push_back(id);
+  ++left_;
+}
+
+bool PgRows::Page::Take(int64_t id, PgRowRef& out) {
+  const size_t k = static_cast<size_t>(id);
+  if (k >= at_.size() || at_[k] < 0) return false;
+  out = std::move(rows_[static_cast<size_t>(at_[k])]);
+  at_[k] = -1;
+  --left_;
+  return true;
+}
+
+void PgRows::Page::Erase(int64_t id) {
+  const size_t k = static_cast<size_t>(id);
+  if (k >= at_.size() || at_[k] < 0) return;
+  rows_[static_cast<size_t>(at_[k])] = PgRowRef();
+  at_[k] = -1;
+  --left_;
+}
 
 Variant PgRows::Value(const PgRowRef& row, size_t k) const {
   return s_.Value(*row.result, row.row, row.col + static_cast<int>(k), fields_[k]);
@@ -242,11 +299,10 @@ bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, PgRowRef& o
   const int64_t id = ids[static_cast<size_t>(pos)];
   // Rows read before the session wrote may have changed since: read anew, a small page first, so that
   // a walk that writes elsewhere at each row reads about a row at a time instead of a page.
-  const bool stale = !page_.empty() && pageWrites_ != s_.Writes();
-  if (stale) page_.clear();
-  auto it = page_.find(id);
-  if (it == page_.end()) {
-    page_.clear();
+  const bool stale = !page_.Empty() && pageWrites_ != s_.Writes();
+  if (stale) page_.Clear();
+  if (!page_.Take(id, out)) {
+    page_.Clear();
     // A page that follows the last one in the same direction is larger.
     pageSize_ = stale ? 1 : dir == pageDir_ && pos == pageNext_ ? std::min(pageSize_ * 2, kLargestPage) : kFirstPage;
     pageDir_ = dir;
@@ -272,7 +328,7 @@ bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, PgRowRef& o
     const int keyColumns = static_cast<int>(table_.rowKey.size());
     for (int i = 0; i < r->Rows(); ++i) {
       auto at = atCtid.find(PgRowId(PQgetvalue(r->Get(), i, 0)));
-      if (at == atCtid.end() || KeyAt(*r, i, 1) != known_[static_cast<size_t>(at->second)].key) continue;
+      if (at == atCtid.end() || !SameKey(*r, i, 1, known_[static_cast<size_t>(at->second)].key)) continue;
       Keep(r, i, 1 + keyColumns, at->second);
       atCtid.erase(at);
     }
@@ -304,12 +360,9 @@ bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, PgRowRef& o
       }
     }
     pageWrites_ = s_.Writes();
-    it = page_.find(id);
-    if (it == page_.end()) return false;  // deleted by another cursor or connection
+    if (!page_.Take(id, out)) return false;  // deleted by another cursor or connection
   }
-  // Each row read ahead serves once: a row read again is read anew.
-  out = std::move(it->second);
-  page_.erase(it);
+  // Each row read ahead serves once (Take): a row read again is read anew.
   return true;
 }
 
@@ -348,7 +401,7 @@ int64_t PgRows::Update(int64_t id, const std::vector<std::string>& columns, cons
     for (const std::string& c : columns) keyChanged = keyChanged || c == table_.columns[k].pgName;
   const std::string where = KeyCondition(id, params.size() + 1);
   KeyValues(id, params);
-  page_.erase(id);
+  page_.Erase(id);
   const bool fresh = pageWrites_ == s_.Writes();
   PgResult r = s_.Guarded("UPDATE " + table_.ServerName() + " SET " + sets + " WHERE " + where + Returning(keyChanged), params);
   if (fresh) pageWrites_ = s_.Writes();   // the row written is no longer among those read
@@ -365,7 +418,7 @@ int64_t PgRows::Update(int64_t id, const std::vector<std::string>& columns, cons
 }
 
 void PgRows::Delete(int64_t id) {
-  page_.erase(id);
+  page_.Erase(id);
   const bool fresh = pageWrites_ == s_.Writes();
   std::vector<Variant> params;
   KeyValues(id, params);

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/sql/Catalogue.h"
@@ -58,6 +57,8 @@ class PgRows {
   // The key of result row `row`, its columns from `col` on, as Known::key holds it; exact is false where
   // a text of it has a letter outside Windows-1252, which that form of it cannot find again.
   std::string KeyAt(const PgResult& r, int row, int col, bool* exact = nullptr) const;
+  // Whether result row `row`, its key's columns from `col` on, is the key kept as Known::key holds it.
+  bool SameKey(const PgResult& r, int row, int col, const std::string& key) const;
   // Whether the row of id is found by its ctid alone: a table without a key, or a key not kept exactly.
   bool ByCtid(int64_t id) const;
   // "key = $first AND ..." (by ctid: "ctid = $first") and the values of the row of id for it.
@@ -80,7 +81,22 @@ class PgRows {
   std::vector<Known> known_;
   std::string byCtidSql_, byKeySql_;   // the rows of a list of ctids / of ids and keys
   std::vector<PgField> fields_;
-  std::unordered_map<int64_t, PgRowRef> page_;  // read ahead, each taken once
+  // The rows read ahead, by id (a row's number among the recordset's rows), each taken once.
+  class Page {
+   public:
+    bool Empty() const { return left_ == 0; }
+    void Clear();
+    void Keep(int64_t id, PgRowRef row);
+    bool Take(int64_t id, PgRowRef& out);   // false when the page does not hold it
+    void Erase(int64_t id);
+
+   private:
+    std::vector<int32_t> at_;      // by id: its place in rows_, -1 when not held
+    std::vector<PgRowRef> rows_;
+    std::vector<int64_t> ids_;     // the id of each of rows_
+    size_t left_ = 0;              // rows held and not taken
+  };
+  Page page_;
   long pageSize_ = 0;
   int pageDir_ = 0;
   long pageNext_ = -1;                 // the position after the last page read
