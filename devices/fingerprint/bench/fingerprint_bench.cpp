@@ -155,6 +155,7 @@ void BM_RegisterLoad(benchmark::State& state) {
   state.counters["vs_deciphering"] = deciphering > 0 ? ours / deciphering : 0;
   state.counters["ours_s"] = ours / double(state.iterations());
   state.counters["plain_s"] = plain / double(state.iterations());
+  state.counters["deciphering_s"] = deciphering / double(state.iterations());
 }
 BENCHMARK(BM_RegisterLoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -164,5 +165,10 @@ int main(int argc, char** argv) {
   return brenlo::bench::RatioMain(
       argc, argv,
       {brenlo::bench::InOneRun("fingerprint register load of 1,000 templates", "BM_RegisterLoad/1000", "ours_s", "plain_s", 0.5),
-       brenlo::bench::InOneRun("fingerprint register load of 10,000 templates", "BM_RegisterLoad/10000", "ours_s", "plain_s", 0.5)});
+       brenlo::bench::InOneRun("fingerprint register load of 10,000 templates", "BM_RegisterLoad/10000", "ours_s", "plain_s", 0.5),
+       // The templates must stay enciphered: the same SELECT deciphering each Extract is the floor of any load.
+       brenlo::bench::InOneRun("fingerprint register load of 1,000, beside deciphering", "BM_RegisterLoad/1000", "ours_s",
+                               "deciphering_s", 0.5),
+       brenlo::bench::InOneRun("fingerprint register load of 10,000, beside deciphering", "BM_RegisterLoad/10000", "ours_s",
+                               "deciphering_s", 0.5)});
 }
