@@ -4,7 +4,8 @@
 // rows, reading the whole row. A criterion on a column without an index walks the rows: measured for
 // the record, without a limit. The first look-up after a list is opened, at 1,000, 10,000 and 100,000
 // rows: in the order of the rows' numbers (a PLU list), with the ids read whole at open or in steps
-// of 128 as the manager's grid reads them, and in another order (by department), for the record.
+// of 128 as the manager's grid reads them, and in another order (by department), for the record; the
+// first in the order of the rows' numbers against the plain query prepared for it.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -117,6 +118,23 @@ void Query(benchmark::State& state, sqlite3_stmt* stmt, bool text) {
   }
 }
 
+// The first look-up's limit: the same query prepared for it, as the first look-up prepares its own.
+void BM_SqliteFirstByPlu(benchmark::State& state) {
+  Site& s = TheSite();
+  for (auto _ : state) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(s.plain, "SELECT * FROM Products WHERE PLU=?", -1, &stmt, nullptr);
+    sqlite3_bind_int64(stmt, 1, Plu(kRows - 1));
+    if (sqlite3_step(stmt) != SQLITE_ROW) {
+      state.SkipWithError("not found");
+      sqlite3_finalize(stmt);
+      break;
+    }
+    for (int k = 0; k < sqlite3_column_count(stmt); ++k) benchmark::DoNotOptimize(sqlite3_column_text(stmt, k));
+    sqlite3_finalize(stmt);
+  }
+}
+
 void BM_FindByPlu(benchmark::State& state) { Find(state, "PLU = " + std::to_string(Plu(kRows - 1))); }
 void BM_SqliteByPlu(benchmark::State& state) { Query(state, TheSite().byPlu, false); }
 void BM_FindByBarcode(benchmark::State& state) { Find(state, "Barcode = '" + Barcode(kRows - 1) + "'"); }
@@ -150,6 +168,7 @@ void BM_FirstFindAfterOpen(benchmark::State& state) {
 
 BENCHMARK(BM_FindByPlu)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SqliteByPlu)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SqliteFirstByPlu)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindByBarcode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SqliteByBarcode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindWalkByDescr)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -169,5 +188,5 @@ int main(int argc, char** argv) {
        {"manager: look-up of the last of 100,000 barcodes", Figure{"BM_FindByBarcode"}, Figure{"BM_SqliteByBarcode"},
         0.8},
        {"manager: first look-up after 100,000 PLUs are listed", Figure{"BM_FirstFindAfterOpen/rows:100000/order:0/iterations:8"},
-        Figure{"BM_SqliteByPlu"}, 0.8}});
+        Figure{"BM_SqliteFirstByPlu"}, 0.8}});
 }
