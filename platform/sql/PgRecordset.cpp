@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 
 #include "platform/sql/PgDialect.h"
 #include "platform/sql/ServerError.h"
@@ -308,7 +308,9 @@ bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, PgRowRef& o
     pageDir_ = dir;
     // The page's rows by their ctids where those still hold their keys (one round trip while nothing
     // changed them), the others (changed or deleted since) by their keys.
-    std::unordered_map<int64_t, int64_t> atCtid;   // ctid -> id
+    // The page's ctids beside their ids, in the order of the ctids (the server's rows come in that
+    // order, so each is looked for first after the one before); an id matched is set to -1.
+    std::vector<std::pair<int64_t, int64_t>> atCtid;
     std::string tids = "{";
     const long size = static_cast<long>(ids.size());
     long p = pos;
@@ -321,21 +323,40 @@ bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, PgRowRef& o
       tids += tids.size() > 1 ? ",\"" : "\"";  // quoted: the comma of a ctid is no element's end
       AppendRowIdText(tids, row.ctid);
       tids += '"';
-      atCtid.emplace(row.ctid, each);
+      atCtid.emplace_back(row.ctid, each);
     }
     pageNext_ = p;
+    bool inOrder = true;
+    for (size_t k = 1; k < atCtid.size() && inOrder; ++k) inOrder = atCtid[k - 1].first <= atCtid[k].first;
+    if (!inOrder) std::stable_sort(atCtid.begin(), atCtid.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     auto r = std::make_shared<const PgResult>(s_.Guarded(byCtidSql_, {Variant::FromText(tids + "}")}));
     const int keyColumns = static_cast<int>(table_.rowKey.size());
+    size_t next = 0, left = atCtid.size();
     for (int i = 0; i < r->Rows(); ++i) {
-      auto at = atCtid.find(PgRowId(PQgetvalue(r->Get(), i, 0)));
-      if (at == atCtid.end() || !SameKey(*r, i, 1, known_[static_cast<size_t>(at->second)].key)) continue;
-      Keep(r, i, 1 + keyColumns, at->second);
-      atCtid.erase(at);
+      const int64_t ctid = PgRowId(PQgetvalue(r->Get(), i, 0));
+      size_t k = next;
+      if (k >= atCtid.size() || atCtid[k].first != ctid) {
+        size_t lo = 0, hi = atCtid.size();   // the first of that ctid
+        while (lo < hi) {
+          const size_t mid = lo + (hi - lo) / 2;
+          if (atCtid[mid].first < ctid) lo = mid + 1;
+          else hi = mid;
+        }
+        k = lo;
+      }
+      while (k < atCtid.size() && atCtid[k].first == ctid && atCtid[k].second < 0) ++k;   // taken
+      next = k + 1;
+      if (k >= atCtid.size() || atCtid[k].first != ctid) continue;
+      const int64_t each = atCtid[k].second;
+      if (!SameKey(*r, i, 1, known_[static_cast<size_t>(each)].key)) continue;
+      Keep(r, i, 1 + keyColumns, each);
+      atCtid[k].second = -1;
+      --left;
     }
-    if (!atCtid.empty() && keyColumns > 0) {
+    if (left > 0 && keyColumns > 0) {
       std::vector<std::string> lists(1 + table_.rowKey.size(), "{");
       for (const auto& [ctid, each] : atCtid) {
-        if (known_[static_cast<size_t>(each)].byCtid) continue;  // gone from its ctid: changed or deleted
+        if (each < 0 || known_[static_cast<size_t>(each)].byCtid) continue;  // found, or gone from its ctid: changed or deleted
         if (lists[0].size() > 1)
           for (std::string& l : lists) l += ',';
         AppendNumber(lists[0], static_cast<uint64_t>(each));
