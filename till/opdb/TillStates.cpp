@@ -3,7 +3,9 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
+#include "platform/sql/ReadRows.h"
 #include "platform/sql/Recordset.h"
 #include "platform/text/Text.h"
 #include "till/base/Globals.h"
@@ -51,15 +53,21 @@ int CTillData::GetTillState(int till, tillstate_def& state) {
   tilldb::CDBConn* conn = tilldb::CDBConn::GetConnection(1, m_Till);
   if (!conn) return 66;
   try {
-    brenlo::sql::Recordset rs;
-    rs.Open(conn->Connection(), StateQuery(till), brenlo::sql::CursorType::Static, false);
-    if (rs.IsEOF()) return 1;
-    state.State = rs.GetValue("State").AsI4();
-    StateTextCopy(rs.GetValue("DTOpen"), state.DTOpen, sizeof state.DTOpen);
-    StateTextCopy(rs.GetValue("DTClose"), state.DTClose, sizeof state.DTClose);
-    StateTextCopy(rs.GetValue("DTSOD2"), state.DTSOD2, sizeof state.DTSOD2);
-    state.SessionID = rs.GetValue("SessionID").AsI4();
-    return 0;
+    // The row's five columns read as the statement steps onto it: no recordset is opened for them.
+    bool found = false;
+    brenlo::sql::ReadRows(conn->Connection(),
+                          brenlo::text::Format("SELECT State, DTOpen, DTClose, DTSOD2, SessionID FROM TillStates "
+                                               "WHERE TillNo=%d", till),
+                          [&](const std::vector<Variant>& row) {
+                            if (found) return;   // the first row, as a recordset's first
+                            found = true;
+                            state.State = row[0].AsI4();
+                            StateTextCopy(row[1], state.DTOpen, sizeof state.DTOpen);
+                            StateTextCopy(row[2], state.DTClose, sizeof state.DTClose);
+                            StateTextCopy(row[3], state.DTSOD2, sizeof state.DTSOD2);
+                            state.SessionID = row[4].AsI4();
+                          });
+    return found ? 0 : 1;
   } catch (const SqlError& e) {
     LogError(e, 245);
     state = tillstate_def();

@@ -44,8 +44,12 @@ int CTillVars::Read(const char* name, int index) {
   m_Name = name ? name : "";
   FieldIndex = index;
   if (!BuildKey()) return 0;
-  int found = OpenGet(m_KeyQuery.c_str());
-  CloseRS();
+  // The one row read as the statement steps onto it (no recordset opened and closed for it).
+  int found = 0;
+  ReadEach(m_KeyQuery.c_str(), [&found] {
+    found = 1;
+    return 0;
+  });
   return found;
 }
 
