@@ -59,7 +59,10 @@
 // (0.16, unoptimised build: the grid reads the keys and then only the rows it shows).
 // Scanner look-up of the last of 100,000 PLUs in the product list: 1.66 s against 16 us for a plain
 // SQLite look-up by the key (about 100,000 times: the list's Find walks the rows one by one, as the
-// recordset's Find does). Product picker tree, 100 categories and 20,000 products: 563 ms against
+// recordset's Find does). Since the recordset's Find goes by the key (unoptimised build, load 12-15):
+// 0.26-0.28 ms against 10.5 us (about 0.04); perf: the recordset's own look-up 15% of it, the list's
+// Clone 49% (its fields made anew and every column of the first row copied), then MoveFirst 14% and
+// Find's own copy of the row found 13% (the ado layer copies every column of the row at each move). Product picker tree, 100 categories and 20,000 products: 563 ms against
 // 122 ms for the same 100 plain queries (4.6 times: each category's query runs through the SQL layer's
 // translation and its rows through the recordset).
 // Catalogue windows: frmProduct.DetailShow with 1,000 key lists (three combos of them, the other lists
