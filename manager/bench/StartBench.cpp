@@ -44,6 +44,7 @@ void BM_ManagerStart(benchmark::State& state) {
     state.ResumeTiming();
   }
   ShutdownForTests();
+  SetPrompter(nullptr);   // the start installed this function's prompter
   SetUiPump(nullptr);
   ParseCommandLine("");
   ReconnectAfterMainWindow();
