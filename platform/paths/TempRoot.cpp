@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,6 +28,7 @@ TempRoot::~TempRoot() {
   SetInstallRoot("");
   std::error_code ec;
   std::filesystem::remove_all(root_, ec);
+  std::filesystem::remove_all(root_ + ".deliver", ec);
 }
 
 bool TempRoot::Write(const std::string& relative, const std::string& bytes) const {
@@ -38,11 +40,18 @@ bool TempRoot::Write(const std::string& relative, const std::string& bytes) cons
 }
 
 bool TempRoot::Deliver(const std::string& relative, const std::string& bytes) const {
+  static std::atomic<unsigned> serial{0};
   const std::filesystem::path p = Path(relative);
-  const std::filesystem::path hidden = p.parent_path() / ("." + p.filename().string());
-  if (!Write(std::filesystem::relative(hidden, root_).string(), bytes)) return false;
+  const std::filesystem::path staged = root_ + ".deliver/" + std::to_string(++serial);
+  MakeDirs(staged.parent_path().string());
+  MakeDirs(p.parent_path().string());
+  {
+    std::ofstream out(staged, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out.flush()) return false;
+  }
   std::error_code error;
-  std::filesystem::rename(hidden, p, error);
+  std::filesystem::rename(staged, p, error);
   return !error;
 }
 

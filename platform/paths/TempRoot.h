@@ -18,8 +18,9 @@ class TempRoot {
   std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
   // Writes bytes as given (no line-end conversion), making the folders on the way.
   bool Write(const std::string& relative, const std::string& bytes) const;
-  // As Write, but the bytes go to a hidden name beside the file first and are moved in whole: for a
-  // folder a watcher reads as files arrive, which must never see one half written.
+  // As Write, but the bytes are written beside the root first (a folder no reader of the root lists)
+  // and moved in whole: for a folder a watcher reads as files arrive, which must never see one half
+  // written nor take the unfinished file under another name.
   bool Deliver(const std::string& relative, const std::string& bytes) const;
   // The file's bytes; "" when it cannot be read.
   std::string Read(const std::string& relative) const;

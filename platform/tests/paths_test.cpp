@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <string>
@@ -219,6 +220,27 @@ TEST(PathsResolve, OnDiskPathsPassThrough) {
   ASSERT_TRUE(root.Write("Data/a.txt", ""));
   EXPECT_EQ(PathsResolved(root.Path("DATA/A.TXT")), root.Path("Data/a.txt"));
   EXPECT_EQ(brenlo::paths::Map(root.Root() + "/Data/a.txt"), root.Path("Data/a.txt"));
+}
+
+// A file delivered into a watched folder appears there whole under its own name only: nothing
+// else shows in the folder or the root on the way, an older file of the name is replaced, and
+// what was staged goes with the root.
+TEST(TempRootDeliver, TheFileArrivesWholeAndNothingElseAppears) {
+  std::string staging;
+  {
+    brenlo::paths::TempRoot root;
+    staging = root.Root() + ".deliver";
+    ASSERT_TRUE(root.Deliver("in/now/A.SQL", "first"));
+    ASSERT_TRUE(root.Deliver("in/now/A.SQL", "second\r\n"));
+    ASSERT_TRUE(root.Deliver("in/now/B.SQL", ""));
+    EXPECT_EQ(root.Read("in/now/A.SQL"), "second\r\n");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root.Root()))
+      names.push_back(std::filesystem::relative(e.path(), root.Root()).string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"in", "in/now", "in/now/A.SQL", "in/now/B.SQL"}));
+  }
+  EXPECT_FALSE(std::filesystem::exists(staging));
 }
 
 TEST(PathsResolve, ManyThreadsResolveWhileTheMapsChange) {

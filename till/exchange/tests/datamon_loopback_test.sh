@@ -47,10 +47,14 @@ price() { "$Q" --root "$BASE/S$1" --db BRENLODB81 "SELECT Price1 FROM Products W
 price_is() { [ "$(price "$1")" = "$2" ]; }
 dept_is() { [ "$("$Q" --root "$BASE/S$1" --db BRENLODB81 "SELECT Name FROM Depts WHERE DptNo=$2")" = "$3" ]; }
 outbox_empty() { [ -z "$(ls "$BASE/S1/DistSQL/Till002" | grep -i '^UPD\.')" ]; }
-drop() {   # a script written under another name and renamed, as the manager hands it over
-  printf "%b" "$2" >"$BASE/S1/UPDSQL/NOW/$1.tmp"
-  mv "$BASE/S1/UPDSQL/NOW/$1.tmp" "$BASE/S1/UPDSQL/NOW/$1"
+# A file written beside the site and moved whole into a folder the master's monitor reads, as the
+# manager hands it over: the monitor takes every file of the folder, so none is ever written in it.
+drop_in() {   # FOLDER NAME TEXT
+  mkdir -p "$BASE/stage" "$1"
+  printf "%b" "$3" >"$BASE/stage/$2"
+  mv "$BASE/stage/$2" "$1/$2"
 }
+drop() { drop_in "$BASE/S1/UPDSQL/NOW" "$1" "$2"; }
 serve() {
   (
     export BRENLO_NETPORT="$PORT" BRENLO_COMPUTERNAME="127.0.51.$1"
@@ -89,12 +93,13 @@ wait_for outbox_empty || fail "till 2's outbox: $(ls "$BASE/S1/DistSQL/Till002")
 
 # Files other than scripts: through the master's input folder into every outbox, fetched by the tills.
 mkdir -p "$BASE/S1/COMMSIN/NOW" "$BASE/S1/DistSQL/Till002/Images"
-printf 'jpeg' >"$BASE/S1/COMMSIN/NOW/LOGO.JPG"
-printf '<p>page</p>' >"$BASE/S1/COMMSIN/NOW/YQX_7.HTM"
-printf 'printers' >"$BASE/S1/COMMSIN/NOW/PRINTER.DEF"
+drop_in "$BASE/S1/COMMSIN/NOW" LOGO.JPG 'jpeg'
+drop_in "$BASE/S1/COMMSIN/NOW" YQX_7.HTM '<p>page</p>'
+drop_in "$BASE/S1/COMMSIN/NOW" PRINTER.DEF 'printers'
+# The page's folder is whole before the page arrives.
 mkdir -p "$BASE/S1/COMMSIN/NOW/YQX_9_files/img"
 printf 'png' >"$BASE/S1/COMMSIN/NOW/YQX_9_files/img/pic.png"
-printf '<img>' >"$BASE/S1/COMMSIN/NOW/YQX_9.HTM"
+drop_in "$BASE/S1/COMMSIN/NOW" YQX_9.HTM '<img>'
 printf 'out' >"$BASE/S1/DistSQL/Till002/Images/..\\..\\EVIL.JPG"
 got() { [ "$(cat "$BASE/S2/$1" 2>/dev/null)" = "$2" ]; }
 wait_for got DATA/Images/LOGO.JPG jpeg || fail "till 2 has no picture: $(ls -R "$BASE/S2/DATA")"
@@ -118,8 +123,7 @@ var_is() { [ "$("$Q" --root "$BASE/S$1" --db BRENLODB82 "SELECT Value FROM TillV
 wait_for var_is 2 MBUEvents 7 || fail "the master backup till did not run its account events"
 no_events() { [ ! -e "$BASE/S1/DistSQL/Till002/DB2/AccountEvents.SQM" ] && [ ! -e "$BASE/S1/DistSQL/Till002/DB2/AccountEvents.SQL" ]; }
 wait_for no_events || fail "the account events stayed on the master: $(ls "$BASE/S1/DistSQL/Till002/DB2")"
-printf '# hot\r\n00123\r\n' >"$BASE/S1/COMMSIN/NOW/LOYHOT.tmp"
-mv "$BASE/S1/COMMSIN/NOW/LOYHOT.tmp" "$BASE/S1/COMMSIN/NOW/LOYHOT.TXT"
+drop_in "$BASE/S1/COMMSIN/NOW" LOYHOT.TXT '# hot\r\n00123\r\n'
 wait_for var_is 1 LOYHOT.123 1 || fail "the master did not load the hot list"
 wait_for var_is 2 LOYHOT.123 1 || fail "till 2 did not load the hot list"
 wait_for var_is 3 LOYHOT.123 1 || fail "till 3 did not load the hot list"

@@ -167,8 +167,9 @@ TEST_F(LoyaltyCheckIn, AHostAnswersAndTheResponseIsKeptOnlyWhenAsked) {
     brenlo::file::FileRemove(req);
     std::atomic<bool> answered{false};
     std::thread host([&] {
-      for (int i = 0; i < 300 && !brenlo::paths::FileExists(req); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      root_->Write("HOST/LOY00300007.RSP", "Found=1\r\n1001,SMITH,J,,W1\r\n");
+      for (int i = 0; i < 6000 && !brenlo::paths::FileExists(req); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      // Moved in whole: the till's wait must never read the answer half written.
+      EXPECT_TRUE(root_->Deliver("HOST/LOY00300007.RSP", "Found=1\r\n1001,SMITH,J,,W1\r\n"));
       answered = true;
     });
     EXPECT_EQ(0, C().Search("SMITH", ""));

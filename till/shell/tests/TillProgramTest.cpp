@@ -67,6 +67,8 @@ class ShellTillProgramTest : public ::testing::Test {
   static std::string Read(const char* systemPath) { return ReadSystemFile(systemPath); }
   static bool Exists(const char* systemPath) { return SystemFileExists(systemPath); }
   std::string Log() const { return Read("DATA\\LOG\\CURRENT.TXT"); }
+  // A path below the root as the root's Write and Deliver take it.
+  std::string Relative(const std::string& disk) const { return disk.substr(root_.Root().size() + 1); }
 
   // Waits (bounded) until the log holds text; false when it never came.
   bool WaitForLog(const std::string& text) const {
@@ -115,10 +117,8 @@ TEST_F(ShellTillProgramTest, NewRootStartsAndStopsOnTheStopFile) {
   EXPECT_FALSE(std::filesystem::exists(root_.Path(stale)));
   EXPECT_NE(log.find("1 unfinished saves of an earlier run removed"), std::string::npos) << log;
 
-  if (FILE* f = std::fopen(brenlo::paths::Map("DATA\\STOP.TXT").c_str(), "wb")) {
-    std::fputs("STOPNOW\r\n", f);
-    std::fclose(f);
-  }
+  // Moved in whole: the till's tick must never take the file before its word is written.
+  ASSERT_TRUE(root_.Deliver(Relative(brenlo::paths::Map("DATA\\STOP.TXT")), "STOPNOW\r\n"));
   EXPECT_EQ(WaitExit(pid_), 0) << Log();
   log = Log();
   EXPECT_NE(log.find("Stop request STOPNOW"), std::string::npos) << log;
@@ -143,7 +143,7 @@ TEST_F(ShellTillProgramTest, StaleStopFileIsRemovedAtStartAndAFreshOneObeyed) {
   ASSERT_TRUE(WaitForLog("Thread ThreadConsol")) << Log();
   EXPECT_EQ(SignalTill(pid_, 0), 0) << "the till runs on";
   EXPECT_EQ(Log().find("Stop request OLD"), std::string::npos);
-  std::ofstream(stop, std::ios::binary) << "NEW\r\n";
+  ASSERT_TRUE(root_.Deliver(Relative(stop), "NEW\r\n"));
   EXPECT_EQ(WaitExit(pid_), 0) << Log();
   EXPECT_NE(Log().find("Stop request NEW"), std::string::npos) << Log();
 }

@@ -838,7 +838,7 @@ TEST_F(ScreenEndToEndTest, StopFileAndSignalEndTheTillFromAnyScreen) {
       Settle();
     }
     const std::string stopFile = brenlo::paths::Map("DATA\\STOP.TXT");
-    if (c.byFile) std::ofstream(stopFile, std::ios::binary) << "NOW\r\n";
+    if (c.byFile) ASSERT_TRUE(root_.Deliver(stopFile.substr(root_.Root().size() + 1), "NOW\r\n"));   // whole
     else g_TillCloseRequested = 1;   // what the till's signal handler does
     ASSERT_TRUE(Ended()) << Screen();
     const std::string log = Log();
