@@ -407,7 +407,8 @@ void Usage() {
                "  [SCRIPT]\n"
                "  Runs the till's trading screens headless on the site root DIR with the script's\n"
                "  touches, keys and commands, printing events and cell writes. --new creates the\n"
-               "  databases with the demo site's rows first; --till N runs as till N of the site (default 1);\n"
+               "  databases with the rows of the root's Data\\DEMO.SQL first (the demo site's when it has\n"
+               "  none); --till N runs as till N of the site (default 1);\n"
                "  --screen opens the real touch engine offscreen\n"
                "  on a screen file for the dialog commands and splitscreen; --share NAME=DIR maps the share\n"
                "  \\\\NAME\\Tpro to DIR; --now fixes the trading clock (the age\n"
@@ -487,7 +488,11 @@ bool OpenSite(const std::string& root, bool create, const std::string& demoSql, 
   if (DBConnect(kConnect, "", "", "BRENLODB81") != 1) return false;
   // The till's set-up at every start: a site whose databases were cut short while being made is
   // completed, never taken as made.
-  if (DBSetupDB() != 1 || (create && !demoSql.empty() && DBExecSQLFile(demoSql.c_str()) != 1)) return false;
+  // A new site takes the rows of its own "DATA\DEMO.SQL" when it has one, as the till program loads
+  // them, else the demo site's.
+  const std::string own = brenlo::paths::Map("DATA\\DEMO.SQL");
+  const std::string& rows = create && brenlo::paths::FileExists(own) ? own : demoSql;
+  if (DBSetupDB() != 1 || (create && !rows.empty() && DBExecSQLFile(rows.c_str()) != 1)) return false;
   DBSetDefaultDB("BRENLODB81");
   if (create) {
     DBSetMustHaveData();
