@@ -60,12 +60,14 @@ FakePanel* PanelOf(const char* address) {
 #define LOCKED std::lock_guard<std::mutex> hold(Fake().lock)
 
 // An answer by caption made the touch of the cell that shows it (blanks around the caption aside): a
-// button of a shown box, or a choice of the shown picker; false while none shows it.
+// shown button of a shown box, or a choice of the shown picker; false while none shows it. A hidden
+// button keeps the caption it last had (a box of two buttons hides its third): it is never touched.
 bool ResolveAnswer(FakeEvent& e) {
   const auto shows = [&](const std::string& group, int cell) {
     const FakeCell* c = At(group.c_str(), cell);
     const FakePanel* panel = PanelOf(group.c_str());
-    if (!c || !panel || !panel->visible || !brenlo::text::EqualNoCase(brenlo::text::TrimBlanks(c->text[0]), e.name))
+    if (!c || !c->visible || !panel || !panel->visible ||
+        !brenlo::text::EqualNoCase(brenlo::text::TrimBlanks(c->text[0]), e.name))
       return false;
     e = FakeEvent{group, cell, 1, 0};
     return true;

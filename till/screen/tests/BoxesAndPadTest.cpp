@@ -87,6 +87,21 @@ TEST_F(BoxesAndPadTest, AScriptDriverEndsOnAQuestionNothingQueuedAnswers) {
   EXPECT_FALSE(ScreenQuestionWaiting(nullptr));
 }
 
+// A queued answer touches a button shown now with that caption, never a hidden one: a box of fewer
+// buttons hides the others, which keep the captions of the box before.
+TEST_F(BoxesAndPadTest, AnAnswerTouchesOnlyAShownButtonWithItsCaption) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  brenlo::screen::testing::DriverClockInstall("paydrive");
+  fake().Answer("YES");
+  EXPECT_TRUE(GlobalMsgBox().AskYesNo("T", "%s", "Sure?"));   // YES on the first button, NO on the third
+  fake().Answer("OK");
+  EXPECT_EQ(1, GlobalMsgBox().MessageOk("T", "%s", "Done"));   // OK on the second, the others hidden
+  EXPECT_EQ("NO", fake().Text("MSGBOX.BUTS", 2));   // kept on the hidden third
+  fake().Answer("NO");
+  EXPECT_EXIT(GlobalMsgBox().MessageOk("T", "%s", "Done"), testing::ExitedWithCode(1),
+              "paydrive: no answer queued for the box \"T\": Done");
+}
+
 // A box answered on this thread closes without a pause; a box that another thread waits on is not
 // closed under that wait: the close lets the wait see it closed (it ends with 0) before returning.
 std::atomic<std::thread::id> g_BoxCloser{};
