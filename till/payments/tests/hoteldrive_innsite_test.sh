@@ -3,37 +3,11 @@
 # system played by hoteldrive pms on a socat pseudo-terminal pair: a 30-byte posting put by till 2 goes
 # over till 1's line in its frame; a charge on till 2 is enquired, picked, signed and posted; a peer
 # that refuses every send makes the dialog say "No response from PMS (1)" and the request goes.
-set -u
-H="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-top="$(cd "$(dirname "$0")/../../.." && pwd)"
-command -v socat > /dev/null || { echo "socat is not installed (scripts/packages.sh)"; exit 1; }
-T=$(mktemp -d)
-pids=""
-trap 'kill $pids 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$T"' EXIT
-fail=0
-bad() { echo "FAIL: $*"; fail=1; }
-cd "$T"
-net="127.$(( ($$ >> 8) % 64 + 64 )).$(( $$ % 256 ))"
-for t in 1 2; do
-  "$H" --root S$t --till $t settings InnEnable=1 InnTill=1 InnPort=1 > /dev/null
-  printf '1 %s.1\r\n2 %s.2\r\n' "$net" "$net" > S$t/NetMap.TXT
-  "$top/scripts/sitekey" "$T/KEY" S$t $t
-done
+LINK=innsite
+. "$(dirname "$0")/hotel_line_support.sh"
+hotel_tills 2 InnEnable=1 InnTill=1 InnPort=1
 "$H" --root S1 --till 1 settings InnsiteSeqNo=37 > /dev/null
-socat -d -d pty,raw,echo=0,link=S1/ttyA pty,raw,echo=0,link=S1/ttyB 2> socat.log &
-pids="$pids $!"
-for _ in $(seq 100); do [ -e S1/ttyA ] && [ -e S1/ttyB ] && break; sleep 0.1; done
-printf '[KWNET]\r\nCOMPORT1=%s\r\n' "$T/S1/ttyA" >> S1/DATA/Till001/Orvant.INI
-# waitfor FILE TEXT: at most 10 s for TEXT in FILE.
-waitfor() { for _ in $(seq 100); do grep -qF -- "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done; return 1; }
-# peer SCRIPT: the hotel system answering by SCRIPT's lines, its output in pms.out.
-peer() {
-  [ -z "${pms:-}" ] || { kill "$pms"; wait "$pms" 2>/dev/null; }
-  "$H" pms S1/ttyB innsite --script "$1" > pms.out 2>&1 &
-  pms=$!
-  pids="$pids $pms"
-  waitfor pms.out "pms " || bad "the peer did not start"
-}
+hotel_line
 F='\x1c'
 E=$(printf "$F%.0s" $(seq 17))
 

@@ -3,34 +3,10 @@
 # the hotel system played by hoteldrive pms on a socat pseudo-terminal pair: a charge on till 7 is
 # enquired (its frame byte for byte), picked, signed and posted (a 199-character record); the answers
 # "not unique" and "refused" give their boxes and results; a completed sale's other payment is posted.
-set -u
-H="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
-top="$(cd "$(dirname "$0")/../../.." && pwd)"
-command -v socat > /dev/null || { echo "socat is not installed (scripts/packages.sh)"; exit 1; }
-T=$(mktemp -d)
-pids=""
-trap 'kill $pids 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$T"' EXIT
-fail=0
-bad() { echo "FAIL: $*"; fail=1; }
-cd "$T"
-net="127.$(( ($$ >> 8) % 64 + 64 )).$(( $$ % 256 ))"
-for t in 1 7; do
-  "$H" --root S$t --till $t settings MFEnable=1 MFTill=1 MFPort=1 MFID=HOTEL > /dev/null
-  printf '1 %s.1\r\n7 %s.7\r\n' "$net" "$net" > S$t/NetMap.TXT
-  "$top/scripts/sitekey" "$T/KEY" S$t $t
-done
-socat -d -d pty,raw,echo=0,link=S1/ttyA pty,raw,echo=0,link=S1/ttyB 2> socat.log &
-pids="$pids $!"
-for _ in $(seq 100); do [ -e S1/ttyA ] && [ -e S1/ttyB ] && break; sleep 0.1; done
-printf '[KWNET]\r\nCOMPORT1=%s\r\nMFTMO=5\r\n' "$T/S1/ttyA" >> S1/DATA/Till001/Orvant.INI
-waitfor() { for _ in $(seq 100); do grep -qF -- "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done; return 1; }
-peer() {
-  [ -z "${pms:-}" ] || { kill "$pms"; wait "$pms" 2>/dev/null; }
-  "$H" pms S1/ttyB micros --script "$1" > pms.out 2>&1 &
-  pms=$!
-  pids="$pids $pms"
-  waitfor pms.out "pms " || bad "the peer did not start"
-}
+LINK=micros
+. "$(dirname "$0")/hotel_line_support.sh"
+hotel_tills 7 MFEnable=1 MFTill=1 MFPort=1 MFID=HOTEL
+hotel_line 'MFTMO=5\r\n'
 # charge ANSWERS...: a bill of 12.34 on till 7 paid with the room method, its output in charge.out.
 charge() {
   sale=$("$H" --root S7 --till 7 sale 100:12.34 | sed -n 's/^sale //p')

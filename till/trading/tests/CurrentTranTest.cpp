@@ -43,12 +43,7 @@ class CurrentTranTest : public tradingtest::TradingTest {
  protected:
   void SetUp() override {
     TradingTest::SetUp();
-    brenlo::paths::MakeDirs(root_.Path("DATA/TRN8"));
-    Registry().SetLocalOverride(1);
-    Registry().Reset();
-    brenlo::registry::Install();
-    brenlo::registry::TrnnoResetRun();
-    brenlo::registry::DaySeqNoReset();
+    LocalRegistry();
     Exec("INSERT [Servers] ([SrvNo],[Name],[Auth],[Password],[Drawer]) VALUES (7, 'Sam', 9, 0, 0)");
     Exec("INSERT [Servers] ([SrvNo],[Name],[Auth],[Password],[Drawer],[TrainingMode]) VALUES (8, 'Trainee', 9, 0, 0, 1)");
   }

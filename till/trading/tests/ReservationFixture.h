@@ -41,17 +41,12 @@ class ReservationTest : public tradingtest::TradingTest {
  protected:
   void SetUp() override {
     TradingTest::SetUp();
-    brenlo::paths::MakeDirs(root_.Path("DATA/TRN8"));
-    Registry().SetLocalOverride(1);
-    Registry().Reset();
     regHooks_ = brenlo::registry::RegHooks();
     interfacesHooks_ = brenlo::interfaces::Hooks();
     exchangeHooks_ = brenlo::exchange::ExchHooks();
-    brenlo::registry::Install();
+    LocalRegistry();
     brenlo::tables::Install();
     ReservationsInstall();
-    brenlo::registry::TrnnoResetRun();
-    brenlo::registry::DaySeqNoReset();
     brenlo::network::SetMasterTillOverride(1);
     Exec("INSERT [Servers] ([SrvNo],[Name],[Auth],[Password],[Drawer]) VALUES (7, 'Sam', 9, 0, 0)");
     Exec("UPDATE TableAreas SET TblnoLo=1, TblnoHi=7 WHERE AreaID=1");

@@ -11,8 +11,10 @@
 #include "till/eft/YQEft.h"
 #include "till/opdb/TillDBConn.h"
 #include "till/opdb/TillData.h"
+#include "till/registry/Install.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/registry/SrvrWhere.h"
+#include "till/registry/Trnno.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenState.h"
 #include "till/trading/CurrentTran.h"
@@ -98,5 +100,14 @@ void TradingTest::TearDown() {
 }
 
 void TradingTest::Exec(const char* sql) { ASSERT_EQ(DBExec(sql), 1) << sql; }
+
+void TradingTest::LocalRegistry() {
+  brenlo::paths::MakeDirs(root_.Path("DATA/TRN8"));
+  brenlo::registry::Registry().SetLocalOverride(1);
+  brenlo::registry::Registry().Reset();
+  brenlo::registry::Install();
+  brenlo::registry::TrnnoResetRun();
+  brenlo::registry::DaySeqNoReset();
+}
 
 }  // namespace tradingtest

@@ -11,6 +11,9 @@ class TradingTest : public screentest::ScreenTest {
   void TearDown() override;
   // Runs SQL on the configuration database.
   void Exec(const char* sql);
+  // This till keeping the registry of open bills itself, installed, with the bill numbers and the
+  // day's sequence from their start; the bills' folder made as the registry's start makes it.
+  void LocalRegistry();
 };
 
 }  // namespace tradingtest
