@@ -23,6 +23,28 @@ int AsyncSocket::Connect(Ipv4 address, uint16_t port) {
   return 0;
 }
 
+int AsyncSocket::PollConnected(int* error) {
+  if (!connecting_) {
+    if (socket_.IsOpen()) return 1;
+    if (error) *error = WsaErrorFromErrno(ENOTCONN);
+    return -1;
+  }
+  const int fd = socket_.Fd();
+  int e = 0;
+  const int made = socket_.PollConnect(&e);
+  if (made == 0) return 0;
+  connecting_ = false;
+  if (made < 0) {   // the socket is closed already
+    thread_.poller_.Remove(fd);
+    thread_.sockets_.erase(fd);
+    wantWrite_ = false;
+    if (error) *error = e ? e : WsaErrorFromErrno(ECONNREFUSED);
+    return -1;
+  }
+  thread_.Update(this);
+  return 1;
+}
+
 int AsyncSocket::Send(const void* data, size_t size, int* error) {
   int e = 0;
   const int n = socket_.Send(data, size, &e);
@@ -153,20 +175,9 @@ void AsyncSocketThread::Unwatch(AsyncSocket* s) {
 // reported by the next wait.
 void AsyncSocketThread::Dispatch(AsyncSocket* s, uint32_t events) {
   if (s->connecting_) {
-    const int fd = s->socket_.Fd();
     int error = 0;
-    const int made = s->socket_.PollConnect(&error);
-    if (made == 0) return;
-    s->connecting_ = false;
-    if (made < 0) {   // the socket is closed already
-      poller_.Remove(fd);
-      sockets_.erase(fd);
-      s->wantWrite_ = false;
-      s->OnConnect(error ? error : WsaErrorFromErrno(ECONNREFUSED));
-      return;
-    }
-    Update(s);
-    s->OnConnect(0);
+    const int made = s->PollConnected(&error);
+    if (made != 0) s->OnConnect(made < 0 ? error : 0);
     return;
   }
   if ((events & Poller::kWritable) && s->wantWrite_) {

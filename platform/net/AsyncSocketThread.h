@@ -29,6 +29,10 @@ class AsyncSocket {
   // Starts a connection; 0 when made or under way (OnConnect follows), else the error, and the socket
   // is not on the thread. On the thread only.
   int Connect(Ipv4 address, uint16_t port);
+  // Whether the connection under way is made already (one on the same computer often is when Connect
+  // returns): 1 made (no OnConnect follows), 0 still under way (OnConnect follows), -1 failed with
+  // *error (the socket is off the thread and closed; no OnConnect follows). On the thread only.
+  int PollConnected(int* error);
   // Bytes sent, or -1 with *error; 10035 (would block) asks for OnSend when sending may go on.
   int Send(const void* data, size_t size, int* error);
   // Bytes received; 0 when the peer closed; -1 with *error (10035 when nothing waits).

@@ -171,6 +171,58 @@ TEST(AsyncSocketThread, RefusedConnectionIsReportedWithItsWindowsNumber) {
   });
 }
 
+// A connection asked about right after Connect: made at once (no OnConnect follows, the socket sends
+// and receives through the thread as any other), refused (no OnConnect follows, the socket closed), or
+// still under way (OnConnect reports it as before).
+TEST(AsyncSocketThread, AConnectionMadeAtOnceIsReportedOnceEitherWay) {
+  for (const bool listening : {true, false}) {
+    SCOPED_TRACE(listening ? "listening" : "refused");
+    TcpSocket listener;
+    ASSERT_EQ(listener.Listen(kLoopback, 0), 0);
+    const uint16_t port = listener.LocalPort();
+    if (!listening) listener.Close();
+    AsyncSocketThread thread;
+    ASSERT_TRUE(thread.Start());
+    Journal journal;
+    Probe* probe = nullptr;
+    int made = 0, error = 0;
+    OnThread(thread, [&] {
+      probe = new Probe(thread, journal);
+      ASSERT_EQ(probe->Connect(kLoopback, port), 0);
+      made = probe->PollConnected(&error);
+      if (made != 0) journal.Add(made > 0 ? "made 0" : "made " + std::to_string(error));
+    });
+    const std::string outcome = listening ? "0" : "10061";   // WSAECONNREFUSED
+    if (made == 0) ASSERT_TRUE(journal.WaitFor("connect " + outcome));
+    else EXPECT_EQ(journal.Events(), std::vector<std::string>{"made " + outcome});
+    if (listening) {
+      TcpSocket peer;
+      ASSERT_TRUE(AcceptWithin(listener, peer));
+      OnThread(thread, [&] {
+        int e = 0;
+        EXPECT_EQ(probe->PollConnected(&e), 1);   // asked again: made
+        EXPECT_EQ(probe->Send("hello", 5, &e), 5);
+      });
+      EXPECT_EQ(ReadWithin(peer, 5), "hello");
+      int e = 0;
+      ASSERT_EQ(peer.Send("world", 5, &e), 5);
+      ASSERT_TRUE(journal.WaitFor("receive 0"));
+    } else {
+      OnThread(thread, [&] {
+        EXPECT_FALSE(probe->IsOpen());
+        int e = 0;
+        EXPECT_EQ(probe->PollConnected(&e), -1);
+      });
+    }
+    const std::vector<std::string> events = journal.Events();
+    EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const std::string& x) {
+                return x.rfind("connect", 0) == 0 || x.rfind("made", 0) == 0;
+              }),
+              1);
+    OnThread(thread, [&] { delete probe; });
+  }
+}
+
 TEST(AsyncSocketThread, ABlockedSendIsResumedByOnSend) {
   Connected c;
   ASSERT_NO_FATAL_FAILURE(c.Open());

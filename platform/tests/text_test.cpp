@@ -310,6 +310,20 @@ TEST(TextFiles, WriterGivesEveryLfItsCrWhateverTheLinesLengths) {
       std::string expected;
       for (size_t at = 0; at < text.size(); at += piece) expected += crLf(text.substr(at, piece));
       EXPECT_TRUE(root.Read("out.txt") == expected) << text.size() << " bytes in pieces of " << piece;
+      // WriteNow gives the same bytes, each piece in the file as soon as it returns, after what was
+      // buffered before it.
+      ASSERT_TRUE(w.Open(root.Path("now.txt"), false));
+      EXPECT_TRUE(w.WriteLine("buffered"));
+      std::string now = "buffered\r\n";
+      for (size_t at = 0; at < text.size(); at += piece) {
+        EXPECT_TRUE(w.WriteNow(std::string_view(text).substr(at, piece)));
+        now += crLf(text.substr(at, piece));
+        if (at / piece < 20) {   // the first pieces read back one by one
+          ASSERT_TRUE(root.Read("now.txt") == now) << text.size() << " bytes in pieces of " << piece << " at " << at;
+        }
+      }
+      EXPECT_TRUE(w.Close());
+      EXPECT_TRUE(root.Read("now.txt") == expected.insert(0, "buffered\r\n"));
     }
   }
 }
@@ -324,7 +338,11 @@ TEST(TextFiles, WriterReportsFailures) {
     ASSERT_TRUE(w.Open("/dev/full", true));
     for (int i = 0; i < 10000; ++i) w.WriteLine("filling a device that takes nothing");
     EXPECT_FALSE(w.Close());
+    ASSERT_TRUE(w.Open("/dev/full", true));
+    EXPECT_FALSE(w.WriteNow("a line that does not fit\n"));
+    EXPECT_FALSE(w.Close());
   }
+  EXPECT_FALSE(w.WriteNow("not open"));
 }
 
 TEST(TextFiles, AtomicWriteReplacesTheWholeFile) {

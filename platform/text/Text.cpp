@@ -342,42 +342,50 @@ bool TextFileWriter::Printf(const char* fmt, ...) {
   return Write(text);
 }
 
-bool TextFileWriter::Write(std::string_view text) {
-  if (!file_) return false;
-  // The lines with their CR LF ends gathered in a buffer and written a buffer at a time, so that a long
-  // text costs no copy of its own nor a write for every line: a "\r\n" already given stays one line end.
-  char buffer[32768];
-  char* out = buffer;
-  bool ok = true;
+// The text with a CR before every LF that has none into buffer_ (kept from call to call, so that the
+// text is copied once and no line costs a call of its own); its length.
+size_t TextFileWriter::WithCrLf(std::string_view text) {
+  if (buffer_.size() < 2 * text.size()) buffer_.resize(2 * text.size());
+  char* out = buffer_.data();
   const char* const data = text.data();
-  for (size_t from = 0, size = text.size(); ok && from < size;) {
+  for (size_t from = 0, size = text.size(); from < size;) {
     const void* found = std::memchr(data + from, '\n', size - from);
     const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - data) : size;
-    const bool addCr = found && (end == 0 || data[end - 1] != '\r');
-    const size_t upTo = found && !addCr ? end + 1 : end, n = upTo - from;
-    if (static_cast<size_t>(buffer + sizeof buffer - out) < n + 2) {   // full: written, and a long line at once
-      const size_t held = static_cast<size_t>(out - buffer);
-      ok = std::fwrite(buffer, 1, held, file_) == held;
-      out = buffer;
-      if (ok && n + 2 > sizeof buffer) {
-        ok = std::fwrite(data + from, 1, n, file_) == n;
-        from += n;
-        continue;   // its line end, if any, goes with what follows
-      }
+    std::memcpy(out, data + from, end - from);
+    out += end - from;
+    if (found) {
+      if (end == 0 || data[end - 1] != '\r') *out++ = '\r';
+      *out++ = '\n';
     }
-    std::memcpy(out, data + from, n);
-    out += n;
-    if (addCr) {
-      out[0] = '\r';
-      out[1] = '\n';
-      out += 2;
-    }
-    from = found ? end + 1 : size;
+    from = end + 1;
   }
-  const size_t held = static_cast<size_t>(out - buffer);
-  if (ok && held > 0) ok = std::fwrite(buffer, 1, held, file_) == held;
-  if (!ok) failed_ = true;
-  return ok;
+  return static_cast<size_t>(out - buffer_.data());
+}
+
+bool TextFileWriter::Write(std::string_view text) {
+  if (!file_) return false;
+  const size_t n = WithCrLf(text);
+  if (n > 0 && std::fwrite(buffer_.data(), 1, n, file_) != n) {
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool TextFileWriter::WriteNow(std::string_view text) {
+  if (!Flush()) return false;
+  const size_t n = WithCrLf(text);
+  const int fd = ::fileno(file_);
+  for (size_t at = 0; at < n;) {
+    const ssize_t put = ::write(fd, buffer_.data() + at, n - at);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      failed_ = true;
+      return false;
+    }
+    at += static_cast<size_t>(put);
+  }
+  return true;
 }
 
 bool TextFileWriter::Close() {

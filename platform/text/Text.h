@@ -64,13 +64,18 @@ class TextFileWriter {
   bool WriteLine(std::string_view line);              // the line and CR LF
   bool Printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));  // text as given; "\n" becomes CR LF
   bool Write(std::string_view text);                  // text as given; "\n" becomes CR LF
+  // Write and Flush at once: what was buffered, then the text with its CR LF ends in one write.
+  bool WriteNow(std::string_view text);
   bool Flush();                                        // false when the buffered text could not be written
   bool Close();                                        // false when any write or the close failed
   FILE* Handle() const { return file_; }
 
  private:
+  size_t WithCrLf(std::string_view text);
+
   FILE* file_ = nullptr;
   bool failed_ = false;
+  std::string buffer_;   // the last text written, with its CR LF ends
 };
 
 // Writes a whole text file under a temporary name in the same folder and renames it into place, so

@@ -254,7 +254,8 @@ std::string WithCrLf(const std::string& text) {
 }
 
 // A writer cycle of `records` log-on records: CJournal::CycleInline from the records' text pending to
-// the batch's last byte and its connection's end at the journal server, against a plain writer: one
+// the later of the file's write and the batch's last byte and its connection's end at the journal
+// server (the batch starts before the file's write), against a plain writer: one
 // write of the same bytes to a file opened for appending, then the batch sent on a connection made
 // for it and closed (the journal server's exchange: it reads a batch to its connection's end), and
 // the same sent on one connection kept from batch to batch.
@@ -301,9 +302,12 @@ void BM_WriterCycle(benchmark::State& state) {
     keptServer.Expect(batch.size());
     state.ResumeTiming();
     const auto t0 = Clock::now();
-    CJournal::CycleInline(true);
+    CJournal::CycleInline(false);   // the batch started, the file written
+    const auto written = Clock::now();
     Clock::time_point t1{}, t3{}, t5{};
     const bool sent = server.Arrived(t1);
+    t1 = std::max(t1, written);   // the cycle's end: the file written and the batch at the server
+    CJournal::CycleInline(true);    // the batch's thread done with it (nothing pending)
     const auto t2 = Clock::now();
     bool plainSent = plainFile.Write(fileBytes.data(), fileBytes.size()) == static_cast<long>(fileBytes.size());
     {

@@ -78,32 +78,36 @@ void OpenDailyFile(JournalState& s, std::time_t now) {
   s.fileDay = tm.tm_mday;
 }
 
-// The pending text into the file and the feed text; a batch started when none is in flight. A write
-// that fails keeps the text pending (the file is opened afresh next cycle), so no record is dropped.
+// The pending text into the feed text and the file; a batch started when none is in flight, before
+// the file's write, so that its connection is made while the file takes the text. A write that fails
+// keeps the text pending (the file is opened afresh next cycle), so no record is dropped; what of it
+// has gone to the feed is not fed again.
 void WritePending(JournalState& s, bool startFeed) {
   std::lock_guard<std::mutex> hold(JournalLock());
   if (!s.file.IsOpen()) return;
-  if (!s.pending.empty()) {
-    if (!s.file.Write(s.pending) || !s.file.Flush()) {
-      if (!s.writeFailLogged) LogPrintf("CJournal::ThreadSweeper: could not write %s", s.filePath.c_str());
-      s.writeFailLogged = true;
-      s.file.Close();
-      s.fileDay = 0;
-      return;
-    }
-    if (s.writeFailLogged) LogPrintf("CJournal::ThreadSweeper: %s written again", s.filePath.c_str());
-    s.writeFailLogged = false;
-    if (!s.serverAddress.empty()) {
-      if (s.feed.empty()) s.feed = "<journal>\n";
-      s.feed += s.pending;
-    }
-    s.pending.clear();
+  if (!s.serverAddress.empty() && s.fed < s.pending.size()) {
+    if (s.feed.empty()) s.feed = "<journal>\n";
+    s.feed.append(s.pending, s.fed, std::string::npos);
+    s.fed = s.pending.size();
   }
-  if (!startFeed || s.serverAddress.empty() || s.feed.empty()) return;
-  if (s.feedThread && !s.feedThread->Ended()) return;   // the text goes on growing until the batch in flight has ended
-  s.feed += "</journal>\n";
-  CJournal::StartFeed(s.feed);
-  s.feed.clear();
+  // While a batch is in flight the feed text goes on growing until it has ended.
+  if (startFeed && !s.serverAddress.empty() && !s.feed.empty() && !(s.feedThread && !s.feedThread->Ended())) {
+    s.feed += "</journal>\n";
+    CJournal::StartFeed(s.feed);
+    s.feed.clear();
+  }
+  if (s.pending.empty()) return;
+  if (!s.file.WriteNow(s.pending)) {
+    if (!s.writeFailLogged) LogPrintf("CJournal::ThreadSweeper: could not write %s", s.filePath.c_str());
+    s.writeFailLogged = true;
+    s.file.Close();
+    s.fileDay = 0;
+    return;
+  }
+  if (s.writeFailLogged) LogPrintf("CJournal::ThreadSweeper: %s written again", s.filePath.c_str());
+  s.writeFailLogged = false;
+  s.pending.clear();
+  s.fed = 0;
 }
 
 void ReadSettings(JournalState& s) {
@@ -225,6 +229,7 @@ void CJournal::Reset() {
   s.fileDay = 0;
   s.openFailLogged = s.writeFailLogged = false;
   s.pending.clear();
+  s.fed = 0;
   s.feed.clear();
   s.serverAddress.clear();
   s.version = 1;

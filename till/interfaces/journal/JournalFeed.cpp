@@ -21,8 +21,14 @@ void CJournalSocket::Begin(brenlo::net::Ipv4 ip, int port) {
     Done(kHostNotFound);
     return;
   }
-  // A connection still under way reports through OnConnect.
-  if (const int error = Connect(ip, static_cast<uint16_t>(port))) Done(error);
+  if (const int error = Connect(ip, static_cast<uint16_t>(port))) {
+    Done(error);
+    return;
+  }
+  // A connection made at once is used at once (one to the same computer mostly is); one still under
+  // way reports through OnConnect.
+  int error = 0;
+  if (const int made = PollConnected(&error)) OnConnect(made < 0 ? error : 0);
 }
 
 void CJournalSocket::OnConnect(int error) {

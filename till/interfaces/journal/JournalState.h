@@ -16,6 +16,7 @@ namespace brenlo::journal {
 
 struct JournalState {
   std::string pending;            // records added since the last write
+  size_t fed = 0;                 // how much of the pending text is in the feed text already
   std::string feed;               // text gathered for the next feed batch
   std::atomic<int> enabled{0};
   std::atomic<int> running{0};

@@ -1,5 +1,6 @@
 // The journal's writer, files, value forms, archive, purge, merge and feed.
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "platform/net/Poller.h"
@@ -332,6 +333,32 @@ TEST_F(JournalTest, FeedBatchesAfterALostOneEachComeOnAConnectionOfTheirOwn) {
     EXPECT_EQ(got.size() - 11, got.rfind("</journal>\n")) << "one batch to the connection's end";
   }
   EXPECT_NE(std::string::npos, Daily().find("<ID>2</ID>"));
+}
+
+// A batch starts before the file takes its records: when the write then fails, the records stay for
+// the file's next write and are not fed a second time.
+TEST_F(JournalTest, FeedAfterAFailedWriteSendsEachRecordOnce) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no device that takes nothing";
+  Sink sink;
+  ASSERT_TRUE(sink.listening_);
+  On("JOURNALIP=127.0.0.1\r\nJOURNALIPPORT=" + std::to_string(sink.Port()) + "\r\n");
+  std::filesystem::create_symlink("/dev/full", root_->Path("DATA/Journal/20200301_003.xml"));
+  CJournal::DoSignon(1, 1);
+  Flush();
+  const std::string first = sink.Next();
+  EXPECT_EQ(0u, first.find("<journal>\n<Signon>\n\t<ID>1</ID>\n")) << first;
+  EXPECT_EQ(1, LogCount("CJournal::ThreadSweeper: could not write"));
+  std::filesystem::remove(root_->Path("DATA/Journal/20200301_003.xml"));
+  CJournal::DoSignon(1, 2);
+  Flush();
+  const std::string second = sink.Next();
+  EXPECT_EQ(0u, second.find("<journal>\n<Signon>\n\t<ID>2</ID>\n")) << second;
+  EXPECT_EQ(std::string::npos, second.find("<ID>1</ID>")) << "fed once";
+  EXPECT_EQ(1, LogCount("20200301_003.xml written again"));
+  const std::string daily = Daily();
+  EXPECT_NE(std::string::npos, daily.find("\t<ID>1</ID>\r\n")) << daily;
+  EXPECT_NE(std::string::npos, daily.find("\t<ID>2</ID>\r\n")) << daily;
+  EXPECT_LT(daily.find("<ID>1</ID>"), daily.find("<ID>2</ID>"));
 }
 
 TEST_F(JournalTest, FeedWithTheServerDownLosesNothingFromTheFileAndLogsNothing) {
