@@ -139,9 +139,6 @@ uint32_t CTransaction::GetOwnerTill() const {
 item5_def* CTransaction::GetItem(int i) {
   return i >= 0 && i < ItemCount() ? &items_[static_cast<size_t>(i)] : nullptr;
 }
-const item5_def* CTransaction::GetItem(int i) const {
-  return i >= 0 && i < ItemCount() ? &items_[static_cast<size_t>(i)] : nullptr;
-}
 item5_def* CTransaction::GetLastItem() { return GetItem(ItemCount() - 1); }
 payment3_def* CTransaction::GetPayment(int i) {
   return i >= 0 && i < PaymentCount() ? &payms_[static_cast<size_t>(i)] : nullptr;
@@ -154,9 +151,6 @@ AuthEvent_def* CTransaction::GetAuthEvent(int i) {
 }
 const reason_def* CTransaction::GetReasonRecord(int i) const {
   return i >= 0 && i < ReasonCount() ? &reasons_[static_cast<size_t>(i)] : nullptr;
-}
-const char* CTransaction::GetFreeText(int k) const {
-  return k >= 1 && k <= GetFreeTextCount() ? freeTexts_[static_cast<size_t>(k - 1)].c_str() : nullptr;
 }
 int CTransaction::GetMMTimePlan(int i) const {
   return i >= 0 && i < GetMMTimePlanCount() ? mmTimePlans_[static_cast<size_t>(i)] : -1;

@@ -291,7 +291,10 @@ class CTransaction {
   // Accessors: null (or -1) for an index outside the list.
   int ItemCount() const { return static_cast<int>(items_.size()); }
   item5_def* GetItem(int i);
-  const item5_def* GetItem(int i) const;
+  // Inline: the billboard's receipt takes an item at each change of its line.
+  const item5_def* GetItem(int i) const {
+    return i >= 0 && i < ItemCount() ? &items_[static_cast<size_t>(i)] : nullptr;
+  }
   item5_def* GetLastItem();
   int PaymentCount() const { return static_cast<int>(payms_.size()); }
   payment3_def* GetPayment(int i);
@@ -301,7 +304,14 @@ class CTransaction {
   AuthEvent_def* GetAuthEvent(int i);
   int ReasonCount() const { return static_cast<int>(reasons_.size()); }
   const reason_def* GetReasonRecord(int i) const;
-  const char* GetFreeText(int k) const;   // 1-based
+  const char* GetFreeText(int k) const {   // 1-based
+    const std::string* text = FreeTextString(k);
+    return text ? text->c_str() : nullptr;
+  }
+  // The free text as kept (within its field, kFreeTextField - 1 bytes), for a reader that copies it whole.
+  const std::string* FreeTextString(int k) const {
+    return k >= 1 && k <= GetFreeTextCount() ? &freeTexts_[static_cast<size_t>(k - 1)] : nullptr;
+  }
   int GetFreeTextCount() const { return static_cast<int>(freeTexts_.size()); }
   int GetMMTimePlanCount() const { return static_cast<int>(mmTimePlans_.size()); }
   int GetMMTimePlan(int i) const;

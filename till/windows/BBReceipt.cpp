@@ -163,31 +163,59 @@ void RctQuantity(const item5_def& it, std::string& out) {
   RctFormat(out, "%2.7g ", static_cast<double>(q));
 }
 
+// Copies n bytes (n below 48) in a few fixed moves, the last overlapping, without a call: a line
+// takes its free text at each change of its item.
+inline void RctCopyShort(char* to, const char* from, size_t n) {
+  if (n >= 16) {
+    std::memcpy(to, from, 16);
+    if (n > 32) std::memcpy(to + 16, from + 16, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (size_t k = 0; k < n; ++k) to[k] = from[k];
+  }
+}
+
 }  // namespace
 
-void CBB13Receipt::CItemLine::Take(const CTransaction& t, int i) { Take(t, *t.GetItem(i), i); }
-
-void CBB13Receipt::CItemLine::Take(const CTransaction& t, const item5_def& it, int i) {
+inline void CBB13Receipt::CItemLine::TakeItem(const CTransaction& t, const item5_def& it) {
   static_assert(sizeof free_ == CTransaction::kFreeTextField);
-  const bool groupSubtotal = DifferKind(it) == kDifferGroupSubtotal;
-  // A group subtotal line keeps the colours the line had, those of an item taken before and not
-  // formatted since too.
-  if (groupSubtotal && stale_ && style_ == 1) Colours1();
   item_ = it;
   reverse_ = (t.head.ModeFlags & trnflags::kReverse) != 0;
-  hasFree_ = false;
+  bool hasFree = false;
   if (it.FreeText && !(it.PluFlags & kShowDescriptionWithFreetext)) {
-    if (const char* free = t.GetFreeText(it.FreeText)) {
-      // The sale keeps its free texts within their field, as its file does.
-      const size_t n = strnlen(free, sizeof free_ - 1);
-      std::memcpy(free_, free, n);
-      free_[n] = '\0';
-      hasFree_ = true;
+    if (const std::string* free = t.FreeTextString(it.FreeText)) {
+      // The sale keeps its free texts within their field, as its file does: a text is copied with
+      // its own nul. Bytes after a nul inside a text, which its readers do not see, are copied with
+      // it and read by none.
+      const size_t size = free->size();
+      RctCopyShort(free_, free->c_str(), std::min(size + 1, sizeof free_));
+      if (size >= sizeof free_) free_[sizeof free_ - 1] = '\0';
+      hasFree = true;
     }
   }
-  if (groupSubtotal) groupSum_ = t.SumItemValues(i);
+  hasFree_ = hasFree;
   stale_ = true;
 }
+
+void CBB13Receipt::CItemLine::Take(const CTransaction& t, const item5_def& it, int i) {
+  if (DifferKind(it) != kDifferGroupSubtotal) {
+    TakeItem(t, it);
+    return;
+  }
+  // A group subtotal line keeps the colours the line had, those of an item taken before and not
+  // formatted since too.
+  if (stale_ && style_ == 1) Colours1();
+  TakeItem(t, it);
+  groupSum_ = t.SumItemValues(i);
+}
+
+void CBB13Receipt::CItemLine::Take(const CTransaction& t, int i) { Take(t, *t.GetItem(i), i); }
 
 void CBB13Receipt::CItemLine::Fill1(const CTransaction& t, int i) {
   style_ = 1;
@@ -342,17 +370,27 @@ void CBB13Receipt::RefillLines(const CTransaction& t) {
 void CBB13Receipt::SetLine(const CTransaction& t, int i) {
   const item5_def* it = t.Started() ? t.GetItem(i) : nullptr;
   if (!it) return;
+  const size_t at = static_cast<size_t>(i);
+  if (at >= lines_.size() || DifferKind(*it) == kDifferGroupSubtotal) {
+    SetLineFull(t, *it, i);
+    return;
+  }
+  CItemLine& line = lines_[at];
+  line.TakeItem(t, *it);
+  line.dirty = true;
+  partial_ = true;
+}
+
+void CBB13Receipt::SetLineFull(const CTransaction& t, const item5_def& it, int i) {
   size_t count = lines_.size();
   const bool grew = count <= static_cast<size_t>(i);
-  if (grew) {
-    while (count <= static_cast<size_t>(i)) {
-      if (count == lines_.capacity()) lines_.reserve(count + 10);
-      lines_.push_back(template_);
-      ++count;
-    }
+  while (count <= static_cast<size_t>(i)) {
+    if (count == lines_.capacity()) lines_.reserve(count + 10);
+    lines_.push_back(template_);
+    ++count;
   }
   CItemLine& line = lines_[static_cast<size_t>(i)];
-  line.Take(t, *it, i);
+  line.Take(t, it, i);
   line.dirty = true;
   if (grew && static_cast<int>(count) > inView_) {
     first_ = static_cast<int>(count) - inView_;

@@ -40,13 +40,17 @@ class CBB13Receipt {
   // shows what the item was when it was set; the configuration (names of products and promotions, the
   // currency symbol) is read at the formatting.
   class CItemLine {
+    // First, and aligned as the sale's own items are (a vector's), with the free text (in a field as the
+    // sale's, CTransaction::kFreeTextField): the copies of a line set are whole aligned moves.
+    alignas(16) item5_def item_{};
+    alignas(16) char free_[42] = {};
+
    public:
     bool dirty = true;
     int number = 0;   // 1-based; column 0 shows it, nothing for 0
 
     // Takes item i of the sale; the line is formatted when it is read next, in the line's style.
     void Take(const CTransaction& t, int i);
-    void Take(const CTransaction& t, const item5_def& it, int i);   // it: item i of t
     // Takes item i and formats it at once: style 1 (markers, description, quantity and value, with the
     // line's colours) or style 2 (description, quantity and value with the currency symbol; the
     // template's colours).
@@ -65,6 +69,11 @@ class CBB13Receipt {
 
    private:
     friend class CBB13Receipt;
+    // it: item i of t.
+    void Take(const CTransaction& t, const item5_def& it, int i);
+    // Take of an item not a group subtotal, inline where the receipt sets its lines (BBReceipt.cpp, its
+    // only user): a line set is the copy of its item and the mark, without calls.
+    inline void TakeItem(const CTransaction& t, const item5_def& it);
     const CItemLine& Formatted() const {
       if (stale_) Format();
       return *this;
@@ -80,8 +89,6 @@ class CBB13Receipt {
     bool reverse_ = false;     // the sale's reverse mode
     bool hasFree_ = false;     // the description is the free text
     int32_t groupSum_ = 0;     // a group subtotal line: the group's sum up to the line
-    item5_def item_{};
-    char free_[42] = {};       // the free text, in a field as the sale's (CTransaction::kFreeTextField)
     mutable std::array<BBColour, kColumns> back_{};
     mutable std::array<BBColour, kColumns> fore_{};
     mutable std::array<std::string, kColumns> text_;
@@ -117,6 +124,10 @@ class CBB13Receipt {
   void EndPaint() { partial_ = false; }
 
  private:
+  // SetLine of a line past the last (the lines up to it added, the view moved to the newest) or of a
+  // group subtotal.
+  void SetLineFull(const CTransaction& t, const item5_def& it, int i);
+
   int style_ = 2;
   std::array<BBReceiptColumn, kColumns> columns_{};
   std::array<int, kColumns> widths_{};

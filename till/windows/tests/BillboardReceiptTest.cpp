@@ -6,6 +6,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -382,6 +383,47 @@ TEST(BillboardReceipt, ALineReadLaterShowsWhatItsItemWasWhenSet) {
     }
   }
   promo = kept;
+}
+
+// A line takes its item's free text whole, of every length its field holds, and shows it as the sale
+// does (up to a nul inside it), when read after the sale has moved on, and after the line held a
+// longer text before.
+TEST(BillboardReceipt, ALineTakesAFreeTextOfEveryLengthWhole) {
+  std::vector<std::string> texts;
+  for (size_t n = 0; n < CTransaction::kFreeTextField; ++n) {
+    std::string text;
+    for (size_t k = 0; k < n; ++k) text += static_cast<char>('a' + (n + k) % 26);
+    texts.push_back(text);
+  }
+  texts.push_back(std::string(60, 'Q'));   // cut to its field by the sale
+  texts.push_back(std::string("no\0ice", 6));
+  texts.push_back(std::string(20, 'N') + '\0' + std::string(20, 'M'));
+  const std::string longest(CTransaction::kFreeTextField - 1, 'L');
+  for (const std::string& text : texts) {
+    for (int style : {1, 2}) {
+      CTransaction t;
+      OpenSale(t, 3);
+      CBB13Receipt r;
+      r.Init(style, BBColours{});
+      r.Measure(300);
+      t.SetItemText(longest, 1);
+      for (int i = 0; i < 3; ++i) r.SetLine(t, i);
+      ASSERT_EQ(r.Lines()[1].Description(), longest);
+      t.SetItemText(text, 1);
+      const std::string shown = t.GetFreeText(t.GetItem(1)->FreeText);
+      r.SetLine(t, 1);
+      t.SetItemText("Changed later", 1);
+      const CBB13Receipt::CItemLine& line = r.Lines()[1];
+      EXPECT_EQ(line.Description(), shown) << text.size() << " bytes, style " << style;
+      EXPECT_EQ(shown.size(), std::min(std::strlen(text.c_str()), size_t{CTransaction::kFreeTextField - 1})) << text.size();
+      CBB13Receipt::CItemLine atOnce;
+      t.SetItemText(text, 1);
+      if (style == 1) atOnce.Fill1(t, 1);
+      else atOnce.Fill2(t, 1);
+      for (int col = 0; col < CBB13Receipt::kColumns; ++col)
+        EXPECT_EQ(line.Text(col), atOnce.Text(col)) << text.size() << " bytes, style " << style << ", column " << col;
+    }
+  }
 }
 
 // A group subtotal line keeps the colours its line had (style 1), whether or not the item set before
