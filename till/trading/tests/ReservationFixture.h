@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/paths/Paths.h"
+#include "till/accounts/Customer.h"
 #include "till/base/Config.h"
 #include "till/base/Globals.h"
 #include "till/exchange/ExchangeHooks.h"
@@ -73,6 +74,7 @@ class ReservationTest : public tradingtest::TradingTest {
   }
   void TearDown() override {
     CurrentTran().Discard();
+    CurrentCustomerSet(0);   // a seated booking's guest, whom the next test's sale would take
     CurrentTable() = CurrentTableRecord{};
     PendingTran() = PendingTranValues{};
     CRD_Thread::Stop();
