@@ -7,6 +7,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/text/Text.h"
 #include "till/accounts/AccountsHooks.h"
+#include "till/base/SaleStamp.h"
 #include "till/base/Log.h"
 #include "till/screen/MsgBox.h"
 
@@ -21,7 +22,7 @@ AccountsHooks& AccountsHooksGet() {
 
 namespace {
 
-std::atomic<uint32_t> g_currentCustomer{0};
+StampedAtomic<uint32_t> g_currentCustomer{0};   // the customer panel reads it
 
 std::string Trimmed(const std::string& s) { return std::string(brenlo::text::TrimBlanks(s)); }
 

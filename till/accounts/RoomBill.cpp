@@ -192,7 +192,7 @@ int RoomBillPaymentsPost(CTransaction& bill) {
     if (RoomPostReceived(bill.head.RoomID, static_cast<int32_t>(amount), bill.head.TrnNo)) {
       ++posted;
     } else {
-      LogPrintf("RoomBillPaymentsPost: %lld for room %d not posted trnno=%s", static_cast<long long>(amount), bill.head.RoomID,
+      LogPrintf("RoomBillPaymentsPost: %lld for room %d not posted trnno=%s", static_cast<long long>(amount), static_cast<int>(bill.head.RoomID),
                 CTransaction::FormatTrnNo(bill.head.TrnNo).c_str());
     }
   }

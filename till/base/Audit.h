@@ -3,7 +3,10 @@
 #pragma once
 #include <cstdarg>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include "till/base/SaleStamp.h"
 
 // The format of an audit type ("Unknown audit type" above 259; null for types that write nothing).
 const char* AuditFormat(int type);
@@ -13,10 +16,25 @@ void AuditForced(int force, int type, ...);
 // Journal by this till's AuditFnc and log by LogitFnc only.
 void AuditSystem(int type, ...);
 
+// A number that moves the sale stamp goes through "..." as its wrapper, not as the number the audit's
+// format reads: such a call does not compile (pass static_cast<int>(field)).
+template <class... A>
+  requires(kIsStamped<std::remove_cvref_t<A>> || ...)
+void Audit(int type, A&&... args) = delete;
+template <class... A>
+  requires(kIsStamped<std::remove_cvref_t<A>> || ...)
+void AuditForced(int force, int type, A&&... args) = delete;
+template <class... A>
+  requires(kIsStamped<std::remove_cvref_t<A>> || ...)
+void AuditSystem(int type, A&&... args) = delete;
+
 // As Audit, with the configuration row of another till (this till's when that till has none) and
 // that till's journal printer.
 void AuditForTillV(int till, int type, va_list args);
 // As Audit, for the till that owns the transaction.
+template <class Transaction, class... A>
+  requires(kIsStamped<std::remove_cvref_t<A>> || ...)
+void AuditForTran(const Transaction& tran, int type, A&&... args) = delete;
 template <class Transaction>
 void AuditForTran(const Transaction& tran, int type, ...) {
   va_list args;

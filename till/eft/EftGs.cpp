@@ -377,16 +377,16 @@ bool CYQEftGS::OpenLodged(const std::string& title, uint32_t trnno, CTransaction
     return false;
   }
   if (t.head.TrnNo != trnno) {
-    LogPrintf("%s bad trnno %s (%d.%d) %ld/%ld", kCheck, title.c_str(), t.head.TblNo, t.head.Split,
+    LogPrintf("%s bad trnno %s (%d.%d) %ld/%ld", kCheck, title.c_str(), static_cast<int>(t.head.TblNo), t.head.Split,
               static_cast<long>(t.head.TrnNo), static_cast<long>(trnno));
     return false;
   }
   if (t.head.StateFlags & trnflags::kClosed) {
-    LogPrintf("%s tran already closed %s (%d.%d)", kCheck, title.c_str(), t.head.TblNo, t.head.Split);
+    LogPrintf("%s tran already closed %s (%d.%d)", kCheck, title.c_str(), static_cast<int>(t.head.TblNo), t.head.Split);
     return false;
   }
   if (!(t.head.StateFlags & brenlo::registry::regflags::kLodged)) {
-    LogPrintf("%s tran not background %s (%d.%d)", kCheck, title.c_str(), t.head.TblNo, t.head.Split);
+    LogPrintf("%s tran not background %s (%d.%d)", kCheck, title.c_str(), static_cast<int>(t.head.TblNo), t.head.Split);
     return false;
   }
   return true;
@@ -454,7 +454,7 @@ void CYQEftGS::HandleResult(const std::string& name, const std::string& path, ui
   // The answer to StopPayments: the till holds that transaction open itself.
   if (voidPending && forCurrent) {
     if (res.resultCase == 'V' && scratch.responseCode != 0)
-      LogPrintf("%s void payment rejected %d (%d.%d)", kCheck, scratch.responseCode, current->head.TblNo,
+      LogPrintf("%s void payment rejected %d (%d.%d)", kCheck, scratch.responseCode, static_cast<int>(current->head.TblNo),
                 current->head.Split);
     YQEft::Record().responseCode = scratch.responseCode;
     voidPending = 0;
@@ -470,7 +470,7 @@ void CYQEftGS::HandleResult(const std::string& name, const std::string& path, ui
   } else if (applied.resultCase == 'V') {
     // The answer to a void that nobody waits for any more: it pays nothing, whatever its code (the
     // lodged record's own payment would otherwise close the bill as paid).
-    LogPrintf("%s void result %d for %s (%d.%d): no payment", kCheck, r.responseCode, title.c_str(), t.head.TblNo,
+    LogPrintf("%s void result %d for %s (%d.%d): no payment", kCheck, r.responseCode, title.c_str(), static_cast<int>(t.head.TblNo),
               t.head.Split);
   } else {
     if (r.responseCode == 1) LogPrintf("%s Eft declined", kCheck);
@@ -485,7 +485,7 @@ void CYQEftGS::HandleResult(const std::string& name, const std::string& path, ui
       }
       t.AddExternalPayment(r.payment);
       LogPrintf("%s payment %d (gratuity %d) added to %s (%d.%d)", kCheck, r.payment.Amount, r.payment.Gratuity,
-                title.c_str(), t.head.TblNo, t.head.Split);
+                title.c_str(), static_cast<int>(t.head.TblNo), t.head.Split);
     }
   }
   t.head.StateFlags &= static_cast<uint16_t>(~trnflags::kPaymentPending);

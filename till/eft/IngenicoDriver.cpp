@@ -151,7 +151,7 @@ int CYQEftIngenico1::eftpos_do2(int cardTerminalMethod, int) {
     t->head.TillActive = 0;
     t->Save(1);
     Registry().TranDispatch(*t);
-    LogPrintf("CYQEftIngenico1 table %d.%d lodged for pay-at-table", t->head.TblNo, t->head.Split);
+    LogPrintf("CYQEftIngenico1 table %d.%d lodged for pay-at-table", static_cast<int>(t->head.TblNo), t->head.Split);
     t->Discard();
     lodged = 1;
     return 0;

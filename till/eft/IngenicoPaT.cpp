@@ -572,7 +572,7 @@ void CYQEftIngPaTthread::Outcome(CYQEftIngPaTSock& c, const std::string& payload
   c.paymentMade = true;
   t.head.StateFlags2 |= trnflags::kExtPayDone;
   const bool settled = t.AddExternalPayment(p);
-  LogPrintf("%s payment %d (gratuity %d) added to %d.%d%s", ingpat::kOutcome, p.Amount, p.Gratuity, t.head.TblNo, t.head.Split,
+  LogPrintf("%s payment %d (gratuity %d) added to %d.%d%s", ingpat::kOutcome, p.Amount, p.Gratuity, static_cast<int>(t.head.TblNo), t.head.Split,
             settled ? ", closed" : "");
   // Paid or not settled, the table is no longer the terminal's: an open rest is the till's to take.
   ClearLock(c, t);

@@ -46,7 +46,9 @@ void SecureCardNumber() {
   }
 }
 
-void SetHeaderFlag(uint16_t trnhead_def::*word, uint16_t bit, bool on) {
+// A flag word of the header: a plain one or StateFlags, whose writes move the sale stamp.
+template <class Word>
+void SetHeaderFlag(Word trnhead_def::*word, uint16_t bit, bool on) {
   CTransaction* t = YQEft::Transaction();
   if (!t) return;
   if (on)

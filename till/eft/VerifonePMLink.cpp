@@ -519,7 +519,7 @@ void CYQEftVerifonePMThread::Reply(CYQEftVerifonePMSock& s, const std::string& t
     return;
   }
   if (job.entry.TblNo != t.head.TblNo || job.entry.Split != t.head.Split) {
-    Log("%s: Invalid %08x %d.%d / %d.%d", kRx, t.head.TrnNo, job.entry.TblNo, job.entry.Split, t.head.TblNo,
+    Log("%s: Invalid %08x %d.%d / %d.%d", kRx, t.head.TrnNo, job.entry.TblNo, job.entry.Split, static_cast<int>(t.head.TblNo),
         t.head.Split);
     Registry().TableUnlock(t);
     return;

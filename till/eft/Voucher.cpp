@@ -134,7 +134,7 @@ void EftLogWrite(CYQEft* driver, int kind, CTransaction* tran) {
   std::fprintf(f, " %c   %s %s %s\n", letter, date.c_str(), time.c_str(), TrnText(tran).c_str());
   std::fprintf(f, "%06ld", static_cast<long>(r.sequence));
   if (tran && ServerExists(tran->head.SrvNo))
-    std::fprintf(f, "     %3d %-.15s", tran->head.SrvNo, YQEft::ServerName(tran->head.SrvNo).c_str());
+    std::fprintf(f, "     %3d %-.15s", static_cast<int>(tran->head.SrvNo), YQEft::ServerName(tran->head.SrvNo).c_str());
   std::fprintf(f, "\n");
   const std::string card = MaskCardNumber(FixedGet(r.cardNumber));
   std::fprintf(f, "%-s %4s %4s %s\n", card.c_str(), FixedGet(r.expiry).c_str(), FixedGet(r.issueNumber).c_str(),

@@ -265,11 +265,11 @@ bool CYQEftYespay::EftCheck() {
       if (EftHooksGet().autoReceipt && EftHooksGet().autoReceipt()) t.head.StateFlags2 |= trnflags::kReceiptAtFinal;
     }
     if (t.head.StateFlags & trnflags::kClosed) {
-      LogPrintf("%s tran already closed %s (%d.%d)", kCheck, name.c_str(), t.head.TblNo, t.head.Split);
+      LogPrintf("%s tran already closed %s (%d.%d)", kCheck, name.c_str(), static_cast<int>(t.head.TblNo), t.head.Split);
       break;
     }
     if (!(t.head.StateFlags & trnflags::kPaymentPending)) {
-      LogPrintf("%s tran not pending %s (%d.%d)", kCheck, name.c_str(), t.head.TblNo, t.head.Split);
+      LogPrintf("%s tran not pending %s (%d.%d)", kCheck, name.c_str(), static_cast<int>(t.head.TblNo), t.head.Split);
       break;
     }
     EftRecord& r = t.eftpend;
@@ -282,7 +282,7 @@ bool CYQEftYespay::EftCheck() {
       size_t again = start;
       yespay::ReadBlock(lines, again, r, block);
       const int code = r.responseCode;
-      LogPrintf("%s tran response %s %d %08x (%d.%d)", kCheck, name.c_str(), code, t.head.TrnNo, t.head.TblNo,
+      LogPrintf("%s tran response %s %d %08x (%d.%d)", kCheck, name.c_str(), code, t.head.TrnNo, static_cast<int>(t.head.TblNo),
                 t.head.Split);
       FixedSet(r.responseText, ErrorText(code));
       bool accepted = true;

@@ -188,7 +188,7 @@ std::string Reference(const CTransaction& t, const item5_def& it, int version, b
     return ",5,0";
   if (it.DepositID) return Format(",3,%u", it.DepositID);
   if (it.PluID == kRoomAccountPlu) return Format(",2,%u", static_cast<unsigned>(t.head.RoomID));
-  if (it.PluID == kCustomerAccountPlu) return Format(",1,%u", t.head.CustomerID);
+  if (it.PluID == kCustomerAccountPlu) return Format(",1,%u", static_cast<uint32_t>(t.head.CustomerID));
   return ",0,0";
 }
 
@@ -221,9 +221,9 @@ void WriteTran(SpoolJob* job, const CTransaction& t, std::time_t reference, int 
   }
   const bool isVoid = (t.head.StateFlags & trnflags::kVoid) != 0;
   std::string line = Format("%s,%s,%d,%.7g,%d,%d,%d,%s,%s,%d", isVoid ? "$VTRN" : "$TRAN",
-                            CTransaction::FormatTrnNo(t.head.TrnNo).c_str(), t.head.TblNo, static_cast<double>(quantity),
+                            CTransaction::FormatTrnNo(t.head.TrnNo).c_str(), static_cast<int>(t.head.TblNo), static_cast<double>(quantity),
                             t.head.ncovers, t.ItemCount(), amount, DateText(reference).c_str(),
-                            TimeText(reference).c_str(), t.head.SrvNo);
+                            TimeText(reference).c_str(), static_cast<int>(t.head.SrvNo));
   if (v >= 23) line += "," + DateText(t.head.TradingDate);
   if (v >= 24) line += "," + EmailField(t.Email());
   if (v >= 26) {
@@ -266,7 +266,7 @@ int32_t WritePayments(SpoolJob* job, CTransaction& t, int v, const Settings& s) 
     PutLine(job, line);
   }
   if (v >= 14 && t.head.CustomerID != 0 && !accountWritten && s.accountPymNo != 0)
-    PutLine(job, Format("$PAYM,%d,%s,0,0,0,0,0,10,%u", s.accountPymNo, LineSafe(s.accountName).c_str(), t.head.CustomerID));
+    PutLine(job, Format("$PAYM,%d,%s,0,0,0,0,0,10,%u", s.accountPymNo, LineSafe(s.accountName).c_str(), static_cast<uint32_t>(t.head.CustomerID)));
   return netSum;
 }
 
@@ -278,7 +278,7 @@ void WriteRoomSettlement(SpoolJob* job, const CTransaction& t, int v, int32_t ne
   if (v >= 5) line += Format(",%d", netSum);
   if (v >= 8) line += ",,0";
   if (v >= 9) line += ",0";
-  if (v >= 14) line += Format(",4,%d", t.head.RoomID);
+  if (v >= 14) line += Format(",4,%d", static_cast<int>(t.head.RoomID));
   if (v >= 16) line += Format(",%d", t.head.ServerIDLast);
   PutLine(job, line);
 }
@@ -697,8 +697,8 @@ void CashRspWriteWastage(SpoolJob* job, const CTransaction& t, std::time_t refer
     quantity += it.Quantity;
   }
   std::string head = Format("$WAST,%s,%d,%.7g,%d,%d,%d,%s,%s,%d", CTransaction::FormatTrnNo(t.head.TrnNo).c_str(),
-                            t.head.TblNo, static_cast<double>(quantity), t.head.ncovers, t.ItemCount(), amount,
-                            DateText(reference).c_str(), TimeText(reference).c_str(), t.head.SrvNo);
+                            static_cast<int>(t.head.TblNo), static_cast<double>(quantity), t.head.ncovers, t.ItemCount(), amount,
+                            DateText(reference).c_str(), TimeText(reference).c_str(), static_cast<int>(t.head.SrvNo));
   if (v >= 23) head += "," + DateText(t.head.TradingDate);
   if (v >= 24) head += "," + EmailField(t.Email());
   if (v >= 26) head += "," + ReasonFields(t, 4, -1);

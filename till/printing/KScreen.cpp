@@ -103,7 +103,7 @@ int CTransaction::COrder::PrintKScreen(int printer) {
             char buf[81];
             timeText = std::strftime(buf, sizeof buf, format.c_str(), &tm) ? buf : "";
           }
-          SpoolPrintf(job, "!!,%s,%d,%s,%d,%d,%d,%d,%c,\n", timeText.c_str(), h.TblNo, server.c_str(), till, h.ncovers,
+          SpoolPrintf(job, "!!,%s,%d,%s,%d,%d,%d,%d,%c,\n", timeText.c_str(), static_cast<int>(h.TblNo), server.c_str(), till, h.ncovers,
                       orderNo, s, letter);
         }
         if (SettingInt("KSONREFUND", 0) || it.Price >= 0 || (SettingInt("KSONREVERSE", 0) && reversed)) {

@@ -382,10 +382,10 @@ void CTransaction::COrder::PrintHeaderOnce(SpoolJob* job, int printer) {
     std::string name;
     if (table.Equ(h.TblNo)) name = brenlo::text::TrimRight(std::string(table.m_Rec.Name, strnlen(table.m_Rec.Name, sizeof table.m_Rec.Name)));
     if (name.empty()) {
-      SpoolPrintf(job, "    TABLE %d\n", h.TblNo);
+      SpoolPrintf(job, "    TABLE %d\n", static_cast<int>(h.TblNo));
     } else {
       l.SetMode(job, l.tblNo);
-      SpoolPrintf(job, "%02d", h.TblNo);
+      SpoolPrintf(job, "%02d", static_cast<int>(h.TblNo));
       l.SetMode(job, l.tblName);
       SpoolPrintf(job, " %s\n", Centred(name, l.EffectiveWidth() - 3).c_str());
     }

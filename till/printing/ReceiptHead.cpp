@@ -160,7 +160,7 @@ void CTransaction::CReceipt::PrintHeader(SpoolJob* job) {
 }
 
 std::string CTransaction::CReceipt::TableNumberString() const {
-  std::string text = Format("%d", trn->head.TblNo);
+  std::string text = Format("%d", static_cast<int>(trn->head.TblNo));
   if (trn->head.Split) text += Format(".%d", trn->head.Split);
   return text;
 }

@@ -127,8 +127,8 @@ void BillHead(CTransaction& t, SpoolJob* job) {
   if (const std::string number = TranNoBillText(t.head.TrnNo); !number.empty()) SpoolPrintf(job, "NUMBER %9s  ", number.c_str());
   SpoolPrintf(job, "TERM %3d %s\n", g_TillNo, TimeText(now, "%H:%M:%S").c_str());
   CServer server;
-  if (t.IsTraining()) SpoolPrintf(job, "***********  TRAINING %d  **********\n", t.head.SrvNo);
-  else if (!server.Equ(t.head.SrvNo)) SpoolPrintf(job, "SERVER %d\n", t.head.SrvNo);
+  if (t.IsTraining()) SpoolPrintf(job, "***********  TRAINING %d  **********\n", static_cast<int>(t.head.SrvNo));
+  else if (!server.Equ(t.head.SrvNo)) SpoolPrintf(job, "SERVER %d\n", static_cast<int>(t.head.SrvNo));
   else SpoolPrintf(job, "SERVER %s\n", text::TrimRight(std::string(server.m_Rec.Name, strnlen(server.m_Rec.Name, sizeof server.m_Rec.Name))).c_str());
   SheetLines(t, 4);
   if (t.head.TblNo) {

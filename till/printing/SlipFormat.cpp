@@ -130,7 +130,7 @@ void ReceiptHeaderLines(CTransaction& tran, bool bottom, SpoolJob* job) {
 }
 
 std::string TableText(const CTransaction& tran) {
-  std::string text = Format("%d", tran.head.TblNo);
+  std::string text = Format("%d", static_cast<int>(tran.head.TblNo));
   if (tran.head.Split) text += Format("/%d", tran.head.Split);
   return Format("%-6s", text.c_str());
 }

@@ -220,7 +220,7 @@ bool CYQRegistryTrx::Clear(CTransaction& t) {
     t.Discard();
     return ok;
   }
-  LogPrintf("CYQRegistryTrx::Clear tran %s table %d till=0", TrnnoText(t.head.TrnNo), t.head.TblNo);
+  LogPrintf("CYQRegistryTrx::Clear tran %s table %d till=0", TrnnoText(t.head.TrnNo), static_cast<int>(t.head.TblNo));
   t.Discard();
   return true;
 }

@@ -2,12 +2,14 @@
 
 #include <mutex>
 
+#include "till/base/SaleStamp.h"
+
 std::atomic<int> TradingState{0};
 
 namespace {
 std::mutex g_ServerLock;
 CurrentServer g_Server;
-std::atomic<int> g_ServerNumber{0};
+StampedAtomic<int> g_ServerNumber{0};   // the customer panel reads it
 }  // namespace
 
 int CurrentServerNumber() { return g_ServerNumber.load(std::memory_order_relaxed); }

@@ -209,7 +209,7 @@ bool AutoBarTranVoid() {
   t.head.DateTimeEnd = static_cast<uint32_t>(std::time(nullptr));
   KitchenSendNow(1);
   t.Save();
-  LogPrintf("Tran %s autovoid Srvno=%d", CTransaction::FormatTrnNo(t.head.TrnNo).c_str(), t.head.SrvNo);
+  LogPrintf("Tran %s autovoid Srvno=%d", CTransaction::FormatTrnNo(t.head.TrnNo).c_str(), static_cast<int>(t.head.SrvNo));
   t.Close();
   Registry().Clear(t);
   return true;

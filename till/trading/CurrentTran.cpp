@@ -133,8 +133,8 @@ bool MoveStep(const CurrentTableRecord& table, int split, bool runMacro) {
   // gives the bill its new table; its re-marked lines are saved with the move.
   const bool resendOrders = t.KitchenTableRoute(table.number) == 1;
   if (!Registry().TranMove(t, table.number, split, CurrentServerGet().number)) {
-    LogPrintf("Error %d on 50 TranMove %d.%d", RegError(), table.number, split);
-    GlobalMsgBox().MessageOk(kTitle, "Error %d on 50 TranMove %d.%d", RegError(), table.number, split);
+    LogPrintf("Error %d on 50 TranMove %d.%d", RegError(), static_cast<int>(table.number), split);
+    GlobalMsgBox().MessageOk(kTitle, "Error %d on 50 TranMove %d.%d", RegError(), static_cast<int>(table.number), split);
     return FailureExit();
   }
   if (booked && !CRD_Control::MoveTable2(table.number)) return false;
@@ -173,7 +173,7 @@ bool MergeStep(const CurrentTableRecord& table, int openSplits, uint32_t mask, b
     }
   }
   if (target.StateFlags & (kEntryInPayment | brenlo::registry::regflags::kPaymentPending)) {
-    GlobalMsgBox().MessageOk(kTitle, "Table %d is awaiting completion of a payment\nMerge is not possible", table.number);
+    GlobalMsgBox().MessageOk(kTitle, "Table %d is awaiting completion of a payment\nMerge is not possible", static_cast<int>(table.number));
     return false;
   }
   if (target.TillActive != 0 && target.TillActive != g_TillNo) {
@@ -248,19 +248,19 @@ bool TransferBranch(const CurrentTableRecord& table, int openSplits, uint32_t ma
   if (askTransfer) {
     const bool ok = IniOr("TABLENAMEONRCT", 0) && !table.name.empty()
                         ? GlobalMsgBox().AskYesNo(kTitle, "Transfer trans to %s?", table.name.c_str())
-                        : GlobalMsgBox().AskYesNo(kTitle, "Transfer trans to table %d?", table.number);
+                        : GlobalMsgBox().AskYesNo(kTitle, "Transfer trans to table %d?", static_cast<int>(table.number));
     if (!ok) return false;
   }
   if (openSplits == 0) return MoveStep(table, 0, runMacro);
   if (CRD_Control::TranIsBooked(t, true) || CRD_Control::TableInArea(table.number)) {
-    GlobalMsgBox().MessageOk(kTitle, "Table %d is in use!", table.number);
+    GlobalMsgBox().MessageOk(kTitle, "Table %d is in use!", static_cast<int>(table.number));
     return false;
   }
   const int choice = GlobalMsgBox().AskChoice(kTitle, "New Split", "Merge", "Cancel", "%s", "Table in use!\nPlease choose");
   if (choice == 0) {
     const int split = Registry().NextFreeSplit(table.number);
     if (split < 0) {
-      GlobalMsgBox().MessageOk(kTitle, "Error %d on 50 TranMove %d.%d", split, table.number, split);
+      GlobalMsgBox().MessageOk(kTitle, "Error %d on 50 TranMove %d.%d", split, static_cast<int>(table.number), split);
       return false;
     }
     return MoveStep(table, split, runMacro);
@@ -329,9 +329,9 @@ bool OpenExisting(const CurrentTableRecord& table, const yqtrx_def& entry, int o
   ClearCurrentTran();
   if (!Registry().TranOpen(t, table.number, entry.Split, entry.SrvNo, false, true, false)) {
     const int error = RegError();
-    LogPrintf("TranOpen error A %d %s %d %d %d", error, CTransaction::FormatTrnNo(entry.TrnNo).c_str(), table.number,
+    LogPrintf("TranOpen error A %d %s %d %d %d", error, CTransaction::FormatTrnNo(entry.TrnNo).c_str(), static_cast<int>(table.number),
               entry.Split, openSplits);
-    GlobalMsgBox().MessageOk(kTitle, "TranOpen error A %d %d %d %d", error, table.number, entry.Split, openSplits);
+    GlobalMsgBox().MessageOk(kTitle, "TranOpen error A %d %d %d %d", error, static_cast<int>(table.number), entry.Split, openSplits);
     return false;
   }
   // Training bills stay with training servers, and the other way round.
@@ -345,8 +345,8 @@ bool OpenExisting(const CurrentTableRecord& table, const yqtrx_def& entry, int o
   }
   if (entry.SrvNo != server.number && !Registry().TranMove(t, table.number, entry.Split, server.number)) {
     const int error = RegError();
-    LogPrintf("TranMove error C (%d) %d.%d %d %d", error, table.number, entry.Split, entry.SrvNo, server.number);
-    GlobalMsgBox().MessageOk(kTitle, "TranMove error (%d) %d.%d %d %d", error, table.number, entry.Split, entry.SrvNo,
+    LogPrintf("TranMove error C (%d) %d.%d %d %d", error, static_cast<int>(table.number), entry.Split, entry.SrvNo, server.number);
+    GlobalMsgBox().MessageOk(kTitle, "TranMove error (%d) %d.%d %d %d", error, static_cast<int>(table.number), entry.Split, entry.SrvNo,
                              server.number);
     Registry().RemoveTran(t);
     Registry().Clear(t);
@@ -384,8 +384,8 @@ bool OpenNewSplit(const CurrentTableRecord& table, int split, int coversPreset, 
   }
   if (!Registry().TranOpen(t, table.number, wanted < 0 ? 0x8000 : wanted, CurrentServerGet().number, false, true,
                            false)) {
-    LogPrintf("TranOpen error B %d %d", RegError(), table.number);
-    GlobalMsgBox().MessageOk(kTitle, "TranOpen error B %d %d", RegError(), table.number);
+    LogPrintf("TranOpen error B %d %d", RegError(), static_cast<int>(table.number));
+    GlobalMsgBox().MessageOk(kTitle, "TranOpen error B %d %d", RegError(), static_cast<int>(table.number));
     return false;
   }
   PendingTran().tableLimit = TableLimitOf(table);
@@ -399,9 +399,10 @@ bool OpenNewSplit(const CurrentTableRecord& table, int split, int coversPreset, 
 
 namespace {
 // The current sale, owned here and never destroyed at exit (threads may still read it then). A plain
-// pointer: the trading screen asks for it before every input.
-CTransaction*& Holder() {
-  static CTransaction* tran = new CTransaction(1);
+// pointer (the trading screen asks for it before every input) that moves the sale stamp when another
+// sale takes its place.
+Stamped<CTransaction*>& Holder() {
+  static Stamped<CTransaction*> tran{new CTransaction(1)};
   return tran;
 }
 }  // namespace

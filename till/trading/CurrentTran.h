@@ -7,6 +7,7 @@
 #include <string>
 
 #include "till/accounts/Customer.h"
+#include "till/base/SaleStamp.h"
 
 class CTransaction;
 
@@ -18,7 +19,7 @@ constexpr uint16_t kOptionSuspended = 1u << 7;
 
 // The configuration record of the current table (zeroed for a bar transaction).
 struct CurrentTableRecord {
-  int number = 0;
+  Stamped<int> number;   // moves the sale stamp: the customer panel reads it
   uint16_t flags = 0;    // bit 0: an account table
   std::string name;
   int32_t limit = 0;     // whole currency units
@@ -39,7 +40,7 @@ struct PendingTranValues {
   int drawer = 0;
   CurrentCustomerValue customer;   // the till's current customer (one number, kept by the customers)
   std::string customerName;
-  int room = 0;
+  Stamped<int> room;     // moves the sale stamp: the customer panel reads it
   std::string depositVoucher;
   int paymentProgress[2] = {};   // the two payment-progress counters of the open bill
 };

@@ -46,7 +46,7 @@ bool CRD_Control::BookingTableClose(CTransaction& t) {
   if (!LinkOn()) return true;
   const int32_t booking = static_cast<int32_t>(t.ext.TableStatusId);
   if (!t.Started()) {
-    LogPrintf("%s invalid tran %08x booking=%d table=%d", kRDClosePrefix, t.head.TrnNo, booking, t.head.TblNo);
+    LogPrintf("%s invalid tran %08x booking=%d table=%d", kRDClosePrefix, t.head.TrnNo, booking, static_cast<int>(t.head.TblNo));
     return false;
   }
   if (!TranIsBooked(t, true)) return true;
@@ -57,12 +57,12 @@ bool CRD_Control::BookingTableClose(CTransaction& t) {
   }
   if (t.head.StateFlags & trnflags::kVoid) return false;
   if (!(t.head.StateFlags & trnflags::kClosed)) {
-    LogPrintf("%s tran not closed %08x booking=%d table=%d", kRDClosePrefix, t.head.TrnNo, booking, t.head.TblNo);
+    LogPrintf("%s tran not closed %08x booking=%d table=%d", kRDClosePrefix, t.head.TrnNo, booking, static_cast<int>(t.head.TblNo));
     return false;
   }
   RD_SplitInfo info;
   if (GetSplitInfo(info, booking) < 0) {
-    LogPrintf("%s getsplitinfo fail %08x booking=%d table=%d...", kRDClosePrefix, t.head.TrnNo, booking, t.head.TblNo);
+    LogPrintf("%s getsplitinfo fail %08x booking=%d table=%d...", kRDClosePrefix, t.head.TrnNo, booking, static_cast<int>(t.head.TblNo));
     info = RD_SplitInfo{};
   }
   ReceiptLinesClear();

@@ -21,7 +21,7 @@ CTransaction* RDStatusBill() {
   }
   CTransaction& t = CurrentTran();
   if (t.head.StateFlags & trnflags::kClosed) {
-    box.MessageOk(kRDStatusTitle, "Table %d is closed", t.head.TblNo);
+    box.MessageOk(kRDStatusTitle, "Table %d is closed", static_cast<int>(t.head.TblNo));
     return nullptr;
   }
   if (t.head.TblNo == 0) {
@@ -29,7 +29,7 @@ CTransaction* RDStatusBill() {
     return nullptr;
   }
   if (t.ext.TableStatusId == 0) {
-    box.MessageOk(kRDStatusTitle, "Table %d has no ResDiary booking", t.head.TblNo);
+    box.MessageOk(kRDStatusTitle, "Table %d has no ResDiary booking", static_cast<int>(t.head.TblNo));
     return nullptr;
   }
   return &t;
@@ -46,7 +46,7 @@ bool CRD_Control::MealStatusChange(int level) {
   }
   CTransaction* t = RDStatusBill();
   if (!t) return false;
-  if (!GlobalMsgBox().AskYesNo(kRDStatusTitle, "Set Meal status of table %d from %s to %s?", t->head.TblNo,
+  if (!GlobalMsgBox().AskYesNo(kRDStatusTitle, "Set Meal status of table %d from %s to %s?", static_cast<int>(t->head.TblNo),
                                MealStatusText(t->ext.TableStatus), MealStatusText(level)))
     return false;
   // The write-back sees the new level and queues the meal status.
@@ -84,7 +84,7 @@ bool CRD_Control::ArrivalStatusChange(int status) {
   }
   CTransaction* t = RDStatusBill();
   if (!t) return false;
-  if (!GlobalMsgBox().AskYesNo(kRDStatusTitle, "Set Arrival status of table %d from '%s' to '%s'?", t->head.TblNo,
+  if (!GlobalMsgBox().AskYesNo(kRDStatusTitle, "Set Arrival status of table %d from '%s' to '%s'?", static_cast<int>(t->head.TblNo),
                                ArrivalStatusText(t->ext.ArrivalStatus), ArrivalStatusText(status)))
     return false;
   if (!ArrivalStatus(static_cast<int32_t>(t->ext.TableStatusId), status)) {

@@ -34,7 +34,7 @@ bool SplitRow(int table, int split, std::string& holder, std::string& amount) {
   trnhead_def head;
   Decode(summary, head);
   if (head.SplitSeat) holder = brenlo::text::Format((head.SplitWays & 1) ? "S%d.." : "S%d", head.SplitSeat);
-  else if (head.SrvNo) holder = brenlo::text::Format("%d", head.SrvNo);
+  else if (static_cast<int>(head.SrvNo)) holder = brenlo::text::Format("%d", static_cast<int>(head.SrvNo));
   else holder = "free";
   amount = brenlo::text::Format("%9.2f", head.SlipBalance / 100.0);   // the summary carries the total there
   return true;

@@ -67,7 +67,7 @@ void WastageAccept() {
   auto& hooks = brenlo::transaction::TranHooks();
   if (!hooks.cashRspPostTransaction) brenlo::transaction::TranServiceMissing("CashRspPostTransaction");
   else if (!hooks.cashRspPostTransaction(t)) GlobalMsgBox().MessageOk(kWastageTitle, "%s", "Unable to post transaction details");
-  LogPrintf("Tran %s wastage ended Srvno=%d", CTransaction::FormatTrnNo(t.head.TrnNo).c_str(), t.head.SrvNo);
+  LogPrintf("Tran %s wastage ended Srvno=%d", CTransaction::FormatTrnNo(t.head.TrnNo).c_str(), static_cast<int>(t.head.SrvNo));
   SaleDone(t);
   WastageStop(true);
 }
@@ -80,7 +80,7 @@ void WastageCancel() {
     CTransaction& t = CurrentTran();
     t.head.DateTimeEnd = static_cast<uint32_t>(TradingNow());
     t.Cancel();
-    LogPrintf("Tran %s wastage cancelled Srvno=%d", CTransaction::FormatTrnNo(t.head.TrnNo).c_str(), t.head.SrvNo);
+    LogPrintf("Tran %s wastage cancelled Srvno=%d", CTransaction::FormatTrnNo(t.head.TrnNo).c_str(), static_cast<int>(t.head.SrvNo));
     brenlo::registry::Registry().Clear(t);
     TradingItemDisplay().RefreshAll();
   }

@@ -120,7 +120,7 @@ bool CSplitRun::NewSplit() {
   }
   split->head.FirstServer = src.FirstServer;
   split->InitFromSource(*working_, ui_.reservationLink);
-  if (g_NetSettings.debugSplit) LogPrintf("Split t=%d itms=%d", src.TblNo, live_.ItemCount());
+  if (g_NetSettings.debugSplit) LogPrintf("Split t=%d itms=%d", static_cast<int>(src.TblNo), live_.ItemCount());
   splits_.push_back(std::move(split));
   current_ = SplitCount() - 1;
   return true;

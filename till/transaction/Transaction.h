@@ -559,7 +559,7 @@ class CTransaction {
   void AggregateDetail(bool whole);
 
   int live_ = 0;
-  int started_ = 0;
+  Stamped<int> started_;   // the customer panel reads it: a write moves the sale stamp
   ProductFactsCache* calcProducts_ = nullptr;   // the products of the calculation running
   PromoCalc work4_[7];
   std::vector<PromoCalc> details_;

@@ -321,8 +321,8 @@ void CTransaction::MMDiagnostic(int after) const {
   struct tm tmv {};
   localtime_r(&now, &tmv);
   strftime(when, sizeof when, "%d/%m/%Y %H:%M:%S", &tmv);
-  LogPrintf("******* MMDiag: %s %d %08x Tbl=%d Cd=%d p1=%d p2=%d%s", when, 1, head.TrnNo, head.TblNo,
-            head.StateFlags & trnflags::kClosed, 2, after, live_ ? " GLOB" : "");
+  LogPrintf("******* MMDiag: %s %d %08x Tbl=%d Cd=%d p1=%d p2=%d%s", when, 1, head.TrnNo, static_cast<int>(head.TblNo),
+            static_cast<int>(head.StateFlags) & trnflags::kClosed, 2, after, live_ ? " GLOB" : "");
 }
 
 bool CTransaction::Save(int force) {

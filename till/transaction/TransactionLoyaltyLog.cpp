@@ -90,7 +90,7 @@ bool CTransaction::WriteLoyaltyLog(std::string& record) const {
       }
     }
   }
-  record += Format("$TRAN,%s,%d,%d,%03d%06ld,%ld,%d,%d,%s,%s,%ld\n", card.c_str(), g_TillNo, head.SrvNo,
+  record += Format("$TRAN,%s,%d,%d,%03d%06ld,%ld,%d,%d,%s,%s,%ld\n", card.c_str(), g_TillNo, static_cast<int>(head.SrvNo),
                    static_cast<int>(head.TrnNo >> 24), static_cast<long>(head.TrnNo & 0xFFFFFFu), total,
                    static_cast<int>(quantity), count, date, time, points);
   if (logType < 2) return true;

@@ -26,6 +26,14 @@ struct TrnWire<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
   static void Get(const uint8_t* p, T& v) { v = brenlo::le::Get<T>(p); }
 };
 
+// A field that moves the sale stamp goes as its number.
+template <class T>
+struct TrnWire<Stamped<T>> {
+  static constexpr size_t size = sizeof(T);
+  static void Put(uint8_t* p, const Stamped<T>& v) { brenlo::le::Put<T>(p, v); }
+  static void Get(const uint8_t* p, Stamped<T>& v) { v = brenlo::le::Get<T>(p); }
+};
+
 template <class E, size_t N>
 struct TrnWire<std::array<E, N>> {
   static constexpr size_t size = N * TrnWire<E>::size;
@@ -61,10 +69,13 @@ struct F {
   static constexpr auto member = M;
 };
 
-// A field whose bytes in memory are its little-endian wire form on a little-endian host: a number or
-// an array of numbers.
+// A field whose bytes in memory are its little-endian wire form on a little-endian host: a number, a
+// number that moves the sale stamp (its bytes are the number's) or an array of numbers.
 template <class T>
 constexpr bool kPlainField = std::is_arithmetic_v<T>;
+template <class T>
+constexpr bool kPlainField<Stamped<T>> = std::is_arithmetic_v<T> && sizeof(Stamped<T>) == sizeof(T) &&
+                                         alignof(Stamped<T>) == alignof(T);
 template <class E, size_t N>
 constexpr bool kPlainField<std::array<E, N>> = std::is_arithmetic_v<E>;
 
@@ -93,6 +104,8 @@ struct TrnLayout {
     return at;
   }
   static constexpr bool kInRuns = std::endian::native == std::endian::little && (kPlainField<typename Fs::T> && ...);
+  // A record read by copies of its bytes moves the sale stamp itself when it holds stamped fields.
+  static constexpr bool kStamped = (kIsStamped<typename Fs::T> || ...);
   static constexpr size_t RunCount() {
     constexpr auto at = MemOffsets();
     constexpr size_t off[] = {Fs::off...};
@@ -134,6 +147,7 @@ struct TrnLayout {
       [&]<size_t... K>(std::index_sequence<K...>) {
         (std::memcpy(to + kRuns[K].mem, p + kRuns[K].packed, kRuns[K].len), ...);
       }(std::make_index_sequence<kRuns.size()>{});
+      if constexpr (kStamped) SaleStampMove();
     } else {
       (TrnWire<typename Fs::T>::Get(p + Fs::off, r.*(Fs::member)), ...);
     }
@@ -142,7 +156,9 @@ struct TrnLayout {
     if constexpr (!kInRuns) {
       return true;
     } else {
-      static_assert(std::is_trivially_copyable_v<R> && std::is_standard_layout_v<R>);
+      // Bytes copied in place of fields: every field is a plain number (kInRuns); a stamped one's copy is
+      // its number's plus the stamp's move, which Get makes.
+      static_assert(std::is_standard_layout_v<R> && (std::is_trivially_copyable_v<R> || kStamped));
       constexpr auto at = MemOffsets();
       R r{};
       const auto* base = reinterpret_cast<const uint8_t*>(&r);

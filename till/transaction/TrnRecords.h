@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "till/base/SaleStamp.h"
+
 template <size_t N>
 using Raw = std::array<uint8_t, N>;
 template <size_t N>
@@ -38,20 +40,21 @@ constexpr uint16_t kTrnVersion = 0xAA18;        // written by every save
 constexpr uint16_t kTrnVersionOldest = 0xAA10;  // oldest version that still loads
 
 // ---------------------------------------------------------------------------------------------------
-// Header of the transaction file (195 bytes).
+// Header of the transaction file (195 bytes). The fields the trading screen's customer panel is drawn
+// from (table, server, state, customer, room) move the sale stamp when written.
 struct trnhead_def {
   static constexpr size_t kSize = 195;
   uint16_t StructVersion = 0;
-  uint16_t TblNo = 0;
+  Stamped<uint16_t> TblNo;
   uint16_t Split = 0;
-  uint16_t SrvNo = 0;
+  Stamped<uint16_t> SrvNo;
   uint32_t TrnNo = 0;        // till in the top 8 bits, sequence 1..999999 below
   uint16_t TillActive = 0;
   uint16_t Drawer = 0;
   uint16_t ExtDevice = 0;
   uint16_t SavedByTill = 0;
   uint32_t SavedTime = 0;
-  uint16_t StateFlags = 0;
+  Stamped<uint16_t> StateFlags;
   uint16_t RegWord = 0;
   uint16_t StateFlags2 = 0;
   uint16_t ModeFlags = 0;
@@ -90,7 +93,7 @@ struct trnhead_def {
   uint16_t AuditFlags = 0;   // audit trail: bit 0 opening written, bit 1 close written, bit 2 not audited
   uint16_t nprepay = 0;
   uint32_t DaySeqNo = 0;
-  uint32_t CustomerID = 0;
+  Stamped<uint32_t> CustomerID;
   int32_t ExtPaidTotal = 0;
   uint16_t SplitSeat = 0;
   uint16_t ExportFlags = 0;
@@ -98,7 +101,7 @@ struct trnhead_def {
   uint8_t BillLockFlags = 0; // bit 0 the bill-locked mark
   uint16_t FirstServer = 0;
   uint16_t ServerIDLast = 0;
-  uint16_t RoomID = 0;
+  Stamped<uint16_t> RoomID;
   Raw<4> Rsv169{};
   uint16_t AccountTran = 0;
   uint16_t nMMTimePlans = 0;

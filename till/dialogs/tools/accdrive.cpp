@@ -238,8 +238,8 @@ int RoomBillWord(const std::vector<std::string>& a) {
     std::printf("refused\n");
     return 1;
   }
-  std::printf("bill %s room=%d customer=%u stay=%d total=%d\n", CTransaction::FormatTrnNo(current.head.TrnNo).c_str(), current.head.RoomID,
-              current.head.CustomerID, RoomBillStayEvent(current), current.head.TotValue);
+  std::printf("bill %s room=%d customer=%u stay=%d total=%d\n", CTransaction::FormatTrnNo(current.head.TrnNo).c_str(), static_cast<int>(current.head.RoomID),
+              static_cast<uint32_t>(current.head.CustomerID), RoomBillStayEvent(current), current.head.TotValue);
   for (int i = 0; i < current.ItemCount(); ++i) {
     const item5_def& it = *current.GetItem(i);
     std::printf("line %llu %d\n", static_cast<unsigned long long>(it.PluID), it.Amount);

@@ -129,9 +129,9 @@ bool CHotelStd::WritePosting(const HotelRoomAccount& account, CTransaction& tran
     valueSum += it.Amount;
     quantitySum += it.Quantity;
   }
-  out.WriteLine(Format("$TRAN,%s,%d,%.7g,%d,%d,%ld,%s,%s,%d", TrnnoText(tran.head.TrnNo), tran.head.TblNo,
+  out.WriteLine(Format("$TRAN,%s,%d,%.7g,%d,%d,%ld,%s,%s,%d", TrnnoText(tran.head.TrnNo), static_cast<int>(tran.head.TblNo),
                        quantitySum, tran.head.ncovers, tran.ItemCount(), static_cast<long>(valueSum),
-                       Now("%d/%m/%y").c_str(), Now("%H:%M:%S").c_str(), tran.head.SrvNo));
+                       Now("%d/%m/%y").c_str(), Now("%H:%M:%S").c_str(), static_cast<int>(tran.head.SrvNo)));
 
   if (!hotelMode_) {
     const struct {

@@ -61,10 +61,10 @@ void MicrosOwnVoucherBody(SpoolJob* job, CTransaction& tran, const payment3_def&
   SpoolPrintf(job, "%9s             %s %s\n", number.c_str(), date, time);
   CServer server;
   if (server.Equ(tran.head.SrvNo))
-    SpoolPrintf(job, "SERVER %d : %s\n", tran.head.SrvNo,
+    SpoolPrintf(job, "SERVER %d : %s\n", static_cast<int>(tran.head.SrvNo),
                 std::string(server.m_Rec.Name, strnlen(server.m_Rec.Name, sizeof server.m_Rec.Name)).c_str());
   else
-    SpoolPrintf(job, "Server %d\n", tran.head.SrvNo);
+    SpoolPrintf(job, "Server %d\n", static_cast<int>(tran.head.SrvNo));
   SpoolPrintf(job, "%s\n", dashes.c_str());
   if (auto header = brenlo::interfaces::Hooks().printHeaderTo) header(job, tran);
   brenlo::spooler::SpoolWrite(job, "\n");

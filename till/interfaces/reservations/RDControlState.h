@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "till/base/SaleStamp.h"
 #include "till/interfaces/Reservation.h"
 
 namespace rdcontrol {
@@ -22,7 +23,7 @@ struct ControlState {
   int timeoutMs = 30000;
   int error = 0;
   std::string errorText;
-  std::atomic<bool> guiOk{false};
+  StampedAtomic<bool> guiOk{false};   // the link is up: it owns the customer panel
   int barTableArea = 2;
   std::vector<Area> areas;
   int walkinDuration = 60;

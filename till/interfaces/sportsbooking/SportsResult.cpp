@@ -51,7 +51,7 @@ int CSportsBooker::BuildResult(CTransaction& t, int completed) {
   pugi::xml_node result = doc.append_child("PexonPOSTransfer").append_child("BookingResult");
   ResultChild(result, "OrderId", Format("%d", static_cast<int>(t.ext.SportsOrderId)));
   ResultChild(result, "UserId", Format("%d", static_cast<int>(t.ext.SportsUserId)));
-  ResultChild(result, "OperatorID", Format("%d", t.head.SrvNo));
+  ResultChild(result, "OperatorID", Format("%d", static_cast<int>(t.head.SrvNo)));
   ResultChild(result, "Result", completed ? "1" : "0");
   ResultChild(result, "ReceiptNumber", CTransaction::FormatTrnNo(t.head.TrnNo));
   ResultChild(result, "TransactionValue", FormatAmount(value));

@@ -374,7 +374,7 @@ int PayRegistered(int method, int32_t amount, bool refund, long long serve, int 
   brenlo::registry::Registry().TranDispatch(t);
   const uint32_t trnno = t.head.TrnNo;
   if (table)
-    std::printf("%s %s table %d.%d\n", refund ? "refund" : "sale", TrnNoText(trnno).c_str(), t.head.TblNo, t.head.Split);
+    std::printf("%s %s table %d.%d\n", refund ? "refund" : "sale", TrnNoText(trnno).c_str(), static_cast<int>(t.head.TblNo), t.head.Split);
   else
     std::printf("%s %s\n", refund ? "refund" : "sale", TrnNoText(trnno).c_str());
   std::fflush(stdout);

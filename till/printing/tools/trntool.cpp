@@ -142,7 +142,7 @@ std::string Deposit(uint32_t id) { return id ? " deposit " + std::to_string(id) 
 void Dump(CTransaction& t) {
   const trnhead_def& h = t.head;
   std::printf("transaction %s table %d server %d till %d day-seq %u\n", CTransaction::FormatTrnNo(h.TrnNo).c_str(),
-              h.TblNo, h.SrvNo, h.Till, h.DaySeqNo);
+              static_cast<int>(h.TblNo), static_cast<int>(h.SrvNo), h.Till, h.DaySeqNo);
   std::printf("state %s%s%s\n", (h.StateFlags & trnflags::kClosed) ? "closed" : "open",
               (h.StateFlags2 & trnflags::kCashedOff) ? " cashed-off" : "",
               (h.ExportFlags & trnflags::kExportCancelled) ? " cancelled" : "");

@@ -103,7 +103,7 @@ std::string CYQExtProcess::TableName(int table, int split) const {
 
 bool CYQExtProcess::CheckDevice(CTransaction& t, Request& r) {
   if (t.head.ExtDevice == 0 || t.head.ExtDevice == r.partner->id) return true;
-  SetError(r, 1070, "Table %d not opened by this device", t.head.TblNo);
+  SetError(r, 1070, "Table %d not opened by this device", static_cast<int>(t.head.TblNo));
   return false;
 }
 

@@ -230,7 +230,7 @@ void CYQExtProcess::MoveItems(Request& r) {
   if (!CheckDevice(*from, r)) return (void)reg.TableUnlock(*from);
   if (from->head.SrvNo && from->head.SrvNo != r.partner->server) {
     reg.TableUnlock(*from);
-    return SetError(r, 1184, "Table %d.%d in use by server %d", table, source, from->head.SrvNo);
+    return SetError(r, 1184, "Table %d.%d in use by server %d", table, source, static_cast<int>(from->head.SrvNo));
   }
   if (Grouping() && from->head.RegWord) {
     reg.TableUnlock(*from);

@@ -322,7 +322,7 @@ void CYQExtProcess::GroupBill(Request& r, CTransaction& member, int groupFlag) {
   const bool isLead = member.head.TblNo == group;
   reg.TableUnlock(member);
   if (groupFlag == 1 && !isLead)
-    return SetError(r, 1390, "Table %d is not lead (group %d)", member.head.TblNo, group);
+    return SetError(r, 1390, "Table %d is not lead (group %d)", static_cast<int>(member.head.TblNo), group);
   brenlo::registry::yqtrx_def entry;
   if (reg.GetEntry(group, 0, entry) && entry.TillActive == ThisTill())
     return SetError(r, 1002, "Table %d is open on master", group);

@@ -52,7 +52,7 @@ bool OpenSaleTakes(const CBookingBase& booking) {
                              bar.c_str());
     return false;
   }
-  if (!GlobalMsgBox().AskYesNo(kBookingTitle, "Proceed using current table %d?", t.head.TblNo)) return false;
+  if (!GlobalMsgBox().AskYesNo(kBookingTitle, "Proceed using current table %d?", static_cast<int>(t.head.TblNo))) return false;
   if (t.head.CustomerID != 0 && static_cast<int32_t>(t.head.CustomerID) != booking.CustomerID) {
     GlobalMsgBox().MessageOk(kBookingTitle, "Current transaction is assigned to another customer\n%s",
                              CustomerText(static_cast<int>(t.head.CustomerID)).c_str());

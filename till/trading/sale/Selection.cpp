@@ -468,7 +468,7 @@ int CYQList2::doPostPlu(int cell, int* next) {
       LastSaleSet(merged ? 1 : -1);
       added = merged == 2 ? nullptr : MainItemOfLast(t);
       if (!added && merged != 2) {
-        LogPrintf("CYQList2::doPostPlu %08x %d.%d", t.head.TrnNo, t.head.TblNo, t.head.Split);
+        LogPrintf("CYQList2::doPostPlu %08x %d.%d", t.head.TrnNo, static_cast<int>(t.head.TblNo), t.head.Split);
         return 0;
       }
     }

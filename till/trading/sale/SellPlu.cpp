@@ -399,7 +399,7 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
     }
     line.PriceBandIx = static_cast<uint16_t>(band);
     if (v.refundMode) {
-      Audit(39, t->head.TblNo, t->head.SrvNo, static_cast<unsigned long long>(rec.PLU), description.c_str(),
+      Audit(39, static_cast<int>(t->head.TblNo), static_cast<int>(t->head.SrvNo), static_cast<unsigned long long>(rec.PLU), description.c_str(),
             quantity, price / 100.0);
       line.LineFlags |= kRefund;
       price = -price;
@@ -438,10 +438,10 @@ int SellPlu(CProduct& product, int32_t enteredPrice, int* consolidated, item5_de
   if (!TableLimitCheck(line.Amount)) return kTableLimit;
   if (!CYQLoyalty2::StaffCheck(t, &line)) return kStaffRefused;
   // 23. Audit.
-  if (vip) Audit(36, t->head.TblNo, t->head.SrvNo, band + 1, static_cast<unsigned long long>(rec.PLU), description.c_str(),
+  if (vip) Audit(36, static_cast<int>(t->head.TblNo), static_cast<int>(t->head.SrvNo), band + 1, static_cast<unsigned long long>(rec.PLU), description.c_str(),
                  quantity, price / 100.0);
   if (!(line.LineFlags & kRefund))
-    Audit(3, t->head.TblNo, t->head.SrvNo, static_cast<unsigned long long>(rec.PLU), description.c_str(), quantity,
+    Audit(3, static_cast<int>(t->head.TblNo), static_cast<int>(t->head.SrvNo), static_cast<unsigned long long>(rec.PLU), description.c_str(), quantity,
           price / 100.0);
   // 24. Due for the next kitchen order.
   if (type != kDummy) line.DspMask |= kDspKitchen;

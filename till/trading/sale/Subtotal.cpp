@@ -115,12 +115,12 @@ int SubtotalToPayment() {
   if (t.head.TblNo && CfgTillOr("SubTotBill", 0) && !(t.head.StateFlags & trnflags::kBillPrinted)) PrintBill(t);
   const int32_t finalTotal = t.head.TotValue;
   if (finalTotal != 0 || SaleIni("ALLOWZEROPAY", 0)) {
-    Audit(5, t.head.TblNo, t.head.SrvNo, finalTotal / 100.0);
+    Audit(5, static_cast<int>(t.head.TblNo), static_cast<int>(t.head.SrvNo), finalTotal / 100.0);
     return 3;
   }
   const int answer = GlobalMsgBox().AskChoice("Subtotal", "OK", nullptr, "Cancel", "%s", "The total amount is zero");
   if (answer == 0) {
-    Audit(5, t.head.TblNo, t.head.SrvNo, 0.0);
+    Audit(5, static_cast<int>(t.head.TblNo), static_cast<int>(t.head.SrvNo), 0.0);
     ZeroTransactionClose();
     ServerLogon(0);
     return 0;

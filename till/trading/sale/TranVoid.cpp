@@ -86,7 +86,7 @@ int VoidTransaction(bool ask) {
   SportsBooker().ReturnResult(t, 0);   // a booking sale voided: the program hears it was not paid
   Registry().Clear(t);
   LastSaleSet(0);
-  LogPrintf("Tran %s voided Srvno=%d", CTransaction::FormatTrnNo(t.head.TrnNo).c_str(), t.head.SrvNo);
+  LogPrintf("Tran %s voided Srvno=%d", CTransaction::FormatTrnNo(t.head.TrnNo).c_str(), static_cast<int>(t.head.SrvNo));
   TradingState = BarTranOpen();
   return 1;
 }

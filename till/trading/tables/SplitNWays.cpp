@@ -41,7 +41,7 @@ bool SplitAllowed(const char* title) {
     return false;
   }
   if (t.head.RegWord != 0) {
-    box.MessageOk(title, "Table %d is in group %d\nSplits not permitted", t.head.TblNo, t.head.RegWord);
+    box.MessageOk(title, "Table %d is in group %d\nSplits not permitted", static_cast<int>(t.head.TblNo), t.head.RegWord);
     return false;
   }
   return true;

@@ -138,7 +138,7 @@ bool TableLimitCheck(int32_t addedValue) {
     if (box.AskChoice(kLimitTitle, "No", nullptr, "OK", "Accept new limit of %c%d?", TradingCurrencySymbol(), limit) == 2)
       break;
   }
-  LogPrintf("Table %d limit changed(1) from %d to %d", t.head.TblNo, old, limit);
+  LogPrintf("Table %d limit changed(1) from %d to %d", static_cast<int>(t.head.TblNo), old, limit);
   t.head.TableLimit = static_cast<uint16_t>(limit);
   return true;
 }

@@ -447,7 +447,7 @@ bool LocalTime(const std::string& text, std::time_t& out) {
 // The bill of the trading's current sale: its lines (PLU, LineFlags, PromoFlags, DepositID) and its
 // deposit prepayments (number, PayFlags).
 void PrintBill(CTransaction& t) {
-  std::printf("tran %s table %d\n", CTransaction::FormatTrnNo(t.head.TrnNo).c_str(), t.head.TblNo);
+  std::printf("tran %s table %d\n", CTransaction::FormatTrnNo(t.head.TrnNo).c_str(), static_cast<int>(t.head.TblNo));
   for (int i = 0; i < t.ItemCount(); ++i) {
     const item5_def& it = *t.GetItem(i);
     std::printf("item %llu line=0x%04x promo=0x%02x deposit=%u\n", static_cast<unsigned long long>(it.PluID), it.LineFlags,

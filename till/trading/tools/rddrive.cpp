@@ -310,7 +310,7 @@ void PrintOpenBill() {
     return;
   }
   const CTransaction& t = CurrentTran();
-  std::printf("bill %d %d covers %d\n", t.head.TblNo, t.head.Split, t.head.ncovers);
+  std::printf("bill %d %d covers %d\n", static_cast<int>(t.head.TblNo), t.head.Split, t.head.ncovers);
 }
 
 void ReleaseOpenBill() {

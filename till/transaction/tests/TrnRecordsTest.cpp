@@ -45,6 +45,30 @@ TEST(TransactionRecords, EveryByteOfEveryRecordIsReadAndWrittenBack) {
 
 TEST(TransactionRecords, EveryFieldLiesInMemoryWhereItsCodecCopiesIt) { EXPECT_TRUE(TrnRecordFieldsWhereExpected()); }
 
+// A header read from its bytes is a write of the fields the customer panel reads: the sale stamp moves
+// (the panel of a sale loaded from its file is worked out again); the stamped fields read as numbers.
+TEST(TransactionRecords, AHeaderReadMovesTheSaleStamp) {
+  trnhead_def written;
+  written.TblNo = 12;
+  written.SrvNo = 7;
+  written.StateFlags = trnflags::kClosed | trnflags::kVoid;
+  written.CustomerID = 0x01020304;
+  written.RoomID = 21;
+  const std::vector<uint8_t> bytes = Bytes(written);
+  EXPECT_EQ(U16(bytes, 2), 12);
+  EXPECT_EQ(U16(bytes, 6), 7);
+  EXPECT_EQ(U16(bytes, 24), trnflags::kClosed | trnflags::kVoid);
+  EXPECT_EQ(U32(bytes, 149), 0x01020304u);
+  EXPECT_EQ(U16(bytes, 167), 21);
+  const uint64_t before = SaleStampNow();
+  trnhead_def read;
+  Decode(bytes.data(), read);
+  EXPECT_NE(SaleStampNow(), before);
+  EXPECT_EQ(read.CustomerID, 0x01020304u);
+  EXPECT_EQ(read.RoomID, 21);
+  EXPECT_EQ(read.StateFlags, trnflags::kClosed | trnflags::kVoid);
+}
+
 TEST(TransactionRecords, HeaderFieldsAtTheirOffsets) {
   trnhead_def h;
   h.StructVersion = 0xAA18;
