@@ -10,6 +10,7 @@
 #include "till/accounts/Customer.h"
 #include "till/accounts/RoomControl.h"
 #include "till/base/Log.h"
+#include "till/base/SaleStamp.h"
 #include "till/dialogs/AccountReceived.h"
 #include "till/dialogs/AccountStatement.h"
 #include "till/dialogs/CustomerDialog.h"
@@ -42,7 +43,6 @@ constexpr uint16_t kCodeSubtotalNext = 261;
 // What "CUSTSHOW" shows now (-1: nothing drawn since the entry).
 int64_t g_ShownCustomer = -1;
 int g_ShownRoom = -1;
-uint64_t g_ShownPacked = 0;   // the two as CustomerShow gives them
 std::string g_ShownBooking;   // the booking shown while the reservation link owns the panel
 constexpr int kVipColour = 3;
 
@@ -79,20 +79,27 @@ void ReservationShow(bool force) {
   if (booked && booking.vip) t.KWTCellForeColor("CUSTSHOW.LIMIT", 0, kVipColour);
   g_ShownCustomer = 0;
   g_ShownRoom = 0;
-  g_ShownPacked = 0;
+  customerpanel::g_shown.packed = 0;
   g_ShownBooking = shown;
 }
 
 }  // namespace
 
+customerpanel::Shown customerpanel::g_shown{customerpanel::kNotWorkedOut, false, 0};
+
 void CustomerShowForget() {
   g_ShownCustomer = -1;
   g_ShownRoom = -1;
-  g_ShownPacked = 0;
+  customerpanel::g_shown.packed = 0;
   g_ShownBooking.clear();
+  customerpanel::g_shown.stamp = customerpanel::kNotWorkedOut;
 }
 
-uint64_t CustomerShow(bool force, bool fromTransaction) {
+uint64_t customerpanel::Refresh(bool force, bool fromTransaction) {
+  // Read before the values: a write after this read moves the stamp past it, so the next show sees it.
+  const uint64_t stamp = SaleStampNow();
+  // The reservation link's bookings do not move the stamp: while it is up the panel is worked out each time.
+  g_shown.stamp = kNotWorkedOut;
   if (CRD_Control::Active()) {
     ReservationShow(force);
     return 0;
@@ -107,7 +114,9 @@ uint64_t CustomerShow(bool force, bool fromTransaction) {
     customer = CurrentCustomerGet();
     room = PendingTran().room;
   }
-  if (!force && customer == g_ShownCustomer && room == g_ShownRoom) return g_ShownPacked;
+  g_shown.stamp = stamp;
+  g_shown.fromTransaction = fromTransaction;
+  if (!force && customer == g_ShownCustomer && room == g_ShownRoom) return customerpanel::g_shown.packed;
   std::string name, limit;
   if (customer) {
     CCustomer1 c;
@@ -126,8 +135,8 @@ uint64_t CustomerShow(bool force, bool fromTransaction) {
   CellPrintf("CUSTSHOW.LIMIT", 0, "%s", limit.c_str());
   g_ShownCustomer = customer;
   g_ShownRoom = room;
-  g_ShownPacked = Packed(room, customer);
-  return g_ShownPacked;
+  customerpanel::g_shown.packed = Packed(room, customer);
+  return customerpanel::g_shown.packed;
 }
 
 int LoyaltyPromptMode(bool reload) {

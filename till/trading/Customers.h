@@ -4,12 +4,35 @@
 #pragma once
 #include <cstdint>
 
+#include "till/base/SaleStamp.h"
+
 struct InputEvent;
+
+namespace customerpanel {
+// What the panel was last worked out from: the sale stamp then (kNotWorkedOut: not since the entry, or
+// while the reservation link owns the panel), from the sale's values or the current ones, and the pair
+// it gave.
+struct Shown {
+  uint64_t stamp;
+  bool fromTransaction;
+  uint64_t packed;
+};
+constexpr uint64_t kNotWorkedOut = ~uint64_t{0};
+extern Shown g_shown;
+// The panel worked out from its values, drawn when they changed or with force.
+uint64_t Refresh(bool force, bool fromTransaction);
+}  // namespace customerpanel
 
 // "CUSTSHOW.NAME" and "CUSTSHOW.LIMIT" for the open transaction's customer and room (fromTransaction
 // with a transaction open), else the current ones; drawn only when they changed since the last show,
-// or with force. The shown room in the high half of the result, the customer in the low half.
-uint64_t CustomerShow(bool force, bool fromTransaction);
+// or with force. The shown room in the high half of the result, the customer in the low half. Asked
+// before every input: with the same sale stamp as when it was last worked out nothing it is drawn from
+// was written since, and the check is made where it is called.
+[[gnu::always_inline]] inline uint64_t CustomerShow(bool force, bool fromTransaction) {
+  const customerpanel::Shown& s = customerpanel::g_shown;
+  if (!force && s.stamp == SaleStampNow() && s.fromTransaction == fromTransaction) return s.packed;
+  return customerpanel::Refresh(force, fromTransaction);
+}
 // The panel forgets what it showed (the dispatcher's entry empties the cells).
 void CustomerShowForget();
 

@@ -88,6 +88,10 @@ void BM_CustomerShowNothingChanged(benchmark::State& state) {
   CustomerShow(true, true);
   const uint32_t shownCustomer = 8;
   const int shownRoom = 0;
+  // The two numbers as they lie in the header, read as plain numbers (a stamped field is its number:
+  // the limit costs what it cost before the fields moved the stamp).
+  const auto* customerField = reinterpret_cast<const uint32_t*>(&t.head.CustomerID);
+  const auto* roomField = reinterpret_cast<const uint16_t*>(&t.head.RoomID);
   double ours = 0, plain = 0;
   constexpr int kRounds = 1000;
   for (auto _ : state) {
@@ -96,8 +100,8 @@ void BM_CustomerShowNothingChanged(benchmark::State& state) {
     ours += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
     start = Clock::now();
     for (int i = 0; i < kRounds; ++i) {
-      const uint32_t customer = t.head.CustomerID;
-      const int room = t.head.RoomID;
+      const uint32_t customer = *customerField;
+      const int room = *roomField;
       benchmark::DoNotOptimize(customer == shownCustomer && room == shownRoom);
     }
     plain += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
