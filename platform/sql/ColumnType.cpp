@@ -405,34 +405,47 @@ Variant FromStored(sqlite3_stmt* stmt, int col, const ColumnType* type) {
 }
 
 void FromStoredInto(sqlite3_stmt* stmt, int col, const ColumnType* type, Variant& out) {
-  const int storage = sqlite3_column_type(stmt, col);
+  // The column is taken once and read through its value: each sqlite3_column_ call of its own would
+  // look the column up, enter and leave the connection's lock and check its error state again. The
+  // connections are opened without SQLite's mutexes, so the value's readers need no lock; a text
+  // SQLite cannot make (out of memory) is read again below through the column calls.
+  sqlite3_value* value = sqlite3_column_value(stmt, col);
+  const int storage = sqlite3_value_type(value);
   if (storage == SQLITE_NULL) return out.SetNull();
   if (type) {
-    auto integer = [&] {
-      return StoredInteger(storage, sqlite3_column_int64(stmt, col), storage == SQLITE_FLOAT ? sqlite3_column_double(stmt, col) : 0.0);
+    const auto integer = [&] {
+      return storage == SQLITE_FLOAT ? static_cast<int64_t>(std::llround(sqlite3_value_double(value)))
+                                     : static_cast<int64_t>(sqlite3_value_int64(value));
     };
     switch (type->kind) {
       case ColKind::Int: return out.SetI4(static_cast<int32_t>(integer()));
       case ColKind::SmallInt: return out.SetI2(static_cast<int16_t>(integer()));
+      case ColKind::TinyInt: {
+        // As a whole number taken to UI1: one out of its range fails below, as that change does.
+        const int32_t i = static_cast<int32_t>(integer());
+        if (i >= 0 && i <= 255) return out.SetUI1(static_cast<uint8_t>(i));
+        break;
+      }
       case ColKind::BigInt: return out.SetI8(integer());
       case ColKind::Bit: return out.SetBool(integer() != 0);
       case ColKind::Money: case ColKind::SmallMoney: return out.SetCurrency(integer());
-      case ColKind::Float: return out.SetR8(sqlite3_column_double(stmt, col));
-      case ColKind::DateTime: return out.SetDate(sqlite3_column_double(stmt, col));
+      case ColKind::Float: return out.SetR8(sqlite3_value_double(value));
+      case ColKind::DateTime: return out.SetDate(sqlite3_value_double(value));
       case ColKind::Char: case ColKind::VarChar: case ColKind::Text: {
         // ASCII is the same text in both encodings: taken as it stands.
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        size_t n = p ? static_cast<size_t>(sqlite3_column_bytes(stmt, col)) : 0;
+        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        if (!p) break;
+        size_t n = static_cast<size_t>(sqlite3_value_bytes(value));
         size_t ascii = 0;
         while (ascii < n && static_cast<unsigned char>(p[ascii]) < 0x80) ++ascii;
         if (ascii != n) break;
         if (type->length >= 0 && n > static_cast<size_t>(type->length)) n = static_cast<size_t>(type->length);
         const size_t pad = type->kind == ColKind::Char && type->length > 0 ? static_cast<size_t>(type->length) : 0;
-        return out.SetText(p ? p : "", n, pad);
+        return out.SetText(p, n, pad);
       }
       case ColKind::Binary: case ColKind::VarBinary: case ColKind::Image: {
-        const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, col));
-        const size_t n = p ? static_cast<size_t>(sqlite3_column_bytes(stmt, col)) : 0;
+        const auto* p = static_cast<const uint8_t*>(sqlite3_value_blob(value));
+        const size_t n = p ? static_cast<size_t>(sqlite3_value_bytes(value)) : 0;
         const size_t pad = type->kind == ColKind::Binary && type->length > 0 ? static_cast<size_t>(type->length) : 0;
         return out.SetBytes(p, n, pad);
       }

@@ -69,6 +69,7 @@ class Variant {
   }
   void SetNull() { Assign(VarType::Null, 0); }
   void SetI2(int16_t v) { Assign(VarType::I2, v); }
+  void SetUI1(uint8_t v) { Assign(VarType::UI1, v); }
   void SetI8(int64_t v) { Assign(VarType::I8, v); }
   void SetBool(bool v) { Assign(VarType::Bool, v ? -1 : 0); }
   void SetDate(double oleDate) {

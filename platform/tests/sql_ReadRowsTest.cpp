@@ -146,6 +146,25 @@ TEST_P(SqlReadRowsEngines, FailuresAreTheConnectionsAndTheConnectionStaysUsable)
 // On SQLite the read is one statement: another connection writes and commits in the middle of it
 // without waiting for it, and the rows read are those of the moment the read began; the next read
 // shows the change. The query's kept translation follows the table's columns.
+// Each declared type gives its own kind, whatever SQLite stored for it: a whole number as text or with
+// a fraction reads as the number, CHAR(n) padded, a NULL as Null.
+TEST_F(SqlReadRows, ValuesTakeTheirColumnsKindsAsStored) {
+  conn.Execute("CREATE TABLE Kinds (No INT NOT NULL PRIMARY KEY, Tiny TINYINT NULL, Short SMALLINT NULL, "
+               "Flag BIT NULL, Big BIGINT NULL, Code CHAR(3) NULL, Name VARCHAR(8) NULL)");
+  conn.Execute("INSERT Kinds VALUES (1, 0, -5, 1, 9000000000, 'ab', 'x')");
+  conn.Execute("INSERT Kinds VALUES (2, 255, 32767, 0, -1, '', '')");
+  conn.Execute("INSERT Kinds VALUES (3, NULL, NULL, NULL, NULL, NULL, NULL)");
+  conn.Execute("INSERT Kinds VALUES (4, '17', 2.6, 7, 12.4, 'abc', 'Cr\xE8me')");
+  const Rows expected = {
+      {"3:1", "17:0", "2:-5", "11:-1", "20:9000000000", "8:ab ", "8:x"},
+      {"3:2", "17:255", "2:32767", "11:0", "20:-1", "8:   ", "8:"},
+      {"3:3", "1:", "1:", "1:", "1:", "1:", "1:"},
+      {"3:4", "17:17", "2:3", "11:-1", "20:12", "8:abc", "8:Cr\xE8me"},
+  };
+  EXPECT_EQ(Read("SELECT * FROM Kinds ORDER BY No"), expected);
+  EXPECT_EQ(ReadByRecordset("SELECT * FROM Kinds ORDER BY No"), expected);
+}
+
 TEST_F(SqlReadRows, RowsStandAsWhenTheReadBeganWhileAnotherConnectionWrites) {
   Connection other;
   other.Open(kOther);
