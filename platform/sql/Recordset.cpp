@@ -1219,9 +1219,12 @@ bool Recordset::Find(const std::string& criteria, int direction) {
     if (r.adding || !r.puts.empty()) r.Update();
     if (!r.HasRow()) ThrowNoCurrent();
     if (!r.keyed || r.pg) return r.WalkRows(c, index, dir);
-    ReadTransaction read(*r.handle);
     Stored key;
-    if (r.KeyOf(c, index, key)) return r.FindByKey(index, key, dir);
+    const bool byKey = r.KeyOf(c, index, key);
+    // A unique key's look-up is one statement, a read of its own; the others read more than once.
+    if (byKey && r.LookUpOf(index).kind == RecordsetImpl::KeyKind::Unique) return r.FindByKey(index, key, dir);
+    ReadTransaction read(*r.handle);
+    if (byKey) return r.FindByKey(index, key, dir);
     return r.WalkRows(c, index, dir);
   });
 }
