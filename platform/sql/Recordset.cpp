@@ -538,6 +538,26 @@ class RecordsetImpl {
     aheadRollbacks = handle->rollbacks;
   }
 
+  // MoveFirst places a keyed recordset on SQLite at its first position without reading the row there:
+  // the first call that needs the row settles it (Settle), so that a Find by a unique key straight
+  // after reads only the row it finds.
+  bool unsettled = false;
+  bool CanDefer() const { return keyed && !pg && aheadRows <= 1 && !adding && puts.empty(); }
+  void Settled() {
+    if (!unsettled) return;
+    unsettled = false;
+    Settle(pos, moveDir);
+  }
+  // The same for the tests that cannot throw: a row that cannot be read leaves the recordset where
+  // Settle stopped, the failure in the connection's errors.
+  void SettledNoThrow() {
+    try {
+      Settled();
+    } catch (const SqlError& e) {
+      if (ci && !life.expired()) ci->Fail(e);
+    }
+  }
+
   // Moves to the nearest existing row from p in direction dir (p may be out of range).
   void Settle(long p, int d) {
     moveDir = d;
@@ -934,9 +954,11 @@ Recordset::~Recordset() = default;
 namespace {
 
 // Runs f; a failure goes to the connection's error list (when there is one) and is rethrown.
+// A first row left unread by MoveFirst is read first unless settle is false.
 template <typename F>
-auto RecordsetGuard(RecordsetImpl& r, F&& f) -> decltype(f()) {
+auto RecordsetGuard(RecordsetImpl& r, F&& f, bool settle = true) -> decltype(f()) {
   try {
+    if (settle && r.Alive()) r.Settled();
     return f();
   } catch (const SqlError& e) {
     if (r.ci && !r.life.expired()) r.ci->Fail(e);
@@ -1117,6 +1139,7 @@ void Recordset::Open(Connection& connection, const std::string& source, CursorTy
 void Recordset::Close() {
   RecordsetImpl& r = *impl_;
   r.open = false;
+  r.unsettled = false;
   r.ForgetFound();
   r.keyLookUps.clear();
   r.ahead.clear();
@@ -1130,26 +1153,40 @@ void Recordset::Close() {
 bool Recordset::IsOpen() const { return impl_->Alive(); }
 
 bool Recordset::IsEOF() const {
-  const RecordsetImpl& r = *impl_;
+  RecordsetImpl& r = *impl_;
   if (!r.Alive()) return true;
+  r.SettledNoThrow();
   if (r.adding) return false;
   return !r.WithinNoThrow(r.pos < 0 ? 0 : r.pos);
 }
 
 bool Recordset::IsBOF() const {
-  const RecordsetImpl& r = *impl_;
+  RecordsetImpl& r = *impl_;
   if (!r.Alive()) return true;
+  r.SettledNoThrow();
   if (r.adding) return false;
   return r.pos < 0 || !r.WithinNoThrow(0);
 }
 
 void Recordset::MoveFirst() {
   RecordsetImpl& r = *impl_;
-  RecordsetGuard(r, [&] {
-    r.CheckOpen();
-    if (r.adding) r.Update();
-    r.Settle(0, 1);
-  });
+  RecordsetGuard(
+      r,
+      [&] {
+        r.CheckOpen();
+        if (r.adding) r.Update();
+        if (!r.CanDefer()) {
+          r.unsettled = false;
+          r.Settle(0, 1);
+          return;
+        }
+        r.unsettled = true;
+        r.pos = 0;
+        r.moveDir = 1;
+        r.ClearRow();
+        r.currentDeleted = false;
+      },
+      false);
 }
 
 void Recordset::MoveLast() {
@@ -1209,24 +1246,41 @@ long Recordset::RecordCount() const {
 
 bool Recordset::Find(const std::string& criteria, int direction) {
   RecordsetImpl& r = *impl_;
-  return RecordsetGuard(r, [&] {
-    r.CheckOpen();
-    Criterion c;
-    if (!ParseCriterion(criteria, c))
-      throw SqlError(static_cast<int32_t>(0x800A0BB9), "Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another.");
-    int index = r.IndexOrThrow(c.column);
-    int dir = direction < 0 ? -1 : 1;
-    if (r.adding || !r.puts.empty()) r.Update();
-    if (!r.HasRow()) ThrowNoCurrent();
-    if (!r.keyed || r.pg) return r.WalkRows(c, index, dir);
-    Stored key;
-    const bool byKey = r.KeyOf(c, index, key);
-    // A unique key's look-up is one statement, a read of its own; the others read more than once.
-    if (byKey && r.LookUpOf(index).kind == RecordsetImpl::KeyKind::Unique) return r.FindByKey(index, key, dir);
-    ReadTransaction read(*r.handle);
-    if (byKey) return r.FindByKey(index, key, dir);
-    return r.WalkRows(c, index, dir);
-  });
+  return RecordsetGuard(
+      r,
+      [&] {
+        r.CheckOpen();
+        Criterion c;
+        if (!ParseCriterion(criteria, c))
+          throw SqlError(static_cast<int32_t>(0x800A0BB9), "Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another.");
+        int index = r.IndexOrThrow(c.column);
+        int dir = direction < 0 ? -1 : 1;
+        Stored key;
+        if (r.unsettled) {
+          // Forward from the first row, a unique key's row is found without the first row read: no
+          // row of the list before the one found exists then. Anything else starts where the first
+          // existing row stands.
+          if (dir > 0 && r.KeyOf(c, index, key) && r.LookUpOf(index).kind == RecordsetImpl::KeyKind::Unique) {
+            r.unsettled = false;
+            if (r.FindByKey(index, key, dir)) return true;
+            r.Settle(0, 1);
+            if (!r.HasRow()) ThrowNoCurrent();
+            r.NoMatch(dir);
+            return false;
+          }
+          r.Settled();
+        }
+        if (r.adding || !r.puts.empty()) r.Update();
+        if (!r.HasRow()) ThrowNoCurrent();
+        if (!r.keyed || r.pg) return r.WalkRows(c, index, dir);
+        const bool byKey = r.KeyOf(c, index, key);
+        // A unique key's look-up is one statement, a read of its own; the others read more than once.
+        if (byKey && r.LookUpOf(index).kind == RecordsetImpl::KeyKind::Unique) return r.FindByKey(index, key, dir);
+        ReadTransaction read(*r.handle);
+        if (byKey) return r.FindByKey(index, key, dir);
+        return r.WalkRows(c, index, dir);
+      },
+      false);
 }
 
 int Recordset::FieldCount() const { return static_cast<int>(impl_->fields.size()); }
@@ -1311,13 +1365,19 @@ void Recordset::Delete() {
 }
 
 const std::vector<Variant>* Recordset::RowAsRead() const {
-  const RecordsetImpl& r = *impl_;
+  RecordsetImpl& r = *impl_;
+  if (r.Alive()) r.SettledNoThrow();
   if (!r.Alive() || r.adding || !r.puts.empty() || r.currentDeleted || !r.Within(r.pos)) return nullptr;
   const std::vector<Variant>& row = r.Row();
   return row.size() == r.fields.size() ? &row : nullptr;
 }
 
-bool Recordset::IsDeleted() const { return impl_->Alive() && !impl_->adding && impl_->currentDeleted; }
+bool Recordset::IsDeleted() const {
+  RecordsetImpl& r = *impl_;
+  if (!r.Alive()) return false;
+  r.SettledNoThrow();
+  return !r.adding && r.currentDeleted;
+}
 
 bool Recordset::HasPendingChanges() const { return impl_->adding || !impl_->puts.empty(); }
 
@@ -1352,8 +1412,10 @@ std::unique_ptr<Recordset> Recordset::Clone() const {
 Connection* Recordset::ActiveConnection() const { return impl_->Alive() ? impl_->conn : nullptr; }
 
 long Recordset::Position() const {
-  const RecordsetImpl& r = *impl_;
-  return r.Alive() ? r.pos : -1;
+  RecordsetImpl& r = *impl_;
+  if (!r.Alive()) return -1;
+  r.SettledNoThrow();
+  return r.pos;
 }
 
 void Recordset::MoveToPosition(long position) {
@@ -1371,17 +1433,24 @@ void Recordset::ReadKeysInSteps(long first) { impl_->keysFirst = first; }
 void Recordset::ReadWhole(bool on) { impl_->readWhole = on; }
 
 void Recordset::ReadAhead(long rows) {
+  if (impl_->Alive()) impl_->SettledNoThrow();   // the first row is read as it was before the change
   impl_->aheadRows = rows;
   impl_->ahead.clear();
 }
 
 long Recordset::KeysRead() const {
-  const RecordsetImpl& r = *impl_;
+  RecordsetImpl& r = *impl_;
   if (!r.Alive()) return 0;
+  r.SettledNoThrow();
   return static_cast<long>(r.keyed ? r.set->ids.size() : r.set->rows.size());
 }
 
-bool Recordset::KeysComplete() const { return !impl_->Alive() || !impl_->set->rest; }
+bool Recordset::KeysComplete() const {
+  RecordsetImpl& r = *impl_;
+  if (!r.Alive()) return true;
+  r.SettledNoThrow();
+  return !r.set->rest;
+}
 
 void Recordset::ReadKeys(long more) {
   RecordsetImpl& r = *impl_;

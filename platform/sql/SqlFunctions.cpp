@@ -244,6 +244,12 @@ int CompareCollated(const char* a, int na, const char* b, int nb) {
   const unsigned char* pb = reinterpret_cast<const unsigned char*>(b);
   const unsigned char* ea = pa + na;
   const unsigned char* eb = pb + nb;
+  // The same ASCII characters fold alike: a shared start (a barcode's, an index's neighbours') is
+  // passed over byte by byte.
+  while (pa < ea && pb < eb && *pa == *pb && *pa < 0x80) {
+    ++pa;
+    ++pb;
+  }
   while (pa < ea && pb < eb) {
     uint32_t ca = CollationFoldCase(NextCodePoint(pa, ea));
     uint32_t cb = CollationFoldCase(NextCodePoint(pb, eb));

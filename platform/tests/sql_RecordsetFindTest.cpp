@@ -114,6 +114,70 @@ TEST_P(SqlRecordsetFindEngines, LookUpsFollowNewDeletedAndChangedRows) {
   }
 }
 
+// MoveFirst stands on the first row that exists: a look-up straight after it starts there, and with
+// no row left it fails as on a recordset with no current row.
+TEST_F(SqlRecordsetFind, ALookUpAfterMoveFirstStartsAtTheFirstRowThatExists) {
+  for (const char* table : {"Keyed", "Plain"}) {
+    SCOPED_TRACE(table);
+    Recordset rs;
+    rs.Open(conn, std::string("SELECT * FROM ") + table + " ORDER BY PLU", CursorType::Keyset, false);
+    conn.Execute(std::string("DELETE FROM ") + table + " WHERE PLU IN (10, 20)");   // not through the list
+    struct Case { const char* criteria; int dir; long position; long plu; };
+    const Case cases[] = {
+        {"PLU = 50", 1, 4, 50},   {"Barcode = 'x1'", 1, 5, 60}, {"PLU = 30", 1, 2, 30},  {"PLU = 30", -1, 2, 30},
+        {"PLU = 40", -1, -1, 0},  {"PLU = 10", 1, 6, 0},        {"PLU = 99", 1, 6, 0},   {"Barcode = 'abc'", 1, 6, 0},
+        {"Dept = 1", 1, 2, 30},   {"Dept = 2", 1, 3, 40},       {"Barcode = NULL", 1, 3, 40},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.criteria) + (c.dir > 0 ? " forward" : " back"));
+      rs.MoveFirst();
+      EXPECT_EQ(rs.Find(c.criteria, c.dir), c.plu != 0);
+      EXPECT_EQ(rs.Position(), c.position);
+      if (c.plu) {
+        EXPECT_EQ(rs.GetValue("PLU").AsI4(), c.plu);
+        rs.MoveNext();
+        EXPECT_EQ(rs.IsEOF(), c.position == 5);
+      } else {
+        EXPECT_TRUE(c.dir > 0 ? rs.IsEOF() : rs.IsBOF());
+      }
+    }
+    // Where MoveFirst stands, by every way of asking.
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Position(), 2);
+    rs.MoveFirst();
+    EXPECT_FALSE(rs.IsBOF());
+    EXPECT_FALSE(rs.IsEOF());
+    EXPECT_FALSE(rs.IsDeleted());
+    rs.MoveFirst();
+    EXPECT_EQ(rs.GetValue("PLU").AsI4(), 30);
+    rs.MoveFirst();
+    ASSERT_NE(rs.RowAsRead(), nullptr);
+    EXPECT_EQ((*rs.RowAsRead())[0].AsI4(), 30);
+    rs.MoveFirst();
+    rs.MoveNext();
+    EXPECT_EQ(rs.GetValue("PLU").AsI4(), 40);
+    rs.MoveFirst();
+    rs.Move(1);
+    EXPECT_EQ(rs.GetValue("PLU").AsI4(), 40);
+    rs.MoveFirst();
+    rs.PutValue("Dept", Variant::FromI4(7));
+    rs.Update();
+    EXPECT_EQ(conn.QueryValue(std::string("SELECT Dept FROM ") + table + " WHERE PLU = 30").AsI4(), 7);
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Clone()->GetValue("PLU").AsI4(), 30);
+    // With no row left, the recordset stands at its end and a look-up has no current row.
+    conn.Execute(std::string("DELETE FROM ") + table);
+    for (const char* criteria : {"PLU = 30", "PLU = 99", "Dept = 1", "Barcode = 'x1'"}) {
+      SCOPED_TRACE(criteria);
+      rs.MoveFirst();
+      EXPECT_THROW(rs.Find(criteria, 1), SqlError);
+      rs.MoveFirst();
+      EXPECT_TRUE(rs.IsEOF());
+      EXPECT_EQ(rs.Position(), 6);
+    }
+  }
+}
+
 // The rows of a list in its order, as a walk reads them.
 struct ListRow {
   long plu;
