@@ -1180,10 +1180,10 @@ void Recordset::MoveFirst() {
           r.Settle(0, 1);
           return;
         }
+        // The values of the row before stay, unread, for the read that settles to write over in place.
         r.unsettled = true;
         r.pos = 0;
         r.moveDir = 1;
-        r.ClearRow();
         r.currentDeleted = false;
       },
       false);
