@@ -25,6 +25,7 @@
 #include "till/screen/KWTouch.h"
 #include "till/screen/ScreenClock.h"
 #include "till/screen/Touch.h"
+#include "till/screen/testing/FakeTouch.h"
 #include "touch/KWTouchPlusBind.h"
 
 namespace brenlo::dialogs {
@@ -78,6 +79,8 @@ std::atomic<uint64_t> g_Injected{0};
 std::atomic<uint64_t> g_TakenUpTo{0};
 std::atomic<uint64_t> g_IdlePolls{0};
 std::atomic<bool> g_DialogDone{false};
+std::atomic<bool> g_Playing{false};   // a DialogEngineRun plays its steps
+std::atomic<const char*> g_Unanswered{nullptr};
 decltype(ScreenTouch::KWTPollTouch) g_EnginePoll = nullptr;
 
 // A row touch of an item list waiting to be handed to the next poll, as the list control queues it.
@@ -96,13 +99,35 @@ bool TakeRowTouch(int flags, char* panel, int* cell, int* kind, int* value) {
   return true;
 }
 
+// A wait for input while no run plays its steps (a key of the driver's own, carried out at once): no
+// touch, key or answer can reach it. A question ends the driver at once; any other wait (a number pad)
+// ends as a closing till ends it once it has waited this long, as the driver's run limit ends it on the
+// in-memory screen.
+constexpr int64_t kUnplayedWaitMs = 10000;
+std::atomic<int64_t> g_UnplayedSince{0};
+
+void UnplayedWait(const char* program) {
+  brenlo::screen::testing::ScriptPause(program);
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+  if (g_UnplayedSince == 0) g_UnplayedSince = now;
+  if (now - g_UnplayedSince > kUnplayedWaitMs) {
+    KWTouch().closing = true;
+    g_UnplayedSince = 0;
+  }
+}
+
 int RecordedPoll(int flags, char* panel, int* cell, int* kind, int* value) {
   if (TakeRowTouch(flags, panel, cell, kind, value)) return 1;
   const uint64_t injected = g_Injected.load();
   const int popped = g_EnginePoll(flags, panel, cell, kind, value);
   if (!popped) {
     g_TakenUpTo = injected;
-    if (flags == 0) ++g_IdlePolls;
+    if (flags == 0) {
+      ++g_IdlePolls;
+      if (const char* program = g_Unanswered.load(); program && !g_Playing) UnplayedWait(program);
+    }
+  } else {
+    g_UnplayedSince = 0;
   }
   return popped;
 }
@@ -363,6 +388,8 @@ void DialogEngineClose() {
 
 bool DialogEngineOpened() { return g_Opened; }
 
+void DialogEngineUnansweredEnds(const char* program) { g_Unanswered = program; }
+
 int DialogEngineQueue(const std::string& line, std::ostream& out) {
   std::istringstream in(line);
   Step s;
@@ -420,6 +447,8 @@ bool DialogEngineRun(const std::function<void()>& dialog, std::ostream& out) {
   Steps().clear();
   g_DialogDone = false;
   KWTouch().closing = false;
+  g_Playing = true;
+  g_UnplayedSince = 0;
   std::thread worker([&] {
     dialog();
     g_DialogDone = true;
@@ -430,6 +459,7 @@ bool DialogEngineRun(const std::function<void()>& dialog, std::ostream& out) {
   // A dialog that waits for more input is ended as a closing till ends it.
   if (!WaitFor([] { return g_DialogDone.load(); }, kEndWaitMs)) KWTouch().closing = true;
   worker.join();
+  g_Playing = false;
   KWTouch().closing = false;
   return played;
 }

@@ -15,6 +15,10 @@ namespace brenlo::dialogs {
 bool DialogEngineOpen(const std::string& screenFile, std::string& error);
 void DialogEngineClose();
 bool DialogEngineOpened();
+// A question (see ScreenQuestionWaiting) the open engine shows while no DialogEngineRun plays its steps
+// ends the program at once with status 1, printing "PROGRAM: no answer queued for ..." as the in-memory
+// screen's drivers do; null (the default) leaves it waiting for a touch.
+void DialogEngineUnansweredEnds(const char* program);
 
 // A press and release in the middle of a cell of the open engine's screen, where an operator's finger
 // lands; false when the cell is not there.

@@ -9,6 +9,7 @@ bool DialogEngineOpen(const std::string&, std::string& error) {
 }
 void DialogEngineClose() {}
 bool DialogEngineOpened() { return false; }
+void DialogEngineUnansweredEnds(const char*) {}
 bool DialogEnginePress(const std::string&, int) { return false; }
 bool DialogEngineKey(char) { return false; }
 int DialogEngineQueue(const std::string&, std::ostream&) { return 0; }

@@ -147,6 +147,39 @@ TEST(DispatcherScriptTest, AnUnansweredQuestionEndsTheScriptWithItsText) {
   }
 }
 
+// On the real touch engine (offscreen, the demo site's screen file) a key the script carries out at once
+// plays no touches: a box it opens ends the run at once with its title and text, and a number pad it
+// opens (the covers of a table) ends as the run limit ends it on the in-memory screen. Each run has a
+// generous limit of its own, so that a wait that never ends fails the test instead of hanging it.
+TEST(DispatcherScriptTest, OnTheTouchEngineAnUnansweredQuestionEndsTheScript) {
+  const std::string screen = std::string(BRENLO_SOURCE_DIR) + "/scripts/demo-site/KWGUI2005.KWF";
+  auto run = [&](brenlo::paths::TempRoot& root, const std::string& script, int& status) {
+    EXPECT_TRUE(root.Write("script.txt", script));
+    status = -1;
+    EXPECT_TRUE(brenlo::process::Run("/bin/sh", {"-c", "timeout 300 " + std::string(TILLSCRIPT) + " --root " + root.Root() +
+                                                           " --new --screen " + screen + " " + root.Path("script.txt") +
+                                                           " > " + root.Path("out.txt") + " 2>&1"},
+                                     status));
+    return root.Read("out.txt");
+  };
+  brenlo::paths::TempRoot boxRoot;
+  int status = 0;
+  std::string text = run(boxRoot, "startofday\nlogon 99\nmodes\n", status);
+  if (text.find("cannot open the touch engine") != std::string::npos) GTEST_SKIP() << text;
+  EXPECT_EQ(status, 1) << text;
+  EXPECT_NE(text.find("tillscript: no answer queued for the box \"Pexon POS Server Logon\": Server 99 not found"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("modes refund"), std::string::npos) << "the next line ran\n" << text;
+
+  brenlo::paths::TempRoot padRoot;
+  text = run(padRoot,
+             "startofday\nsql UPDATE [CfgTills] SET [UseCovers]=1 WHERE [TillNo]=1\nlogon 2\ntable 7\nmodes\n",
+             status);
+  EXPECT_EQ(status, 0) << text;
+  ExpectLines(text, {"table 7 table 7 split 0 covers 0 state 2", "modes refund 0"});
+}
+
 }  // namespace
 
 namespace {

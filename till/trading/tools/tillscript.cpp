@@ -1687,6 +1687,9 @@ int TillScriptMain(int argc, char** argv, const TillScriptWords* words) {
   // The card driver's sockets and messages are served as the till's work thread serves them.
   brenlo::eft::testing::DriverWorkThread cardWork;
   if (!screen.empty() && !DialogScriptUseScreen(screen, std::cout)) return 1;
+  // A question a key of the script's own shows on the real engine, outside the steps it plays, has no
+  // answer coming: the run fails at once, as on the in-memory screen.
+  if (!screen.empty()) brenlo::dialogs::DialogEngineUnansweredEnds(g_Words ? g_Words->name : "tillscript");
   // On the real engine the billboard starts with its logged-off layout, as the till's main starts it.
   if (!screen.empty() && CBB13::StartUpFromIni()) CBB13::ShowLayout(1);
   if (g_Words && g_Words->start) g_Words->start();
