@@ -73,7 +73,6 @@ class CThreadJournalSocket {
   std::string text_;
   const std::string address_;
   const int port_;
-  brenlo::net::Ipv4 ip_ = 0;   // the address as numbers, once resolved (a dotted address is at once)
   brenlo::net::AsyncSocketThread thread_;
   std::unique_ptr<CJournalSocket> socket_;   // made and destroyed on the thread
   std::mutex lock_;
