@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <utility>
 
 #include "platform/paths/Paths.h"
 #include "platform/sql/DatabaseUse.h"
@@ -112,6 +113,7 @@ DbHandle::DbHandle(ConnectionImpl& owner, std::string name, const std::string& p
 
 DbHandle::~DbHandle() {
   readers_.reset();
+  sqlite3_finalize(dataVersion_);
   ForgetStatements();
   catalogues_.clear();
   if (db_) sqlite3_close_v2(db_);
@@ -219,6 +221,17 @@ DbHandle::CachedStatement* DbHandle::PrepareEntry(const std::string& utf8) {
       SQLITE_OK)
     return nullptr;
   return &statements_.emplace(utf8, CachedStatement{stmt, nullptr}).first->second;
+}
+
+int64_t DbHandle::DataVersion() {
+  if (!dataVersion_ &&
+      sqlite3_prepare_v3(db_, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &dataVersion_, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(std::exchange(dataVersion_, nullptr));
+    return -1;
+  }
+  const int64_t version = sqlite3_step(dataVersion_) == SQLITE_ROW ? sqlite3_column_int64(dataVersion_, 0) : -1;
+  sqlite3_reset(dataVersion_);
+  return version;
 }
 
 void DbHandle::ForgetStatements() {
@@ -460,10 +473,7 @@ uint64_t ConnectionImpl::ChangeStamp() {
   if (pg_ || !current_) return ++last;
   // Another connection's commit moves the file's data version; this connection's own changes, made or
   // still uncommitted, move its count of changes, and their rollback its count of rollbacks.
-  int64_t version = -1;
-  sqlite3_stmt* s = current_->Prepare("PRAGMA data_version");
-  if (s && sqlite3_step(s) == SQLITE_ROW) version = sqlite3_column_int64(s, 0);
-  if (s) sqlite3_reset(s);
+  const int64_t version = current_->DataVersion();
   const int64_t changes = sqlite3_total_changes64(current_->Db());
   if (version < 0 || stamp_.stamp == 0 || stamp_.handle != current_->Serial() || stamp_.dataVersion != version ||
       stamp_.changes != changes || stamp_.rollbacks != current_->rollbacks)

@@ -70,6 +70,10 @@ class DbHandle {
   // the text does not prepare.
   CachedStatement* PrepareEntry(const std::string& utf8);
   void ForgetStatements();
+  // The file's data version (PRAGMA data_version, moved by another connection's commit), read through
+  // a statement of the handle's own, prepared once: the change stamp reads it at every call. -1 when it
+  // cannot be read.
+  int64_t DataVersion();
   // Counts the times the cache finalized statements: one taken from it stays valid while this holds.
   uint64_t StatementsGeneration() const { return statementsFinalized_; }
 
@@ -106,6 +110,7 @@ class DbHandle {
   std::map<std::string, int64_t> generations_;
   std::unordered_map<std::string, CachedStatement> statements_;
   uint64_t statementsFinalized_ = 0;
+  sqlite3_stmt* dataVersion_ = nullptr;
   std::unordered_map<std::string, CachedBatch> translations_;
   // The write transaction (by writesEnded) inside which Refresh last looked at the schema.
   static constexpr uint64_t kNotWriting = ~uint64_t{0};

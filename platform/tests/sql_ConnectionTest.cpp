@@ -2,6 +2,8 @@
 // and the masking of passwords.
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -48,6 +50,24 @@ TEST(SqlConnectionString, QuotedValuesReadBackAsTheSameText) {
   }
 }
 
+// Runs one statement on a database file in a child process of its own; its exit status (0: done).
+int OtherProcessRuns(const std::string& file, const char* sql) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_busy_timeout(db, 10000);
+      rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    ::_exit(rc == SQLITE_OK ? 0 : 1);
+  }
+  int status = -1;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 class SqlConnection : public SqlTest {};
 // On both engines: what does not depend on where the databases are kept.
 class SqlConnectionEngines : public OnBothEngines<SqlConnection> {};
@@ -92,6 +112,21 @@ TEST_P(SqlConnectionEngines, ChangeStampsMoveWithEveryChange) {
     other.Execute("INSERT T VALUES (3)");
   }
   fresh("another connection's commit");
+  EXPECT_EQ(conn.ChangeStamp() == seen.back(), !OnPostgres());
+  {
+    Connection other;
+    other.Open("Provider=SQLOLEDB;Server=\\BRENLOSQL;Database=BRENLODB81;User Id=sa;Password=secret");
+    other.Execute("DELETE FROM T WHERE A=3");
+  }
+  fresh("another connection's second commit");
+  if (!OnPostgres()) {
+    // A commit by another process on the file.
+    EXPECT_EQ(OtherProcessRuns(root + "/SQLDATA/BRENLODB81.db", "INSERT INTO T VALUES (5)"), 0);
+    fresh("another process's commit");
+    EXPECT_EQ(conn.ChangeStamp(), seen.back());
+    EXPECT_EQ(OtherProcessRuns(root + "/SQLDATA/BRENLODB81.db", "SELECT COUNT(*) FROM T"), 0);
+    EXPECT_EQ(conn.ChangeStamp(), seen.back()) << "another process only read";
+  }
   conn.UseDatabase("BRENLODB82");
   fresh("another database");
   conn.UseDatabase("BRENLODB81");
