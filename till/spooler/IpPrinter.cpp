@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/net/Resolve.h"
@@ -34,6 +35,11 @@ struct Connection {
   bool statusAsked = false;   // the start-of-job status requests were taken (the job has a line not "hex")
   bool startAnswers = false;  // their answers are awaited before the job's first printing line
   std::string held;           // that line
+  // The job's first lines were gathered while the start's answer was awaited (GatherAhead); where its
+  // reading stood before them, for an answer that does not let the job start.
+  bool ahead = false;
+  size_t aheadNext = 0;
+  uint16_t aheadFlags = 0;
   bool linesRead = false;     // every line of the job, and the end-of-job status requests, in pending or sent
   // Where each group of status requests DLE EOT 1, 2, 4 in pending ends, in order: they are noted as
   // requested once their bytes went out (noted before, a job given up with them unsent would leave the
@@ -50,9 +56,11 @@ enum { kInit = 0, kIdle, kConnecting, kStartWait, kSending, kEndWait };
 constexpr int kIdlePollMs = 5000;
 constexpr int kStatusWaitMs = 2000;
 constexpr int kStartAnswerWaitMs = 2;   // the longest a step of the work thread waits for the printer's answer
-// The lines gathered for one send: a printer buffers them, and a send per line costs more than the
-// bytes (the status only changes when the printer's answers are read, which happens before each send).
-constexpr size_t kSendBatch = 16384;
+// The lines gathered for one send: a printer buffers them, and a send costs more than its bytes (a
+// send per line, or one per 16 KB of a report, cost the job more than its bytes on loopback). The
+// status only changes when the printer's answers are read, which happens before each send; a send the
+// socket takes only in part goes on once the status read since lets the job go on.
+constexpr size_t kSendBatch = 256 * 1024;
 
 bool FetchStatusAtStart() {
   static const int on = [] {
@@ -104,16 +112,23 @@ bool StartConnect(Connection& c) {
   return true;
 }
 
+// Nothing of a job's lines gathered or asked on the connection: as before its first line.
+void ForgetLines(Connection& c) {
+  c.pending.clear();
+  c.requestsEnd.clear();
+  c.held.clear();
+  c.ahead = false;
+  c.statusAsked = false;
+  c.startAnswers = false;
+  c.linesRead = false;
+}
+
 // Fails the job: the connection is free again and the job stays in its folder.
 int Fail(PrinterEntry& p, Connection& c, int result) {
   if (p.state != result) LogPrintf("ip: %d %d %d", p.conn, result, p.procState);
   if (!c.failureLogged && result == kStateOff) c.failureLogged = true;
   c.inUse = false;
-  c.pending.clear();
-  c.requestsEnd.clear();
-  c.held.clear();
-  c.startAnswers = false;
-  c.linesRead = false;
+  ForgetLines(c);
   p.timer = 0;
   p.procState = kIdle;
   return result;
@@ -237,6 +252,10 @@ int SendLines(PrinterEntry& p, Connection& c, int waitMs, bool read = false) {
       p.timer = kSendWaitMs;
       if (c.pending.empty()) continue;
     }
+    // The rest of a batch the socket took in part, once its status is read again (a printer out of
+    // paper or with its cover open stops taking the job's bytes, and says why).
+    if (const int status = c.status.Check((p.flags & kPrtPaperless) != 0); c.statusAsked && !c.startAnswers && status != 0)
+      return Fail(p, c, status);
     int err = 0;
     const int n = c.socket.Send(c.pending.data(), c.pending.size(), &err);
     if (n > 0) {
@@ -271,10 +290,32 @@ bool AnswerWithin(Connection& c, int waitMs, bool look) {
   return c.socket.WaitReadable(waitMs);
 }
 
+// The job's first lines, gathered while the printer answers the status asked at the job's start, so
+// that they go out the moment its answer lets the job start. Only on a status that lets the job print
+// (else its first line waits for the full status: GatherLines); TakeAhead puts them back when the
+// answer does not let it.
+void GatherAhead(PrinterEntry& p, Connection& c) {
+  if (!c.pending.empty() || c.statusAsked || c.status.Check((p.flags & kPrtPaperless) != 0) != 0) return;
+  c.ahead = true;
+  c.aheadNext = p.next;
+  c.aheadFlags = p.flags;
+  GatherLines(p, c);
+}
+
+// The start's answer read: the lines gathered ahead go as they are when its status lets the job print,
+// else the job is read again from where it stood, as if nothing had been gathered.
+void TakeAhead(PrinterEntry& p, Connection& c) {
+  if (!std::exchange(c.ahead, false) || c.status.Check((p.flags & kPrtPaperless) != 0) == 0) return;
+  p.next = c.aheadNext;
+  p.flags = c.aheadFlags;
+  ForgetLines(c);
+}
+
 // The printer must answer its status before the job starts.
 int StartWait(PrinterEntry& p, Connection& c, int waitMs) {
   if (!StillConnected(c)) return Fail(p, c, kStateOff);
   if (c.status.Awaited()) return p.timer > 0 ? -1 : Fail(p, c, kStateOff);
+  TakeAhead(p, c);
   p.procState = kSending;
   return SendLines(p, c, waitMs, true);
 }
@@ -289,7 +330,9 @@ int StartJob(PrinterEntry& p, Connection& c, int waitMs, bool asked = false, boo
   if (!asked && !AskStatus(c, {1})) return Fail(p, c, kStateOff);
   p.timer = kStatusWaitMs;
   p.procState = kStartWait;
-  if (!AnswerWithin(c, waitMs, look)) return -1;
+  GatherAhead(p, c);
+  // An answer read already (with the connection's check after the request) is not waited for again.
+  if (c.status.Awaited() && !AnswerWithin(c, waitMs, look)) return -1;
   return StartWait(p, c, waitMs);
 }
 
@@ -298,10 +341,7 @@ void Claim(PrinterEntry& p, Connection& c) {
   c.inUse = true;
   p.next = 0;
   p.retries = 0;
-  c.statusAsked = false;
-  c.startAnswers = false;
-  c.held.clear();
-  c.linesRead = false;
+  ForgetLines(c);
 }
 
 }  // namespace
@@ -384,7 +424,10 @@ bool IpPrinterStartsAtOnce(const PrinterEntry& p) {
 bool IpPrinterAskStart(PrinterEntry& p) {
   if (!IpPrinterStartsAtOnce(p) || !FetchStatusAtStart()) return false;
   Connection& c = *g_conns[p.conn];
-  return StillConnected(c) && AskStatus(c, {1});
+  // Asked first, then what the printer sent read: the request is on its way while the connection is
+  // looked at. A connection found closed then is made again by the work thread, whose connect forgets
+  // the request.
+  return AskStatus(c, {1}) && StillConnected(c);
 }
 
 bool IpPrinterStepAtOnce(PrinterEntry& p, int& result, int startWaitMs, bool asked) {

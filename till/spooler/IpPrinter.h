@@ -28,7 +28,8 @@ bool IpPrinterStepAtOnce(PrinterEntry& printer, int& result, int startWaitMs, bo
 uint64_t IpPrinterBytesSent(const PrinterEntry& printer);
 // On a connection made and idle (IpPrinterStartsAtOnce), asks the status a job's start waits for, so that
 // the printer answers while the job is taken (the request is the one the idle printer's poll makes: when
-// no job follows, its answer is read as that poll's). False when nothing was asked.
+// no job follows, its answer is read as that poll's). False when nothing was asked, or when the
+// connection was found closed after the request (the work thread makes it again).
 bool IpPrinterAskStart(PrinterEntry& printer);
 // The socket the printer's job waits on between steps, added to fds with what the step waits for: its
 // answers (readable; a closed connection reads so too) and, while it connects or its lines do not fit

@@ -435,6 +435,49 @@ INSTANTIATE_TEST_SUITE_P(
                std::string("\x1b\x70\x01\x19\x19" "text\n" "\x1d\x56\x01"), "0:1 5:1 5:2 5:4 13:1 13:2 13:4"}),
     [](const ::testing::TestParamInfo<HexJob>& info) { return info.param.name; });
 
+// A job's first lines are read while the printer answers the status asked at its start, and go only once
+// that answer lets the job start: a printer that answers it offline is asked its full status first, and
+// the job is read again from its start ("asis" and all) when that says it prints again, or kept.
+struct StartAnswer {
+  const char* name;
+  char start;        // the answer to the start's DLE EOT 1 (0x1A: offline)
+  char after;        // the answer to every DLE EOT 1 after it
+  std::string bytes;  // what the printer gets of the job
+  const char* asked;
+  int state;
+  size_t kept;       // jobs left in the folder
+  friend void PrintTo(const StartAnswer& a, std::ostream* out) { *out << a.name; }
+};
+class StartAnswerTest : public SpoolTest, public ::testing::WithParamInterface<StartAnswer> {};
+
+TEST_P(StartAnswerTest, TheLinesReadWhileItIsAwaitedGoOnlyWhenItLetsTheJobStart) {
+  ListeningPrinter printer;
+  std::string asked;   // the status requests DLE EOT n, by n
+  printer.answer = [&](int n) {
+    asked += static_cast<char>('0' + n);
+    if (n != 1) return '\x12';
+    return asked == "1" ? GetParam().start : GetParam().after;
+  };
+  ASSERT_EQ(0, printer.listener.Listen(0x7F000001, 0));
+  SetIpPrinterPort(printer.listener.LocalPort());
+  Printer("RECEIPT", 5, "127.0.0.1", "TM-T88");
+  ASSERT_EQ(0, PrinterListLoad(1));
+  Job("00RECEIPT", {"Tea \xa3" "2", "\x1b!asis", "Soup \xa3" "5"});
+  PrintAll("RECEIPT", [&] { printer.Poll(); });
+  EXPECT_EQ(GetParam().bytes, printer.received);
+  EXPECT_EQ(GetParam().asked, asked);
+  EXPECT_EQ(GetParam().state, PrinterStateGet("RECEIPT"));
+  EXPECT_EQ(GetParam().kept, Jobs("RECEIPT").size()) << LogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NetworkPrinter, StartAnswerTest,
+    ::testing::Values(
+        StartAnswer{"Online", '\x12', '\x12', "Tea \x9c" "2\nSoup \xa3" "5\n", "1124124", kStatePrinted, 0},
+        StartAnswer{"OfflineThenBack", '\x1a', '\x12', "Tea \x9c" "2\nSoup \xa3" "5\n", "1124124", kStatePrinted, 0},
+        StartAnswer{"OfflineStill", '\x1a', '\x1a', "", "1124", kStateOff, 1}),
+    [](const ::testing::TestParamInfo<StartAnswer>& info) { return info.param.name; });
+
 // A printer a job failed on (out of paper), mended since: a drawer kick after it asks the printer's full
 // status at its end, rather than failing for good on the status that job left.
 TEST_F(SpoolTest, ADrawerKickAfterAFailedJobReadsThePrintersStatusAsItIsNow) {
