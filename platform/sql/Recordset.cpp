@@ -848,10 +848,17 @@ class RecordsetImpl {
     const int column = fields[static_cast<size_t>(index)].column;
     l.kind = column < 0 || !Indexed(column) ? KeyKind::None : Unique(column) ? KeyKind::Unique : KeyKind::Indexed;
     if (l.kind == KeyKind::None) return l;
-    const std::string where = " FROM " + fromSql + " WHERE " + qualifier + "." +
-                              SqliteName(table->columns[static_cast<size_t>(column)].name) + "=?";
-    if (l.kind == KeyKind::Unique) l.sql = rowList + "," + qualifier + ".rowid" + where + std::to_string(rowParams.size() + 1);
-    else l.sql = "SELECT " + qualifier + ".rowid" + where + "1";
+    // Written into one buffer: the first look-up after a list is opened builds it while the list's
+    // reading has left little of this in the processor's caches.
+    const std::string name = SqliteName(table->columns[static_cast<size_t>(column)].name);
+    const bool unique = l.kind == KeyKind::Unique;
+    const std::string number = unique ? std::to_string(rowParams.size() + 1) : std::string("1");
+    std::string& sql = l.sql;
+    sql.reserve((unique ? rowList.size() + 1 : 7) + 2 * qualifier.size() + fromSql.size() + name.size() + number.size() + 22);
+    if (unique) sql.append(rowList).append(",");
+    else sql.append("SELECT ");
+    sql.append(qualifier).append(".rowid FROM ").append(fromSql).append(" WHERE ").append(qualifier).append(".");
+    sql.append(name).append("=?").append(number);
     return l;
   }
 
@@ -1260,7 +1267,8 @@ bool Recordset::Find(const std::string& criteria, int direction) {
           // Forward from the first row, a unique key's row is found without the first row read: no
           // row of the list before the one found exists then. Anything else starts where the first
           // existing row stands.
-          if (dir > 0 && r.KeyOf(c, index, key) && r.LookUpOf(index).kind == RecordsetImpl::KeyKind::Unique) {
+          // (KeyOf has worked out the field's look-up when it holds.)
+          if (dir > 0 && r.KeyOf(c, index, key) && r.keyLookUps[static_cast<size_t>(index)].kind == RecordsetImpl::KeyKind::Unique) {
             r.unsettled = false;
             if (r.FindByKey(index, key, dir)) return true;
             r.Settle(0, 1);
