@@ -189,11 +189,13 @@ std::string AttSelect(int n) {
 
 int CAttendanceEvents::Take(const char* sql, attendanceEvent_def* out, int n) {
   int taken = 0;
-  // Read only: the rows as the query's one statement steps onto them.
+  // Read only: the rows as the query's one statement steps onto them. Its TOP(n) ends the walk at the
+  // n-th row (ending it from here costs an exception); a row beyond ends it all the same.
   ReadEach(sql, [&] {
+    if (n > 0 && taken >= n) return 0;
     if (out) out[taken] = Record();
     ++taken;
-    return n == 0 || taken < n ? 1 : 0;
+    return 1;
   });
   return taken;
 }

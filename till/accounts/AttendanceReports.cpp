@@ -1,7 +1,9 @@
 #include "till/accounts/AttendanceReports.h"
 
+#include <charconv>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 #include <vector>
 
 #include "db/records/SiteDefs.h"
@@ -55,6 +57,45 @@ void AttReportShow(SpoolJob* job) {
 
 void AttStoreLine(SpoolJob* job) {
   SpoolWrite(job, Format("Store: %-4d             Terminal: %-4d\n", CfgSysInt("Numb"), g_TillNo));
+}
+
+// `text` padded with spaces to `width` on the left (right-aligned) or on the right, as printf's
+// "%3d" and "%-20s" pad.
+void AttAppendPadded(std::string& out, std::string_view text, size_t width, bool left) {
+  const size_t pad = text.size() < width ? width - text.size() : 0;
+  if (!left) out.append(pad, ' ');
+  out.append(text);
+  if (left) out.append(pad, ' ');
+}
+
+// " HH:MM" of a moment in local time.
+void AttAppendLocalHourMinute(std::string& out, const char* before, std::time_t t) {
+  std::tm local{};
+  localtime_r(&t, &local);
+  const char digits[] = {static_cast<char>('0' + local.tm_hour / 10), static_cast<char>('0' + local.tm_hour % 10), ':',
+                         static_cast<char>('0' + local.tm_min / 10), static_cast<char>('0' + local.tm_min % 10)};
+  out.append(before).append(digits, sizeof digits);
+}
+
+// An event's line of the server report: "%3d %-20s" of its till and action, its first time " HH:MM",
+// and when a manager changed it the time it has now and the change ("    EDIT by %3d dd/mm/yy hh:mm" of
+// ManagedWhen as stored). Made by hand: a report has a line for each of up to 2,000 events.
+void AttEventLine(std::string& line, const attendanceEvent_def& e, std::time_t u) {
+  line.clear();
+  char number[16];
+  const auto till = std::to_chars(number, number + sizeof number, e.TillNo);
+  AttAppendPadded(line, std::string_view(number, static_cast<size_t>(till.ptr - number)), 3, false);
+  line += ' ';
+  AttAppendPadded(line, AttendanceOpName(e.OpType), 20, true);
+  AttAppendLocalHourMinute(line, " ", AttendanceUtcSeconds(e.EventTimeOriginal));
+  if (e.ManagedCount != 0) {
+    AttAppendLocalHourMinute(line, " - ", u);
+    line += '\n';
+    const SYSTEMTIME& w = e.ManagedWhen;   // as stored
+    line += Format("    EDIT by %3d %02d/%02d/%02d %02d:%02d", e.ManagedBy, w.wDay, w.wMonth, w.wYear % 100, w.wHour,
+                   w.wMinute);
+  }
+  line += '\n';
 }
 
 }  // namespace
@@ -138,7 +179,7 @@ bool AttendanceServerSection(SpoolJob* job, int server, const SYSTEMTIME& first,
     double inSpan = 0, breakSpan = 0;
     std::time_t inTime = su, breakStart = su;
     bool in = inAtStart, onBreak = breakAtStart;
-    std::string headed;
+    std::string headed, line;
     for (int i = inPeriod - 1; i >= 0; --i) {
       const attendanceEvent_def& e = rows[static_cast<size_t>(i)];
       const std::time_t u = AttendanceUtcSeconds(e.EventTime);
@@ -148,15 +189,8 @@ bool AttendanceServerSection(SpoolJob* job, int server, const SYSTEMTIME& first,
         headed = date;
       }
       if (i == inPeriod - 1 && inAtStart) SpoolWrite(job, "TIME IN was before midnight\n");
-      SpoolWrite(job, Format("%3d %-20s", e.TillNo, AttendanceOpName(e.OpType)));
-      SpoolWrite(job, AttendanceLocalText(e.EventTimeOriginal, " %H:%M"));
-      if (e.ManagedCount != 0) {
-        SpoolWrite(job, Format("%s\n", AttLocal(u, " - %H:%M").c_str()));
-        const SYSTEMTIME& w = e.ManagedWhen;   // as stored
-        SpoolWrite(job, Format("    EDIT by %3d %02d/%02d/%02d %02d:%02d", e.ManagedBy, w.wDay, w.wMonth, w.wYear % 100,
-                               w.wHour, w.wMinute));
-      }
-      SpoolWrite(job, "\n");
+      AttEventLine(line, e, u);
+      SpoolWrite(job, line);
       switch (e.OpType) {
         case kAttTimeIn:
           inTime = u;

@@ -76,8 +76,8 @@ struct AttReply {
   }
 };
 
-// Sends the request to the data master; a failure is logged as "CAttendance::<what> error %d".
-bool AttSend(const char* what, const AttRequest& q, AttReply& out) {
+// Sends the request to the data master, till `master`; a failure is logged as "CAttendance::<what> error %d".
+bool AttSend(const char* what, int master, const AttRequest& q, AttReply& out) {
   brenlo::network::CYQNet& net = AttNet();
   uint8_t* buffer = net.GetSendBuffer();
   int error = brenlo::network::kNetNoSender;
@@ -97,7 +97,7 @@ bool AttSend(const char* what, const AttRequest& q, AttReply& out) {
       PutU16(buffer + kAttLockTake, q.lockTake);
     }
     error = 0;
-    out.payload = net.SendWaitLen(GetDataMasterTill(), length, &out.length, &error);
+    out.payload = net.SendWaitLen(master, length, &out.length, &error);
     if (out.payload && error == 0) {
       const int count = out.length >= kAttHead ? out.count() : -1;
       if (GetU16(out.payload + kAttCode) == brenlo::network::YQCMD_ATTENDANCE && count >= 0 &&
@@ -149,16 +149,68 @@ int AttLocal(int till, int take) {
 
 }  // namespace
 
+// What the data master does for each request, its own or another till's: the data master is looked
+// up once a request (a look-up asks the database whether the settings changed).
+namespace {
+
+bool AttPostHere(int server, int till, int op, int32_t* id, const SYSTEMTIME& when) {
+  int32_t stored = 0;
+  CAttendanceEvents row;
+  const bool done = row.Add(till, server, op, &stored, when, 0);
+  if (done) AttExport(stored);
+  if (id) *id = stored;
+  return done;
+}
+
+int AttEventsHere(int server, attendanceEvent_def* out, int n, const attendanceEvent_def* cursor) {
+  CAttendanceEvents rows;
+  return cursor ? rows.Older(server, *cursor, out, n) : rows.Newest(server, out, n);
+}
+
+int AttRangeHere(int server, attendanceEvent_def* out, int n, const SYSTEMTIME& from, const SYSTEMTIME& to) {
+  CAttendanceEvents rows;
+  return rows.Period(server, from, to, out, n);
+}
+
+bool AttNeighbourHere(AttSubOp op, int server, const SYSTEMTIME& local, attendanceEvent_def& out) {
+  CAttendanceEvents rows;
+  const SYSTEMTIME utc = AttendanceToUtc(local);
+  if (!(op == kAttAfter ? rows.FirstAfter(server, utc, out) : rows.LastBefore(server, utc, out))) return false;
+  out.EventTime = AttendanceToLocal(out.EventTime);
+  return true;
+}
+
+bool AttDeleteHere(int32_t id) {
+  CAttendanceEvents row;
+  return row.DeleteByID(id);
+}
+
+bool AttModifyHere(int32_t id, const SYSTEMTIME& when, int managedBy) {
+  CAttendanceEvents row;
+  const bool done = row.ModifyTime(id, when, managedBy);
+  if (done) AttExport(id);
+  return done;
+}
+
+bool AttNeighbour(const char* what, AttSubOp op, int server, const SYSTEMTIME& local, attendanceEvent_def& out) {
+  const int master = GetDataMasterTill();
+  if (master == g_TillNo) return AttNeighbourHere(op, server, local, out);
+  AttRequest q;
+  q.op = op;
+  q.a = server;
+  q.t1 = local;
+  AttReply r;
+  if (!AttSend(what, master, q, r) || r.count() < 1) return false;
+  out = r.record(0);
+  return true;
+}
+
+}  // namespace
+
 bool CAttendance::Post(int server, int till, int op, int32_t* id, const SYSTEMTIME& when) {
   if (id) *id = 0;
-  if (AttOnDataMaster()) {
-    int32_t stored = 0;
-    CAttendanceEvents row;
-    const bool done = row.Add(till, server, op, &stored, when, 0);
-    if (done) AttExport(stored);
-    if (id) *id = stored;
-    return done;
-  }
+  const int master = GetDataMasterTill();
+  if (master == g_TillNo) return AttPostHere(server, till, op, id, when);
   AttRequest q;
   q.op = kAttPost;
   q.count = 1;
@@ -167,7 +219,7 @@ bool CAttendance::Post(int server, int till, int op, int32_t* id, const SYSTEMTI
   q.record.EventTime = when;
   q.record.TillNo = till;
   AttReply r;
-  if (!AttSend("Post", q, r)) return false;
+  if (!AttSend("Post", master, q, r)) return false;
   const int32_t stored = GetS32(r.payload + kAttResult);
   if (id) *id = stored;
   return stored != 0;
@@ -177,10 +229,8 @@ bool CAttendance::PostNow(int server, int till, int op, int32_t* id) { return Po
 
 int CAttendance::GetEvents(int server, attendanceEvent_def* out, int n, const attendanceEvent_def* cursor) {
   if (n <= 0) return 0;
-  if (AttOnDataMaster()) {
-    CAttendanceEvents rows;
-    return cursor ? rows.Older(server, *cursor, out, n) : rows.Newest(server, out, n);
-  }
+  const int master = GetDataMasterTill();
+  if (master == g_TillNo) return AttEventsHere(server, out, n, cursor);
   AttRequest q;
   q.op = kAttEvents;
   q.count = static_cast<uint16_t>(std::min(n, kAttMaxRecords));
@@ -190,7 +240,7 @@ int CAttendance::GetEvents(int server, attendanceEvent_def* out, int n, const at
     q.t1 = cursor->EventTime;
   }
   AttReply r;
-  if (!AttSend("GetEvents", q, r)) return 0;
+  if (!AttSend("GetEvents", master, q, r)) return 0;
   const int got = std::min(r.count(), static_cast<int>(q.count));
   if (out)
     for (int i = 0; i < got; ++i) out[i] = r.record(i);
@@ -198,10 +248,8 @@ int CAttendance::GetEvents(int server, attendanceEvent_def* out, int n, const at
 }
 
 int CAttendance::GetEventsRange(int server, attendanceEvent_def* out, int n, const SYSTEMTIME& from, const SYSTEMTIME& to) {
-  if (AttOnDataMaster()) {
-    CAttendanceEvents rows;
-    return rows.Period(server, from, to, out, n);
-  }
+  const int master = GetDataMasterTill();
+  if (master == g_TillNo) return AttRangeHere(server, out, n, from, to);
   AttRequest q;
   q.op = kAttRange;
   q.count = static_cast<uint16_t>(n <= 0 ? kAttMaxRecords : std::min(n, kAttMaxRecords));
@@ -209,34 +257,12 @@ int CAttendance::GetEventsRange(int server, attendanceEvent_def* out, int n, con
   q.t1 = from;
   q.t2 = to;
   AttReply r;
-  if (!AttSend("GetEventsRange", q, r)) return 0;
+  if (!AttSend("GetEventsRange", master, q, r)) return 0;
   const int got = std::min(r.count(), static_cast<int>(q.count));
   if (out)
     for (int i = 0; i < got; ++i) out[i] = r.record(i);
   return got;
 }
-
-namespace {
-
-bool AttNeighbour(const char* what, AttSubOp op, int server, const SYSTEMTIME& local, attendanceEvent_def& out) {
-  if (AttOnDataMaster()) {
-    CAttendanceEvents rows;
-    const SYSTEMTIME utc = AttendanceToUtc(local);
-    if (!(op == kAttAfter ? rows.FirstAfter(server, utc, out) : rows.LastBefore(server, utc, out))) return false;
-    out.EventTime = AttendanceToLocal(out.EventTime);
-    return true;
-  }
-  AttRequest q;
-  q.op = op;
-  q.a = server;
-  q.t1 = local;
-  AttReply r;
-  if (!AttSend(what, q, r) || r.count() < 1) return false;
-  out = r.record(0);
-  return true;
-}
-
-}  // namespace
 
 bool CAttendance::GetNextEvent(int server, const SYSTEMTIME& local, attendanceEvent_def& out) {
   return AttNeighbour("GetNextEvent", kAttAfter, server, local, out);
@@ -247,41 +273,36 @@ bool CAttendance::GetPreviousEvent(int server, const SYSTEMTIME& local, attendan
 }
 
 bool CAttendance::Delete(int32_t id) {
-  if (AttOnDataMaster()) {
-    CAttendanceEvents row;
-    return row.DeleteByID(id);
-  }
+  const int master = GetDataMasterTill();
+  if (master == g_TillNo) return AttDeleteHere(id);
   AttRequest q;
   q.op = kAttDelete;
   q.b = id;
   AttReply r;
-  return AttSend("Delete", q, r) && GetS32(r.payload + kAttResult) != 0;
+  return AttSend("Delete", master, q, r) && GetS32(r.payload + kAttResult) != 0;
 }
 
 bool CAttendance::Modify(int32_t id, const SYSTEMTIME& when, int managedBy) {
-  if (AttOnDataMaster()) {
-    CAttendanceEvents row;
-    const bool done = row.ModifyTime(id, when, managedBy);
-    if (done) AttExport(id);
-    return done;
-  }
+  const int master = GetDataMasterTill();
+  if (master == g_TillNo) return AttModifyHere(id, when, managedBy);
   AttRequest q;
   q.op = kAttModify;
   q.a = managedBy;
   q.b = id;
   q.t1 = when;
   AttReply r;
-  return AttSend("Modify", q, r) && GetS32(r.payload + kAttResult) != 0;
+  return AttSend("Modify", master, q, r) && GetS32(r.payload + kAttResult) != 0;
 }
 
 int CAttendance::AttLock(int till, int take) {
-  if (AttOnDataMaster()) return AttLocal(till, take);
+  const int master = GetDataMasterTill();
+  if (master == g_TillNo) return AttLocal(till, take);
   AttRequest q;
   q.op = kAttLock;
   q.lockTill = static_cast<uint16_t>(till);
   q.lockTake = take ? 1 : 0;
   AttReply r;
-  if (!AttSend("AttLock", q, r)) return kAttLockFailed;
+  if (!AttSend("AttLock", master, q, r)) return kAttLockFailed;
   return GetU16(r.payload + kAttSubOp);
 }
 
@@ -376,25 +397,25 @@ uint16_t AttendanceNetHandler(uint16_t, const uint8_t* request, uint8_t* reply, 
       attendanceEvent_def r;
       std::memcpy(&r, request + kAttArea, sizeof r);
       int32_t id = 0;
-      CAttendance::Post(r.SrvNo, r.TillNo, r.OpType, &id, r.EventTime);
+      AttPostHere(r.SrvNo, r.TillNo, r.OpType, &id, r.EventTime);
       PutU32(reply + kAttResult, static_cast<uint32_t>(id));
       break;
     }
     case kAttUnused1: break;
-    case kAttDelete: PutU32(reply + kAttResult, CAttendance::Delete(b) ? 1u : 0u); break;
-    case kAttModify: PutU32(reply + kAttResult, CAttendance::Modify(b, t1, a) ? 1u : 0u); break;
+    case kAttDelete: PutU32(reply + kAttResult, AttDeleteHere(b) ? 1u : 0u); break;
+    case kAttModify: PutU32(reply + kAttResult, AttModifyHere(b, t1, a) ? 1u : 0u); break;
     case kAttEvents: {
       attendanceEvent_def cursor{};
       cursor.EventTime = t1;
       cursor.ID = b;
-      count = CAttendance::GetEvents(a, rows, asked, b != 0 ? &cursor : nullptr);
+      count = asked > 0 ? AttEventsHere(a, rows, asked, b != 0 ? &cursor : nullptr) : 0;
       break;
     }
     case kAttAfter:
-    case kAttBefore: count = AttNeighbour(op == kAttAfter ? "GetNextEvent" : "GetPreviousEvent", static_cast<AttSubOp>(op), a, t1, rows[0]) ? 1 : 0; break;
-    case kAttRange: count = CAttendance::GetEventsRange(a, rows, asked > 0 ? asked : kAttMaxRecords, t1, AttTimeAt(request + kAttArea)); break;
+    case kAttBefore: count = AttNeighbourHere(static_cast<AttSubOp>(op), a, t1, rows[0]) ? 1 : 0; break;
+    case kAttRange: count = AttRangeHere(a, rows, asked > 0 ? asked : kAttMaxRecords, t1, AttTimeAt(request + kAttArea)); break;
     case kAttLock:
-      PutU16(reply + kAttSubOp, static_cast<uint16_t>(CAttendance::AttLock(GetU16(request + kAttLockTill), GetU16(request + kAttLockTake))));
+      PutU16(reply + kAttSubOp, static_cast<uint16_t>(AttLocal(GetU16(request + kAttLockTill), GetU16(request + kAttLockTake))));
       break;
     default: PutU16(reply + kAttCode, 0); break;
   }
