@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <nettle/cbc.h>
 #include <nettle/des.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -347,6 +348,45 @@ void BM_ProductLinesOfTheFile(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ProductLinesOfTheFile)->Unit(benchmark::kMillisecond);
+
+// The file's lines read and formatted, each piece dropped as it is made: the read alone.
+void BM_ProductLinesDropped(benchmark::State& state) {
+  TenThousandProducts();
+  size_t bytes = 0;
+  const brenlo::handheld::LineSink drop = [&bytes](std::string_view lines) { bytes += lines.size(); };
+  for (auto _ : state)
+    if (!brenlo::handheld::ReadProductLines(drop)) state.SkipWithError("the lines were not read in one statement");
+  benchmark::DoNotOptimize(bytes);
+}
+BENCHMARK(BM_ProductLinesDropped)->Unit(benchmark::kMillisecond);
+
+// The same SELECT stepped by SQLite alone on a connection of its own, each of its values taken once and
+// nothing converted, formatted or written: the floor under the file's read.
+void BM_SqliteStepsTheFilesRows(benchmark::State& state) {
+  TenThousandProducts();
+  sqlite3* db = nullptr;
+  sqlite3_stmt* stmt = nullptr;
+  const std::string path = brenlo::opdb::BenchSite().Root() + "/SQLDATA/BRENLODB81.db";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db, brenlo::handheld::ProductsFileColumnsQuery().c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    state.SkipWithError(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return;
+  }
+  int64_t sum = 0;
+  for (auto _ : state) {
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+      for (int k = 0, n = sqlite3_column_count(stmt); k < n; ++k) {
+        sqlite3_value* v = sqlite3_column_value(stmt, k);
+        sum += sqlite3_value_type(v) == SQLITE_TEXT ? sqlite3_value_bytes(v) : sqlite3_value_int64(v);
+      }
+    sqlite3_reset(stmt);
+  }
+  benchmark::DoNotOptimize(sum);
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+}
+BENCHMARK(BM_SqliteStepsTheFilesRows)->Unit(benchmark::kMillisecond);
 
 // The same lines written with the text-file helper alone (and moved into place the same way).
 void WriteTheLinesPlainly(const std::vector<std::string>& lines) {

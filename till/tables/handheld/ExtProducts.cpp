@@ -168,6 +168,12 @@ enum Column : int { kPlu, kText, kType, kLink1, kPriceType = kLink1 + 3, kPrice1
 
 std::string ProductsFileQuery() { return std::string("SELECT *") + kWhere; }
 
+std::string ProductsFileColumnsQuery() {
+  return std::string("SELECT PLU, Description, ProdType, ListMenu, ListQual, ListExtra, PriceType, Price1, Price2, "
+                     "Price3, Price4, Price5, Price6, Price7, Price8, Price9, Price10, FreeText, VAT, ProdCat") +
+         kWhere;
+}
+
 bool ReadProductLines(const LineSink& sink) {
   CDBConn* conn = KWDBApp().GetConnection(1);
   if (!conn) return false;
@@ -178,11 +184,7 @@ bool ReadProductLines(const LineSink& sink) {
     ProductLine line;
     LineBuffer lines(sink);
     brenlo::sql::ReadRows(
-        conn->Connection(),
-        std::string("SELECT PLU, Description, ProdType, ListMenu, ListQual, ListExtra, PriceType, Price1, Price2, "
-                    "Price3, Price4, Price5, Price6, Price7, Price8, Price9, Price10, FreeText, VAT, ProdCat") +
-            kWhere,
-        [&](const std::vector<Variant>& row) {
+        conn->Connection(), ProductsFileColumnsQuery(), [&](const std::vector<Variant>& row) {
           if (row.size() != kCat + 1u) throw OtherKind{};
           const Variant* v = row.data();
           line.plu = PluOf(v[kPlu]);

@@ -12,6 +12,8 @@ namespace brenlo::handheld {
 
 // The products' SELECT, every column (the product record's).
 std::string ProductsFileQuery();
+// The same rows, only the columns the file prints (in the order ReadProductLines reads them).
+std::string ProductsFileColumnsQuery();
 
 // Takes whole lines, each with its CR LF, a piece of many lines at a time.
 using LineSink = std::function<void(std::string_view lines)>;

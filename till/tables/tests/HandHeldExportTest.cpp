@@ -130,6 +130,10 @@ const ProductCase kProductCases[] = {
      "PLU=700006,TEXT=' Forty characters long, to the last one!',TYPE=1,LINK1=1,LINK2=2,LINK3=3,PRCTYPE=4,PRICE1=100,"
      "PRICE2=200,PRICE3=300,PRICE4=400,PRICE5=500,PRICE6=600,PRICE7=700,PRICE8=800,PRICE9=900,PRICE10=1000,FREE=0,"
      "VAT=25,CAT=9"},
+    // Letters beyond ASCII as the till's code page holds them, one byte each; blanks at the end kept.
+    {"700008, 'Cr\xE8me br\xFBl\xE9" "e \xE0 5\x80  ', 3.1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'b', 0, 2, 0, 0, 0, 2, 0",
+     "PLU=700008,TEXT='Cr\xE8me br\xFBl\xE9" "e \xE0 5\x80  ',TYPE=0,LINK1=0,LINK2=0,LINK3=0,PRCTYPE=2,PRICE1=310,"
+     "PRICE2=0,PRICE3=0,PRICE4=0,PRICE5=0,PRICE6=0,PRICE7=0,PRICE8=0,PRICE9=0,PRICE10=0,FREE=0,VAT=33,CAT=2"},
     // The devices' numbers of the status and offer products.
     {"100000000000003, 'Status 3', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'A', 0, 1, 0, 0, 0, 2, 0",
      "PLU=100000003,TEXT='Status 3',TYPE=0,LINK1=0,LINK2=0,LINK3=0,PRCTYPE=2,PRICE1=0,PRICE2=0,PRICE3=0,PRICE4=0,"
