@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/paths/TempRoot.h"
@@ -244,6 +245,12 @@ TEST(TextFiles, ReadLinesAcceptsCrLfAndLf) {
     std::vector<std::string> lines{"stale"};
     ASSERT_TRUE(brenlo::text::ReadLines(root.Path("in.txt"), lines));
     EXPECT_EQ(lines, c.lines) << c.bytes;
+    // The same lines seen in place in the text.
+    std::vector<std::string_view> views{"stale"};
+    brenlo::text::LineViews(c.bytes, views);
+    EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), c.lines) << c.bytes;
+    for (const std::string_view v : views)
+      EXPECT_TRUE(v.data() >= c.bytes.data() && v.data() + v.size() <= c.bytes.data() + c.bytes.size()) << c.bytes;
   }
   std::vector<std::string> lines{"kept"};
   EXPECT_FALSE(brenlo::text::ReadLines(root.Path("missing.txt"), lines));

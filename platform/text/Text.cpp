@@ -288,17 +288,24 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
   const bool readFailed = std::ferror(f) != 0;
   std::fclose(f);
   if (readFailed) return false;
+  std::vector<std::string_view> views;
+  LineViews(content, views);
+  lines.assign(views.begin(), views.end());
+  return true;
+}
+
+void LineViews(std::string_view text, std::vector<std::string_view>& lines) {
+  lines.clear();
   size_t start = 0;
-  while (start < content.size()) {
-    size_t end = content.find('\n', start);
-    const bool last = end == std::string::npos;
-    if (last) end = content.size();
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    const bool last = end == std::string_view::npos;
+    if (last) end = text.size();
     size_t stop = end;
-    if (stop > start && content[stop - 1] == '\r') --stop;
-    lines.emplace_back(content, start, stop - start);
+    if (stop > start && text[stop - 1] == '\r') --stop;
+    lines.push_back(text.substr(start, stop - start));
     start = last ? end : end + 1;
   }
-  return true;
 }
 
 TextFileWriter::~TextFileWriter() { Close(); }

@@ -48,6 +48,9 @@ std::vector<std::string> SplitQuoted(std::string_view line);
 
 // Reads a text file into lines; accepts CR LF and LF; false when the file cannot be read.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines);
+// The lines of a text, seen in place in it, as ReadLines splits a file: each ends at a LF (a CR
+// before it left out), a last line without one counts when it is not empty.
+void LineViews(std::string_view text, std::vector<std::string_view>& lines);
 
 // Writes lines of a text file that the system or a peer reads: every line ends with CR LF.
 class TextFileWriter {
