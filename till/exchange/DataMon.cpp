@@ -1,6 +1,7 @@
 // The monitor object, its thread and cycle, and the running of change scripts.
 #include "till/exchange/DataMon.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -79,36 +81,50 @@ class Indicator {
   bool on_ = true;
 };
 
-std::string FirstWord(const std::string& s, size_t& pos) {
+// The word at pos (after blanks, tabs and line ends), seen in place; pos moves past it.
+std::string_view FirstWord(std::string_view s, size_t& pos) {
   while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t' || s[pos] == '\n' || s[pos] == '\r')) ++pos;
   const size_t start = pos;
   while (pos < s.size() && s[pos] != ' ' && s[pos] != '\t' && s[pos] != '\n' && s[pos] != '\r') ++pos;
   return s.substr(start, pos - start);
 }
 
-bool StartsNoCase(const std::string& s, const char* prefix) {
+bool StartsNoCase(std::string_view s, const char* prefix) {
   const size_t n = std::strlen(prefix);
-  return s.size() >= n && brenlo::text::EqualNoCase(std::string_view(s).substr(0, n), prefix);
+  return s.size() >= n && brenlo::text::EqualNoCase(s.substr(0, n), prefix);
 }
 
-bool IsGoLine(const std::string& line) { return line.size() >= 6 && line.compare(2, 4, "->GO") == 0 && line[0] == '-' && line[1] == '-'; }
+bool IsGoLine(std::string_view line) { return line.size() >= 6 && line.compare(2, 4, "->GO") == 0 && line[0] == '-' && line[1] == '-'; }
 
-std::string TrimLeft(const std::string& s) {
-  const size_t start = s.find_first_not_of(" \t\r\n\v\f");
-  return start == std::string::npos ? std::string() : s.substr(start);
+// The leading blanks and line ends cut off in place.
+void TrimLeft(std::string& s) { s.erase(0, std::min(s.size(), s.find_first_not_of(" \t\r\n\v\f"))); }
+
+// A line without its trailing blanks, seen in place.
+std::string_view TrimmedRight(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
 }
+
+// A script's text and its lines, seen in place in it.
+struct Script {
+  std::vector<uint8_t> text;
+  std::vector<std::string_view> lines;
+};
 
 // The lines of a script, or false when it cannot be read.
-bool ReadScript(const std::string& path, std::vector<std::string>& lines) {
+bool ReadScript(const std::string& path, Script& script) {
   if (path.empty() || !brenlo::file::IsRegularFile(path)) return false;
-  return brenlo::text::ReadLines(path, lines);
+  if (!brenlo::file::ReadWholeFile(path, script.text)) return false;
+  brenlo::text::LineViews(std::string_view(reinterpret_cast<const char*>(script.text.data()), script.text.size()),
+                          script.lines);
+  return true;
 }
 
 // "-->FILEBEGIN" opens a file that must end with "-->FILEEND"; any other first line is complete.
-bool Complete(const std::vector<std::string>& lines) {
-  if (lines.empty() || !brenlo::text::EqualNoCase(brenlo::text::TrimRight(lines[0]), "-->FILEBEGIN")) return true;
+bool Complete(const std::vector<std::string_view>& lines) {
+  if (lines.empty() || !brenlo::text::EqualNoCase(TrimmedRight(lines[0]), "-->FILEBEGIN")) return true;
   for (size_t i = 1; i < lines.size(); ++i)
-    if (brenlo::text::EqualNoCase(brenlo::text::TrimRight(lines[i]), "-->FILEEND")) return true;
+    if (brenlo::text::EqualNoCase(TrimmedRight(lines[i]), "-->FILEEND")) return true;
   return false;
 }
 
@@ -118,9 +134,9 @@ std::string BaseName(const std::string& path) {
 }
 
 // A script read whole; false, logged for an incomplete one, when it cannot be run.
-bool LoadScript(const std::string& path, const char* who, std::vector<std::string>& lines) {
-  if (!ReadScript(path, lines)) return false;
-  if (Complete(lines)) return true;
+bool LoadScript(const std::string& path, const char* who, Script& script) {
+  if (!ReadScript(path, script)) return false;
+  if (Complete(script.lines)) return true;
   LogPrintf("%s incomplete file %s", who, BaseName(path).c_str());
   return false;
 }
@@ -180,11 +196,12 @@ bool CDataMon::ThisIsDataMaster() const {
 }
 
 int CDataMon::ExecSQL(const std::string& path, bool whole, const std::string& recordAs) {
-  std::vector<std::string> lines;
-  if (!LoadScript(path, "CDataMon::ExecSQL", lines)) return 0;
+  Script script;
+  if (!LoadScript(path, "CDataMon::ExecSQL", script)) return 0;
+  const std::vector<std::string_view>& lines = script.lines;
   int execute = 1;
   if (!lines.empty()) {
-    const std::string& first = lines[0];
+    const std::string_view first = lines[0];
     if (ThisIsDataMaster() && first.rfind("-->NOTMASTER", 0) == 0) execute = 0;
     if (first.rfind(Format("-->NOT%03d", static_cast<int>(g_TillNo)), 0) == 0) execute = 0;
     if (StartsNoCase(first, "-->DUMMY")) execute = 0;
@@ -202,19 +219,19 @@ int CDataMon::ExecSQL(const std::string& path, bool whole, const std::string& re
   int ok = 1, executed = 0, failedLine = 0;
   std::string batch;
   for (size_t i = 0; i < lines.size() && !(transaction && !ok); ++i) {
-    const std::string& line = lines[i];
+    const std::string_view line = lines[i];
     if (line.compare(0, 2, "--") != 0) {
       batch += line;
       continue;
     }
     if (line.compare(0, 10, "-->TABLE: ") == 0) {
       size_t pos = 10;
-      const std::string table = FirstWord(line, pos);
-      if (!table.empty()) NoteTableChange(table, std::string(), 0);
+      const std::string_view table = FirstWord(line, pos);
+      if (!table.empty()) NoteTableChange(table, std::string_view(), 0);
     } else if (line.compare(0, 8, "-->CMD: ") == 0) {
-      brenlo::exchange::DataMonScriptCommand(line.substr(8));
+      brenlo::exchange::DataMonScriptCommand(std::string(line.substr(8)));
     } else if (IsGoLine(line)) {
-      batch = TrimLeft(batch);
+      TrimLeft(batch);
       if (!batch.empty()) {
         if (execute) {
           ok = DBExec(batch.c_str());
@@ -256,18 +273,18 @@ int CDataMon::ExecSQL(const std::string& path, bool whole, const std::string& re
 }
 
 int CDataMon::ExecDB2SQL(const std::string& path) {
-  std::vector<std::string> lines;
-  if (!LoadScript(path, "CDataMon::ExecDB2SQL", lines)) return 0;
+  Script script;
+  if (!LoadScript(path, "CDataMon::ExecDB2SQL", script)) return 0;
   Indicator indicator;
   std::string batch;
   int executed = 0;
-  for (const std::string& line : lines) {
+  for (const std::string_view line : script.lines) {
     if (line.compare(0, 2, "--") != 0) {
       batch += line;
       continue;
     }
     if (!IsGoLine(line)) continue;
-    batch = TrimLeft(batch);
+    TrimLeft(batch);
     if (!batch.empty()) {
       DBExecTill(batch.c_str(), g_TillNo);
       if (++executed % 11 == 0) indicator.Tick();
@@ -278,8 +295,8 @@ int CDataMon::ExecDB2SQL(const std::string& path) {
 }
 
 int CDataMon::SplitAndExecSQL(const std::string& path) {
-  std::vector<std::string> lines;
-  if (!ReadScript(path, lines)) {
+  Script script;
+  if (!ReadScript(path, script)) {
     LogPrintf("CDataMon::SplitAndExecSQL %s open read fail", path.c_str());
     return 0;
   }
@@ -303,7 +320,7 @@ int CDataMon::SplitAndExecSQL(const std::string& path) {
                 copied ? "kept as" : "could not keep it as", kept.c_str());
     }
   };
-  for (const std::string& line : lines) {
+  for (const std::string_view line : script.lines) {
     if (!out) {
       out = std::make_unique<brenlo::text::TextFileWriter>();
       if (!out->Open(segment, false)) {
@@ -313,7 +330,7 @@ int CDataMon::SplitAndExecSQL(const std::string& path) {
         return 1;
       }
     }
-    if (brenlo::text::EqualNoCase(brenlo::text::TrimRight(line), "--ENDSEGMENT")) {
+    if (brenlo::text::EqualNoCase(TrimmedRight(line), "--ENDSEGMENT")) {
       run(1);
       continue;
     }
@@ -324,43 +341,54 @@ int CDataMon::SplitAndExecSQL(const std::string& path) {
   return 1;
 }
 
-void CDataMon::NoteStatement(const std::string& batch) {
+void CDataMon::NoteStatement(std::string_view batch) {
   size_t pos = 0;
-  const std::string word = FirstWord(batch, pos);
+  const std::string_view word = FirstWord(batch, pos);
   int kind;
   if (brenlo::text::EqualNoCase(word, "INSERT")) kind = 1;
   else if (brenlo::text::EqualNoCase(word, "UPDATE")) kind = 0;
   else if (brenlo::text::EqualNoCase(word, "DELETE")) kind = -1;
   else return;
   if (kind == -1 && !brenlo::text::EqualNoCase(FirstWord(batch, pos), "FROM")) return;
-  const std::string table = FirstWord(batch, pos);
+  const std::string_view table = FirstWord(batch, pos);
   if (!table.empty()) NoteTableChange(table, batch, kind);
 }
 
-void CDataMon::NoteTableChange(const std::string& tableName, const std::string& statement, int kind) {
-  std::string table;
-  for (char c : tableName)
-    if (c != '[' && c != ']') table += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  // "dbo.T", "BRENLODB81.dbo.T", "BRENLODB81..T": the table's own name.
-  const size_t dot = table.rfind('.');
-  if (dot != std::string::npos) table.erase(0, dot + 1);
-  if (table == "printers") DataMonSetFlag(kReloadPrinters);
-  else if (table == "forex") DataMonSetFlag(kReloadForex);
-  else if (table == "plumodifiers") DataMonSetFlag(kReloadPluMods);
-  else if (table == "mixmatchplus" || table == "offergroupentries") DataMonSetFlag(kReloadMixMatch);
-  else if (table == "promos") DataMonSetFlag(kReloadPromos);
-  else if (table == "timeplans" || table == "timeplanentrys") {
+void CDataMon::NoteTableChange(std::string_view tableName, std::string_view statement, int kind) {
+  using namespace std::string_view_literals;
+  // The table's own name in lower case, without brackets ("dbo.T", "BRENLODB81.dbo.T",
+  // "BRENLODB81..T": "t"), read in place. A name longer than any of the tables below is none of them.
+  char name[24];
+  size_t length = 0;
+  bool longer = false;
+  for (const char c : tableName) {
+    if (c == '.') {
+      length = 0;
+      longer = false;
+    } else if (c != '[' && c != ']') {
+      if (length == sizeof name) longer = true;
+      else name[length++] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+  }
+  if (longer) return;
+  const std::string_view table(name, length);
+  if (table == "printers"sv) DataMonSetFlag(kReloadPrinters);
+  else if (table == "forex"sv) DataMonSetFlag(kReloadForex);
+  else if (table == "plumodifiers"sv) DataMonSetFlag(kReloadPluMods);
+  else if (table == "mixmatchplus"sv || table == "offergroupentries"sv) DataMonSetFlag(kReloadMixMatch);
+  else if (table == "promos"sv) DataMonSetFlag(kReloadPromos);
+  else if (table == "timeplans"sv || table == "timeplanentrys"sv) {
     brenlo::exchange::TimePlansChanged();
     DataMonSetFlag(kReloadMixMatch);
-  } else if (table == "cfgtills") {
+  } else if (table == "cfgtills"sv) {
     DataMonSetFlag(kReloadCfgTill);
     takersStale_ = true;
   }
-  else if (table == "cfgsys") DataMonSetFlag(kReloadCfgSys);
-  else if (table == "tables" || table == "paymeths") {
-    if (table == "tables" && brenlo::exchange::ExchHooks().tableInfoInvalidate)
+  else if (table == "cfgsys"sv) DataMonSetFlag(kReloadCfgSys);
+  else if (table == "tables"sv || table == "paymeths"sv) {
+    if (table == "tables"sv && brenlo::exchange::ExchHooks().tableInfoInvalidate)
       brenlo::exchange::ExchHooks().tableInfoInvalidate();
-  } else if (table == "listhdrs" || table == "listitems") {
+  } else if (table == "listhdrs"sv || table == "listitems"sv) {
     if (kind == -1) {
       g_ListDeleteMarker = 1;
     } else if (!statement.empty()) {
@@ -376,10 +404,10 @@ void CDataMon::NoteTableChange(const std::string& tableName, const std::string& 
         }
       }
     }
-  } else if (table == "servers") brenlo::exchange::KeyListChanged(-1);
-  else if (table == "tablestatuslevels") DataMonSetFlag(kReloadTableStatus);
-  else if (table == "flextexthdrs" || table == "flextextlines") DataMonSetFlag(kReloadTexts);
-  else if (table == "promopackages") DataMonSetFlag(kReloadPackages);
+  } else if (table == "servers"sv) brenlo::exchange::KeyListChanged(-1);
+  else if (table == "tablestatuslevels"sv) DataMonSetFlag(kReloadTableStatus);
+  else if (table == "flextexthdrs"sv || table == "flextextlines"sv) DataMonSetFlag(kReloadTexts);
+  else if (table == "promopackages"sv) DataMonSetFlag(kReloadPackages);
   else return;
   DataMonSetFlag(kReloadPass);
 }

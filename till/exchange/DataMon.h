@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 class CDataMon {
  public:
@@ -35,9 +36,9 @@ class CDataMon {
   int SplitAndExecSQL(const std::string& path);
 
   // The reload flags a batch sets by its first words ("INSERT t", "UPDATE t", "DELETE FROM t").
-  void NoteStatement(const std::string& batch);
+  void NoteStatement(std::string_view batch);
   // The reload flags of a table (kind 1 insert, 0 update, -1 delete; statement may be empty).
-  void NoteTableChange(const std::string& table, const std::string& statement, int kind);
+  void NoteTableChange(std::string_view table, std::string_view statement, int kind);
 
   // One cycle of the monitor thread, without its sleep: imports and hand-out on the master, the poll
   // of the data master elsewhere. `cycleCounter` counts the other tills' cycles to the forced poll.

@@ -252,6 +252,34 @@ TEST_F(DataMonTest, StatementsAndTableLinesSetTheirReloadFlags) {
       {"UPDATE ListHdrs SET Name='a' WHERE listno=x", "pass", {}},
       {"UPDATE Servers SET Name='b'", "pass", {-1}},
       {"INSERT FlexTextLines (A) VALUES (1)", "texts pass", {}},
+      // Each table of the list, in any case, bracketed or named with its database and owner.
+      {"INSERT FlexTextHdrs (A) VALUES (1)", "texts pass", {}},
+      {"UPDATE PluModifiers SET A=1", "plumods pass", {}},
+      {"insert offergroupentries (A) values (1)", "mixmatch pass", {}},
+      {"UPDATE TimePlans SET A=1", "mixmatch pass", {}},
+      {"UPDATE TIMEPLANENTRYS SET A=1", "mixmatch pass", {}},
+      {"UPDATE CfgTills SET A=1", "cfgtill pass", {}},
+      {"UPDATE Tables SET Name='x'", "pass", {}},
+      {"INSERT TableStatusLevels (A) VALUES (1)", "tablestatus pass", {}},
+      {"UPDATE PromoPackages SET A=1", "packages pass", {}},
+      {"delete from printers", "printers pass", {}},
+      {"DELETE FROM [ListHdrs] WHERE ListNo=4", "listsdeleted pass", {}},
+      {"UPDATE [dbo].[Promos] SET A=1", "promos pass", {}},
+      {"UPDATE A.B.C.Forex SET Rate=1", "forex pass", {}},
+      {"UPDATE AVeryLongNameOfADatabaseOnAServer.dbo.Forex SET Rate=1", "forex pass", {}},
+      {"\t UPDATE\tCfgSys\tSET Tills=4", "cfgsys pass", {}},
+      {"UPDATE ListItems SET Pos=1 WHERE ListNo=\t= 7", "pass", {7}},
+      {"UPDATE ListItems SET Pos=1 WHERE LISTNO=123456789012", "pass", {123456789}},
+      // Names that are none of them: a part, a longer name, an empty last part, a byte beyond ASCII.
+      {"UPDATE Printer SET A=1", "", {}},
+      {"UPDATE Printers2 SET A=1", "", {}},
+      {"UPDATE PrintersPrintersPrintersPrinters SET A=1", "", {}},
+      {"UPDATE ForexForexForexForexForex.Forex SET Rate=1", "forex pass", {}},
+      {"UPDATE Forex. SET Rate=1", "", {}},
+      {"UPDATE Forex\xC9 SET Rate=1", "", {}},
+      {"INSERT INTO Printers (TillNo) VALUES (1)", "", {}},   // the scripts write no INTO
+      {"UPDATEX CfgSys SET Tills=4", "", {}},
+      {"DELETE Printers", "", {}},
   };
   for (const Case& c : cases) {
     ClearReloadFlags();
@@ -262,9 +290,49 @@ TEST_F(DataMonTest, StatementsAndTableLinesSetTheirReloadFlags) {
     EXPECT_EQ(DataMonFlagNames(), c.flags) << c.batch;
     EXPECT_EQ(Lists(), c.lists) << c.batch;
   }
-  ClearReloadFlags();
-  mon_->ExecSQL(Script("UPDSQL/G.SQL", {"-->TABLE: TableStatusLevels", "--->GO"}));
-  EXPECT_EQ(DataMonFlagNames(), "tablestatus pass");
+  const struct {
+    const char* line;
+    const char* flags;
+  } tableLines[] = {
+      {"-->TABLE: TableStatusLevels", "tablestatus pass"},
+      {"-->TABLE: [dbo].[CfgTills] and more", "cfgtill pass"},
+      {"-->TABLE:   Forex", "forex pass"},
+      {"-->TABLE: ", ""},
+      {"-->TABLE: Products", ""},
+      {"-->table: Forex", ""},
+  };
+  for (const auto& c : tableLines) {
+    ClearReloadFlags();
+    mon_->ExecSQL(Script("UPDSQL/G.SQL", {c.line, "--->GO"}));
+    EXPECT_EQ(DataMonFlagNames(), c.flags) << c.line;
+  }
+}
+
+TEST_F(DataMonTest, ScriptsReadTheSameWhateverTheirLineEnds) {
+  struct Case {
+    const char* text;
+    int result;    // of ExecSQL
+    double price;  // of PLU 1001 afterwards
+  } cases[] = {
+      {"UPDATE Products SET Price1=2.00 WHERE PLU=1001\n--->GO\n", 1, 2.00},
+      {"UPDATE Products SET Price1=2.10 WHERE PLU=1001\r\n--->GO\r\n", 1, 2.10},
+      {"UPDATE Products SET Price1=2.20 WHERE PLU=1001\r\n--->GO", 1, 2.20},   // no line end after the last
+      {"UPDATE Products SET Price1=2.30\n WHERE PLU=1001\r\n--->GO\r\n", 1, 2.30},
+      {"UPDATE Products SET Price1=2.40\rWHERE PLU=1001\r\n--->GO\r\n", 1, 2.40},   // a CR inside a line stays
+      {"--->GO\r\n\r\n  \r\nUPDATE Products SET Price1=2.50 WHERE PLU=1001\r\n--->GO\r\n", 1, 2.50},
+      {"-->FILEBEGIN   \r\nUPDATE Products SET Price1=2.60 WHERE PLU=1001\r\n--->GO\r\n-->fileend  \r\n", 1, 2.60},
+      {"-->FILEBEGIN\nUPDATE Products SET Price1=2.70 WHERE PLU=1001\n--->GO\n", 0, 2.60},   // incomplete
+      {"-->FILEBEGIN\nUPDATE Products SET Price1=2.80 WHERE PLU=1001\n--->GO\n-->FILEEND", 1, 2.80},
+      {"UPDATE Products SET Price1=2.90 WHERE PLU=1001\r\n--->GOES ON\r\n", 1, 2.90},   // a "--->GO" line
+      {"UPDATE Products SET Price1=3.00 WHERE PLU=1001\r\n-->GO\r\n--->GO\r\n", 1, 3.00},
+      {"UPDATE Products SET Price1=3.10 WHERE PLU=1001", 1, 3.00},   // no "--->GO": nothing runs
+      {"", 1, 3.00},
+  };
+  for (const Case& c : cases) {
+    root_->Write("UPDSQL/E.SQL", c.text);
+    EXPECT_EQ(mon_->ExecSQL(root_->Path("UPDSQL/E.SQL")), c.result) << c.text;
+    EXPECT_DOUBLE_EQ(Price(1001), c.price) << c.text;
+  }
 }
 
 TEST_F(DataMonTest, AnUpdateFileRunsEachSegmentAndKeepsAFailedOne) {
