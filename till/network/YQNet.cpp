@@ -42,9 +42,14 @@ bool SequenceBehind(uint8_t sequence, uint8_t last) {
 
 uint64_t PartnerKey(uint16_t source, uint32_t thread) { return (static_cast<uint64_t>(source) << 32) | thread; }
 
-// The commands answered on the thread that receives them: each block of a file transfer and the
-// plain echo are a short read or write that never waits, and a transfer is a block per round trip.
-bool RunsOnReceipt(uint16_t code) { return code == YQCMD_NEXTBLOCK || code == YQCMD_PUTBLOCK || code == YQCMD_ECHO; }
+// The commands answered on the thread that receives them: a file transfer's open and each of its
+// blocks, and the plain echo, are a short open, read or write that waits for no other thread or till,
+// and a transfer is a round trip per step: handed to a request thread, each open would wait for that
+// thread's wake as well.
+bool RunsOnReceipt(uint16_t code) {
+  return code == YQCMD_NEXTBLOCK || code == YQCMD_PUTBLOCK || code == YQCMD_ECHO || code == YQCMD_OPENREAD ||
+         code == YQCMD_OPENREAD_F || code == YQCMD_OPENWRITE || code == YQCMD_OPENWRITE_F;
+}
 
 int IniInt(const char* key, int fallback) {
   int v = fallback;

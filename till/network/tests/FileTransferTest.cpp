@@ -587,25 +587,50 @@ TEST_F(HeldThreadsTest, TheBlocksOfAFetchAreAnsweredWhileBothThreadsAreHeld) {
   EXPECT_EQ(Replies(2).size(), 2u);   // 78 and 79
 }
 
-TEST_F(HeldThreadsTest, ABlockThatCameBehindItsOpenWaitsForIt) {
+TEST_F(HeldThreadsTest, APutIsAnsweredWhileBothThreadsAreHeld) {
   ASSERT_TRUE(root_.Write("DATA/TRN8/TARGET.TRN", "the old bill"));
   HoldBothThreads();
-  // The open waits in the ring for a thread; the block right behind it must not be written first
-  // (it would find no open file).
-  std::string open = PathField("\\DATA\\TRN8\\TARGET.TRN");
-  ASSERT_TRUE(till9_->Send(Request(77, 0, YQCMD_OPENWRITE_F, open), 1, port_));
+  // The open and the blocks of a transfer are answered on receipt: no packet-processing thread is
+  // needed for them.
+  ASSERT_TRUE(till9_->Send(Request(77, 0, YQCMD_OPENWRITE_F, PathField("\\DATA\\TRN8\\TARGET.TRN")), 1, port_));
+  std::vector<uint8_t> opened = till9_->Receive(3000);
+  ASSERT_EQ(opened.size(), 12u + 2);
+  EXPECT_EQ(GetU16(opened.data() + 12), 7);
   std::string block = "xx" "hello";
   PutU16(reinterpret_cast<uint8_t*>(block.data()), 5);
   ASSERT_TRUE(till9_->Send(Request(77, 1, YQCMD_PUTBLOCK, block), 1, port_));
+  std::vector<uint8_t> written = till9_->Receive(3000);
+  ASSERT_GE(written.size(), 12u);
+  EXPECT_EQ(DecodeHeader(written.data()).thread, 77u);
+  EXPECT_EQ(written[8], 1);    // the block's sequence, with its status 0
+  EXPECT_EQ(written[11], 0);
+  EXPECT_EQ(root_.Read("DATA/TRN8/TARGET.TRN"), "hello");
+  g_Let[0] = g_Let[1] = true;
+  EXPECT_EQ(Replies(2).size(), 2u);   // 78 and 79
+}
+
+TEST_F(HeldThreadsTest, AnOpenAndABlockBehindAnEarlierRequestOfTheirThreadWaitForIt) {
+  ASSERT_TRUE(root_.Write("DATA/TRN8/TARGET.TRN", "the old bill"));
+  HoldBothThreads();
+  // Thread 77's first request waits in the ring for a packet-processing thread; the open and the
+  // block right behind it must wait behind it too, in their order (the block would find no open
+  // file before its open).
+  ASSERT_TRUE(till9_->Send(Request(77, 0, 50, std::string(1, '\0')), 1, port_));
+  ASSERT_TRUE(till9_->Send(Request(77, 1, YQCMD_OPENWRITE_F, PathField("\\DATA\\TRN8\\TARGET.TRN")), 1, port_));
+  std::string block = "xx" "hello";
+  PutU16(reinterpret_cast<uint8_t*>(block.data()), 5);
+  ASSERT_TRUE(till9_->Send(Request(77, 2, YQCMD_PUTBLOCK, block), 1, port_));
   EXPECT_TRUE(till9_->Receive(300).empty());
-  // One thread is let go: it takes the open and then the block (two threads at once would find the
-  // partner busy with its open and drop the block, and a requester would send it again).
+  EXPECT_EQ(root_.Read("DATA/TRN8/TARGET.TRN"), "the old bill");
+  // One thread is let go: it takes 77's request, then the open and then the block.
   g_Let[0] = true;
-  auto by = Replies(3);
-  ASSERT_EQ(by[77].size(), 2u);
-  EXPECT_EQ(GetU16(by[77][0].data() + 12), 7);    // the open's reply
-  EXPECT_EQ(by[77][1][8], 1);                     // the block's, with its status 0
-  EXPECT_EQ(by[77][1][11], 0);
+  auto by = Replies(4);   // 78's and 77's three
+  ASSERT_EQ(by[77].size(), 3u);
+  EXPECT_EQ(by[77][0][8], 0);                     // the first request's reply
+  EXPECT_EQ(by[77][1][8], 1);                     // the open's
+  EXPECT_EQ(GetU16(by[77][1].data() + 12), 7);
+  EXPECT_EQ(by[77][2][8], 2);                     // the block's, with its status 0
+  EXPECT_EQ(by[77][2][11], 0);
   EXPECT_EQ(root_.Read("DATA/TRN8/TARGET.TRN"), "hello");
   g_Let[1] = true;
   EXPECT_EQ(Replies(1).count(79), 1u);
