@@ -5,8 +5,8 @@
 // - CDataMon::PollNow handing one script to 254 outboxes (each appended under its lock, counted), against
 //   plain appends of the same text to 254 files (each opened for appending, locked, written, narrowed to
 //   its owner, unlocked and closed).
-// Each pair runs side by side, so that both meet the same load of the machine (PollNow's passes and the
-// limit's in turn); the ratios are printed as the lines scripts/demo speed gathers.
+// Each pair runs side by side, so that both meet the same load of the machine (the monitor's runs and
+// the limit's in turn); the ratios are printed as the lines scripts/demo speed gathers.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -82,19 +82,26 @@ void Check(int rc, sqlite3* db, benchmark::State& state) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) state.SkipWithError(sqlite3_errmsg(db));
 }
 
-void BM_PlainSqliteOneTransaction(benchmark::State& state) {
-  Site& site = TheSite();
-  std::remove(site.plainDb.c_str());
+// The plain limit's database: the same table, the same durability, one prepared insert.
+struct PlainDb {
   sqlite3* db = nullptr;
-  Check(sqlite3_open(site.plainDb.c_str(), &db), db, state);
-  Check(sqlite3_exec(db,
-                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE BenchRows (Id INTEGER PRIMARY "
-                     "KEY, Name TEXT NOT NULL, Price INTEGER, Dept INTEGER)",
-                     nullptr, nullptr, nullptr),
-        db, state);
   sqlite3_stmt* insert = nullptr;
-  Check(sqlite3_prepare_v2(db, "INSERT INTO BenchRows VALUES (?,?,?,?)", -1, &insert, nullptr), db, state);
-  for (auto _ : state) {
+  explicit PlainDb(const std::string& path, benchmark::State& state) {
+    std::remove(path.c_str());
+    Check(sqlite3_open(path.c_str(), &db), db, state);
+    Check(sqlite3_exec(db,
+                       "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE BenchRows (Id INTEGER PRIMARY "
+                       "KEY, Name TEXT NOT NULL, Price INTEGER, Dept INTEGER)",
+                       nullptr, nullptr, nullptr),
+          db, state);
+    Check(sqlite3_prepare_v2(db, "INSERT INTO BenchRows VALUES (?,?,?,?)", -1, &insert, nullptr), db, state);
+  }
+  ~PlainDb() {
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+  }
+  // One run: the table emptied and its rows inserted in one transaction.
+  void Run(benchmark::State& state) {
     Check(sqlite3_exec(db, "BEGIN; DELETE FROM BenchRows", nullptr, nullptr, nullptr), db, state);
     for (int i = 0; i < kRows; ++i) {
       const std::string name = brenlo::text::Format("Row %06d", i);
@@ -107,14 +114,32 @@ void BM_PlainSqliteOneTransaction(benchmark::State& state) {
     }
     Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, state);
   }
-  sqlite3_finalize(insert);
-  sqlite3_close(db);
-}
+};
 
-void BM_ExecSQLTransactionMode(benchmark::State& state) {
+// ExecSQL's runs and the limit's in turn (each going first every other time), so that both meet the
+// same load; each side's mean per run.
+void BM_ExecSQLBesidePlainInserts(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
   Site& site = TheSite();
-  for (auto _ : state)
-    if (site.mon->ExecSQL(site.script) != 1) state.SkipWithError("ExecSQL failed");
+  PlainDb plain(site.plainDb, state);
+  double exec = 0, inserts = 0;
+  bool execFirst = true;
+  for (auto _ : state) {
+    for (int side = 0; side < 2; ++side) {
+      const auto t0 = Clock::now();
+      if ((side == 0) == execFirst) {
+        if (site.mon->ExecSQL(site.script) != 1) state.SkipWithError("ExecSQL failed");
+        exec += std::chrono::duration<double>(Clock::now() - t0).count();
+      } else {
+        plain.Run(state);
+        inserts += std::chrono::duration<double>(Clock::now() - t0).count();
+      }
+    }
+    execFirst = !execFirst;
+  }
+  const double n = state.iterations() ? static_cast<double>(state.iterations()) : 1;
+  state.counters["execsql_s"] = exec / n;
+  state.counters["plain_s"] = inserts / n;
 }
 
 // One pass of the plain limit: the segment appended to each outbox folder's file as an outbox takes it,
@@ -170,19 +195,16 @@ void BM_PollNowBesidePlainAppends(benchmark::State& state) {
   state.counters["plain_s"] = plain / n;
 }
 
-BENCHMARK(BM_PlainSqliteOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ExecSQLTransactionMode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ExecSQLBesidePlainInserts)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
 BENCHMARK(BM_PollNowBesidePlainAppends)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  using brenlo::bench::Figure;
-  using brenlo::bench::Pair;
   const int rc = brenlo::bench::RatioMain(
       argc, argv,
-      {Pair{"data monitor ExecSQL of a 50,000-row script, one transaction", Figure("BM_ExecSQLTransactionMode"),
-            Figure("BM_PlainSqliteOneTransaction"), 0.8},
+      {brenlo::bench::InOneRun("data monitor ExecSQL of a 50,000-row script, one transaction",
+                               "BM_ExecSQLBesidePlainInserts", "execsql_s", "plain_s", 0.8),
        brenlo::bench::InOneRun("data monitor PollNow into 254 outboxes", "BM_PollNowBesidePlainAppends", "poll_s",
                                "plain_s", 0.8)});
   brenlo::exchange::DataMonRelease();
