@@ -1,6 +1,6 @@
 // Time and attendance on the data master: the action texts, the record read while no manager changed it,
-// a day's events over the doubling reads, and command 97's handler (the unused and unknown
-// sub-operations, a period asked with no count, the T&A manager lock).
+// the queries' limits of rows, a day's events over the doubling reads, and command 97's handler (the
+// unused and unknown sub-operations, a period asked with no count, the T&A manager lock).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -96,6 +96,40 @@ TEST_F(AttendanceTest, ADayOfManyEventsIsReadWhole) {
     EXPECT_EQ(day[i].redraw, 1);
   }
   EXPECT_EQ(before.OpType, kAttTimeOut);
+}
+
+TEST_F(AttendanceTest, EachQueryTakesAtMostTheRowsAskedNewestFirst) {
+  std::vector<int32_t> ids;   // oldest first, one a minute; another server's rows between
+  for (int i = 0; i < 6; ++i) {
+    ids.push_back(Post(7, kAttTimeIn, AttAt(1, 9, i)));
+    Post(8, kAttTimeIn, AttAt(1, 9, i));
+  }
+  CAttendanceEvents rows;
+  attendanceEvent_def cursor{};
+  cursor.EventTime = AttAt(1, 9, 4);
+  cursor.ID = ids[4];
+  const struct {
+    const char* what;
+    int asked;
+    std::vector<size_t> expected;   // indexes into ids
+  } cases[] = {{"newest, none asked", 0, {}},        {"newest, one", 1, {5}},
+               {"newest, three", 3, {5, 4, 3}},     {"newest, as many as there are", 6, {5, 4, 3, 2, 1, 0}},
+               {"newest, more than there are", 9, {5, 4, 3, 2, 1, 0}},
+               {"older, two", -2, {3, 2}},          {"older, more than there are", -9, {3, 2, 1, 0}},
+               {"period, all", 100, {4, 3, 2, 1}},  {"period, two", 102, {4, 3}}};
+  for (const auto& c : cases) {
+    attendanceEvent_def out[12] = {};
+    int got = 0;
+    if (c.asked >= 100) got = rows.Period(7, AttAt(1, 9, 1), AttAt(1, 9, 5), out, c.asked - 100);
+    else if (c.asked < 0) got = rows.Older(7, cursor, out, -c.asked);
+    else got = rows.Newest(7, out, c.asked);
+    ASSERT_EQ(got, static_cast<int>(c.expected.size())) << c.what;
+    for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(out[i].ID, ids[c.expected[i]]) << c.what << " row " << i;
+    EXPECT_EQ(out[c.expected.size()].ID, 0) << c.what << ": nothing written past the rows taken";
+  }
+  // Asked through command 97: a count of 0 takes none, a count of 2 the newest two.
+  EXPECT_EQ(GetU16(Ask(4, 0, {{6, 7}}).data() + 4), 0);
+  EXPECT_EQ(GetU16(Ask(4, 2, {{6, 7}}).data() + 4), 2);
 }
 
 TEST_F(AttendanceTest, TheHandlerAnswersEachSubOperation) {
