@@ -7,15 +7,25 @@
 
 static_assert(std::is_trivial_v<CanteenDeptTotal>, "the split's lists are copied as bytes");
 
+// The payers of a department from its four pay flags (any non-zero byte allows): bit n for payer n.
+static inline uint16_t PayersOf(const uint8_t* flags) {
+  uint32_t bytes;
+  std::memcpy(&bytes, flags, sizeof bytes);
+  // the top bit of each byte set where the byte is not 0, moved down to bit 8n, gathered into bits 21 to 24
+  const uint32_t high = (((bytes & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | bytes) & 0x80808080u;
+  return static_cast<uint16_t>((((high >> 7) * 0x204081u) >> 21) & 0xFu);
+}
+
 // The departments in the order first met, each with its payers taken from the user's flags when it is
-// first met; the loops walk plain pointers (the split runs at every change of the sale).
+// first met; the loops walk plain pointers and keep their state in registers (the split runs at every
+// change of the sale).
 std::vector<CanteenDeptTotal> CCanteenTradingNew::BuildDeptTotals(const std::vector<CanteenSaleLine>& lines,
                                                                   const CCanteenUserRec& user) {
   std::vector<CanteenDeptTotal> totals;
   if (!user.Valid) return totals;
-  int64_t discount = 0;
   // department -> its entry: the user's departments by their number, any other through the map
-  int32_t atDept[CCanteenUserRec::kDepts];
+  static_assert(kMaxDepts <= INT16_MAX, "an entry's place fits 16 bits");
+  int16_t atDept[CCanteenUserRec::kDepts];
   std::memset(atDept, 0xFF, sizeof atDept);   // every entry -1
   std::unordered_map<int32_t, int32_t> atOther;
   // The entries are built in a scratch list of the largest size, made once per thread, and copied out.
@@ -24,34 +34,49 @@ std::vector<CanteenDeptTotal> CCanteenTradingNew::BuildDeptTotals(const std::vec
   const int32_t room = static_cast<int32_t>(std::min<size_t>(lines.size(), kMaxDepts));
   int32_t count = 0;
   int32_t zeros = 0;   // departments summed to 0 so far
+  int64_t discount = 0;
   const uint8_t* const payFlags = user.DeptPayFlags.data()->data();   // kPayers a department
   const CanteenSaleLine* line = lines.data();
   for (const CanteenSaleLine* const last = line + lines.size(); line != last; ++line) {
-    if (line->value == 0 || (line->flags & 1)) continue;
-    if (line->value < 0 && ((line->flags & 0x6000) == 0x4000 || (line->flags & 0x0600) != 0)) {   // a discount
-      discount -= line->value;
+    const int32_t value = line->value;
+    const uint32_t flags = line->flags;
+    if (value == 0 || (flags & 1)) continue;
+    if (value < 0 && ((flags & 0x6000) == 0x4000 || (flags & 0x0600) != 0)) {   // a discount
+      discount -= value;
       continue;
     }
-    const bool numbered = line->dept >= 0 && line->dept < CCanteenUserRec::kDepts;
-    int32_t& at = numbered ? atDept[line->dept] : atOther.try_emplace(line->dept, -1).first->second;
-    if (at >= 0) {
-      CanteenDeptTotal& t = out[at];
-      zeros -= t.amount == 0;
-      t.amount += line->value;
-      zeros += t.amount == 0;
-    } else if (count < room) {
-      at = count++;
-      CanteenDeptTotal& t = out[at];
-      t.dept = line->dept;
-      t.amount = line->value;
-      t.remaining = t.working = 0;
-      t.payers = 15;   // a department outside the user's flags: every payer, as DeptPayAllowed says
-      if (numbered) {
-        const uint8_t* flags = payFlags + static_cast<size_t>(line->dept) * CCanteenUserRec::kPayers;
-        t.payers = static_cast<uint16_t>((flags[0] ? 1u : 0u) | (flags[1] ? 2u : 0u) | (flags[2] ? 4u : 0u) |
-                                         (flags[3] ? 8u : 0u));
+    const int32_t dept = line->dept;
+    int32_t at;
+    if (static_cast<uint32_t>(dept) < static_cast<uint32_t>(CCanteenUserRec::kDepts)) {
+      at = atDept[dept];
+      if (at < 0) {
+        if (count == room) continue;
+        atDept[dept] = static_cast<int16_t>(count);
+        CanteenDeptTotal& t = out[count++];
+        t.dept = dept;
+        t.amount = t.remaining = value;
+        t.working = 0;
+        t.payers = PayersOf(payFlags + static_cast<size_t>(dept) * CCanteenUserRec::kPayers);
+        continue;
       }
+    } else {
+      int32_t& other = atOther.try_emplace(dept, -1).first->second;
+      if (other < 0) {
+        if (count == room) continue;
+        other = count;
+        CanteenDeptTotal& t = out[count++];
+        t.dept = dept;
+        t.amount = t.remaining = value;
+        t.working = 0;
+        t.payers = 15;   // a department outside the user's flags: every payer, as DeptPayAllowed says
+        continue;
+      }
+      at = other;
     }
+    CanteenDeptTotal& t = out[at];
+    zeros -= t.amount == 0;
+    t.amount = t.remaining = t.amount + value;
+    zeros += t.amount == 0;
   }
   CanteenDeptTotal* const end = out + count;
   // The discounts lower the departments that cash, then purse 1, then purse 2 may pay, in order.
@@ -59,7 +84,7 @@ std::vector<CanteenDeptTotal> CCanteenTradingNew::BuildDeptTotals(const std::vec
     for (CanteenDeptTotal* t = out; t != end && discount > 0; ++t) {
       if (t->amount <= 0 || !(t->payers & (1u << payer))) continue;
       const int32_t take = static_cast<int32_t>(std::min<int64_t>(t->amount, discount));
-      t->amount -= take;
+      t->amount = t->remaining = t->amount - take;
       discount -= take;
       zeros += t->amount == 0;
     }
@@ -71,7 +96,6 @@ std::vector<CanteenDeptTotal> CCanteenTradingNew::BuildDeptTotals(const std::vec
     for (CanteenDeptTotal* t = out; t != end; ++t)
       if (t->amount != 0) *kept++ = *t;
   }
-  for (CanteenDeptTotal* t = out; t != kept; ++t) t->remaining = t->amount;
   totals.assign(out, kept);   // bytes: a plain record
   return totals;
 }
@@ -85,23 +109,32 @@ CanteenPurses CCanteenTradingNew::LoadPurseAmounts(const CCanteenUserRec& user) 
 // one, so the three walks are done in one, department by department.
 void CCanteenTradingNew::AllocatePurses(std::vector<CanteenDeptTotal>& totals, const CanteenPurses& purses,
                                         CanteenPurses& free, CanteenPurses& used) {
-  int32_t left[4] = {0, purses[0], purses[1], purses[2]};
+  // what each purse has left, kept in registers across the walk
+  int32_t left1 = purses[0], left2 = purses[1], left3 = purses[2];
+  // A purse takes all it may of a department, or all it has left (a purse holding more than its
+  // departments take keeps the rest); an empty or overdrawn purse, or a department not its, takes nothing.
+  const auto takeFrom = [](int32_t& left, int32_t& working) {
+    if (working <= left) {
+      left -= working;
+      working = 0;
+    } else if (left > 0) {
+      working -= left;
+      left = 0;
+    }
+  };
   CanteenDeptTotal* t = totals.data();
   for (CanteenDeptTotal* const end = t + totals.size(); t != end; ++t) {
     int32_t working = t->remaining;
-    for (int purse = 3; purse >= 1 && working > 0; --purse) {
-      // a purse holding more than its departments take keeps the rest
-      if (left[purse] <= 0 || !(t->payers & (1u << purse))) continue;
-      const int32_t take = left[purse] < working ? left[purse] : working;
-      working -= take;
-      left[purse] -= take;
+    if (working > 0) {
+      const uint32_t payers = t->payers;
+      if (payers & 8u) takeFrom(left3, working);
+      if (working > 0 && (payers & 4u)) takeFrom(left2, working);
+      if (working > 0 && (payers & 2u)) takeFrom(left1, working);
     }
     t->working = working;
   }
-  for (int purse = 1; purse <= 3; ++purse) {
-    free[static_cast<size_t>(purse - 1)] = left[purse];
-    used[static_cast<size_t>(purse - 1)] = purses[static_cast<size_t>(purse - 1)] - left[purse];
-  }
+  free = {left1, left2, left3};
+  used = {purses[0] - left1, purses[1] - left2, purses[2] - left3};
 }
 
 int32_t CCanteenTradingNew::PurseShare(std::vector<CanteenDeptTotal> totals, const CanteenPurses& purses, int n) {

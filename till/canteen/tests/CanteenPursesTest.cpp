@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <random>
 #include <string>
@@ -131,6 +132,28 @@ TEST(CanteenPursesTest, DepartmentsOutsideTheFlagsAndTheDepartmentLimit) {
   ASSERT_EQ(kept.size(), 1000u);
   EXPECT_EQ(kept.front().amount, 6);
   EXPECT_EQ(kept.back().dept, 999);
+}
+
+// A department's payers come from its four flag bytes, any byte not 0 allowing its payer, whatever
+// other value a stored record left in it.
+TEST(CanteenPursesTest, PayersFromAnyFlagByteNotZero) {
+  const std::array<uint8_t, 4> flags[] = {{0, 0, 0, 0},       {1, 1, 1, 1},       {0x80, 0, 0x7F, 0},
+                                          {0, 0xFF, 0, 2},    {0x01, 0x80, 0x81, 0}, {0xFE, 0, 0, 0x40}};
+  CCanteenUserRec user;
+  user.Valid = 1;
+  std::vector<CanteenSaleLine> lines;
+  for (size_t i = 0; i < std::size(flags); ++i) {
+    user.DeptPayFlags[i * 97] = flags[i];
+    lines.push_back({static_cast<int32_t>(i * 97), 10, 0});
+  }
+  const std::vector<CanteenDeptTotal> totals = CCanteenTradingNew::BuildDeptTotals(lines, user);
+  ASSERT_EQ(totals.size(), std::size(flags));
+  for (size_t i = 0; i < std::size(flags); ++i) {
+    uint16_t want = 0;
+    for (int payer = 0; payer < 4; ++payer)
+      if (user.DeptPayAllowed(static_cast<int>(i * 97), payer)) want = static_cast<uint16_t>(want | (1u << payer));
+    EXPECT_EQ(totals[i].payers, want) << i;
+  }
 }
 
 // The split worked out the long way, as a person would do it on paper: sum each department in the
