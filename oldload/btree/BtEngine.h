@@ -107,6 +107,8 @@ int filDuplicates(int slot);
 int filIsEmpty(int slot);
 int32_t nodNew(int slot, NodeBuf& node);
 int nodRead(int slot, int32_t n, NodeBuf& node);
+// Node n into a kept node of a cursor's path, checked as nodRead checks it, without key buffers.
+int nodReadKept(int slot, int32_t n, FileSlot::KeptNode& kept);
 int nodWrite(int slot, int32_t n, const NodeBuf& node);
 unsigned char* nodAlloc(size_t size);
 void nodFreeAll();

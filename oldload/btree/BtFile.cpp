@@ -410,6 +410,7 @@ unsigned char* nodAlloc(size_t size) {
 
 void nodFreeAll() {
   for (unsigned char*& block : g_Stack) {
+    if (!block) continue;   // most operations take few blocks, or none
     std::free(block);
     block = nullptr;
   }
@@ -432,16 +433,17 @@ int32_t nodNew(int slot, NodeBuf& node) {
   return recAlloc(slot);
 }
 
-int nodRead(int slot, int32_t n, NodeBuf& node) {
-  if (!Valid(slot)) return -1;
+namespace {
+// Node n's page, checked: a node from outside holds at most 14 entries, its children all 0 (a leaf) or
+// all within the file, its record numbers within the table's data file. Null when it cannot be read
+// or fails (the failure noted).
+const unsigned char* CheckedPage(int slot, int32_t n) {
   const FileSlot& s = g_Slots[slot];
   const unsigned char* page = CacheGet(slot, n);
-  if (!page || !KeyBlock(slot, node)) return -1;
+  if (!page) return nullptr;
   const int k = s.keyLen;
   const int count = page[0];
   const int32_t left = Get24(page + 1);
-  // A node from outside: at most 14 entries; children all 0 (a leaf) or all within the file; record
-  // numbers within the table's data file.
   const int32_t records = s.dataSlot >= 0 && g_Slots[s.dataSlot].fd ? g_Slots[s.dataSlot].fileRecords : 0xFFFFFF;
   bool sound = count <= kMaxEntries && left <= s.fileRecords;
   for (int i = 0; sound && i < count; ++i) {
@@ -451,15 +453,41 @@ int nodRead(int slot, int32_t n, NodeBuf& node) {
   }
   if (!sound || left == n) {
     g_Corrupt = true;
-    return -1;
+    return nullptr;
   }
+  return page;
+}
+}  // namespace
+
+int nodRead(int slot, int32_t n, NodeBuf& node) {
+  if (!Valid(slot)) return -1;
+  const unsigned char* page = CheckedPage(slot, n);
+  if (!page || !KeyBlock(slot, node)) return -1;
+  const int k = g_Slots[slot].keyLen;
+  const int count = page[0];
   node.count = int16_t(count);
-  node.left = left;
+  node.left = Get24(page + 1);
   for (int i = 0; i < count; ++i) {
     const unsigned char* e = page + 4 + i * (k + 6);
     std::memcpy(node.e[i].key, e, size_t(k));
     node.e[i].child = Get24(e + k);
     node.e[i].record = Get24(e + k + 3);
+  }
+  return 0;
+}
+
+int nodReadKept(int slot, int32_t n, FileSlot::KeptNode& kept) {
+  if (!Valid(slot)) return -1;
+  const unsigned char* page = CheckedPage(slot, n);
+  if (!page) return -1;
+  const int k = g_Slots[slot].keyLen;
+  kept.count = page[0];
+  kept.left = Get24(page + 1);
+  for (int i = 0; i < kept.count; ++i) {
+    const unsigned char* e = page + 4 + i * (k + 6);
+    std::memcpy(kept.keys[i], e, size_t(k));
+    kept.children[i] = Get24(e + k);
+    kept.records[i] = Get24(e + k + 3);
   }
   return 0;
 }

@@ -254,6 +254,23 @@ int32_t Take(FileSlot& s, const NodeEntry& e, unsigned char* out) {
 
 using KeptNode = FileSlot::KeptNode;
 
+// A walk meets the data file's records in key order, anywhere in the file, and the index's nodes
+// anywhere in theirs: the bytes a later step takes are asked of memory ahead, and fetched while the
+// steps before it are made. Nothing is asked for a file not held in memory or a number out of it.
+// Both are inlined where they are used: the compiler counts a call to a function that only asks
+// memory for bytes as doing nothing, and drops it.
+[[gnu::always_inline]] inline void PrefetchBytes(const FileSlot& f, int32_t n) {
+  const unsigned char* image = f.image.get();
+  const long at = kHeaderSize + long(n - 1) * f.recSize;
+  if (image == nullptr || n <= 0 || at + f.recSize > f.imageSize) return;
+  for (long b = 0; b < f.recSize + 63; b += 64) __builtin_prefetch(image + at + std::min<long>(b, f.recSize - 1));
+}
+
+// The record of entry i of a node's records (of `count`), when there is one.
+[[gnu::always_inline]] inline void PrefetchRecord(const FileSlot& s, const int32_t* records, int i, int count) {
+  if (i >= 0 && i < count && s.dataSlot >= 0) PrefetchBytes(g_Slots[s.dataSlot], records[i]);
+}
+
 // Node n at place `level` of the cursor's path: the one kept there while nothing was written since,
 // else read (and checked) now and kept. Null when it cannot be read.
 const KeptNode* PathNode(int slot, int level, int32_t n) {
@@ -261,15 +278,7 @@ const KeptNode* PathNode(int slot, int level, int32_t n) {
   KeptNode& k = s.kept[level];
   if (k.node == n && k.writes == WriteCount()) return &k;
   k.node = 0;
-  NodeBuf N;
-  if (nodRead(slot, n, N) != 0) return nullptr;
-  k.count = N.count;
-  k.left = N.left;
-  for (int i = 0; i < N.count; ++i) {
-    std::memcpy(k.keys[i], N.e[i].key, size_t(s.keyLen));
-    k.records[i] = N.e[i].record;
-    k.children[i] = N.e[i].child;
-  }
+  if (nodReadKept(slot, n, k) != 0) return nullptr;
   k.node = n;
   k.writes = WriteCount();
   return &k;
@@ -299,16 +308,7 @@ int32_t StepInLeaf(FileSlot& s, bool forward, unsigned char* out) {
     return 0;
   const int c = Order(s, N.keys[next], s.curKey);
   if (forward ? c <= 0 : c >= 0) return 0;
-  // The record the step after this one takes, asked of memory now: the walk meets the data file's
-  // records in key order, anywhere in the file, and the fetch runs while this record is copied.
-  const int after = forward ? next + 1 : next - 1;
-  if (after >= 0 && after < N.count && s.dataSlot >= 0) {
-    const FileSlot& d = g_Slots[s.dataSlot];
-    const unsigned char* image = d.image.get();
-    const long at = kHeaderSize + long(N.records[after] - 1) * d.recSize;
-    if (image != nullptr && N.records[after] > 0 && at + d.recSize <= d.imageSize)
-      for (long b = 0; b < d.recSize + 63; b += 64) __builtin_prefetch(image + at + std::min<long>(b, d.recSize - 1));
-  }
+  PrefetchRecord(s, N.records, forward ? next + 2 : next - 2, N.count);
   return TakeKept(s, N, next, out);
 }
 
@@ -321,7 +321,12 @@ int32_t DownTo(int slot, int32_t n, bool last, unsigned char* out) {
     const KeptNode* N = PathNode(slot, s.depth - 1, n);
     if (!N || N->count == 0) return -1;
     const int32_t child = last ? N->children[N->count - 1] : N->left;
-    if (child == 0) return TakeKept(s, *N, last ? N->count - 1 : 0, out);
+    if (child == 0) {
+      // the leaf's next two records (a step along the leaf asks for the one two steps ahead)
+      PrefetchRecord(s, N->records, last ? N->count - 2 : 1, N->count);
+      PrefetchRecord(s, N->records, last ? N->count - 3 : 2, N->count);
+      return TakeKept(s, *N, last ? N->count - 1 : 0, out);
+    }
     n = child;
   }
 }
@@ -357,6 +362,9 @@ int32_t Step(int slot, bool forward, unsigned char* out) {
     while (i + 1 < N->count && Order(s, N->keys[i + 1], s.curKey) <= 0) ++i;
     const int32_t child = i == -1 ? N->left : N->children[i];
     if (child != 0) {
+      // after the subtree below: this node's next entry, then the subtree right of it
+      PrefetchRecord(s, N->records, i + 1, N->count);
+      if (i + 1 < N->count) PrefetchBytes(s, N->children[i + 1]);
       result = DownTo(slot, child, false, out);
     } else if (i + 1 < N->count) {
       result = TakeKept(s, *N, i + 1, out);
@@ -385,6 +393,9 @@ int32_t Step(int slot, bool forward, unsigned char* out) {
     while (i < N->count && Order(s, N->keys[i], s.curKey) < 0) ++i;
     const int32_t child = i == 0 ? N->left : N->children[i - 1];
     if (child != 0) {
+      PrefetchRecord(s, N->records, i - 1, N->count);
+      if (i >= 2) PrefetchBytes(s, N->children[i - 2]);
+      else if (i == 1) PrefetchBytes(s, N->left);
       result = DownTo(slot, child, true, out);
     } else if (i > 0) {
       result = TakeKept(s, *N, i - 1, out);

@@ -682,21 +682,38 @@ TEST_F(BtreeTest, FilesFromOutsideAreRefusedWithoutAWrite) {
     EXPECT_EQ(Bytes(base_ + ".nx0"), nx) << c.what;
   }
   // A leaf gone bad is found when the walk reaches it: the walk fails, the files stay as they were.
-  bt::btCloseAll();
-  std::remove((base_ + ".dt").c_str());
-  std::remove((base_ + ".nx0").c_str());
-  int h = Table();
-  for (int i = 1; i <= 15; ++i) ASSERT_EQ(bt::btAdd(h, Rec(("k" + std::string(i < 10 ? "0" : "") + std::to_string(i)).c_str()).data()), 1);
-  ASSERT_EQ(bt::btClose(h), 1);
-  Patch(base_ + ".nx0", 157 + 145, {255});   // node 2, the right leaf
-  h = bt::btOpen(base_);
-  ASSERT_GT(h, 0);
-  std::vector<unsigned char> r(30);
-  int rc = bt::btStart(h, r.data());
-  int seen = 0;
-  while (rc == 1 && bt::btStatus() != -1 && seen < 20) ++seen, rc = bt::btNext(h, r.data());
-  EXPECT_NE(rc, 1);
-  EXPECT_EQ(bt::btError, 110);
+  struct LeafCase {
+    const char* what;
+    long at;   // in node 2, the right leaf
+    std::vector<unsigned char> bytes;
+  } leaves[] = {
+      {"count 255", 157 + 145, {255}},
+      {"a child in a leaf", 157 + 145 + 4 + 4, {1, 0, 0}},
+      {"record beyond the data", 157 + 145 + 4 + 4 + 3, {200, 0, 0}},
+      {"record 0", 157 + 145 + 4 + 4 + 3, {0, 0, 0}},
+  };
+  for (const LeafCase& c : leaves) {
+    bt::btCloseAll();
+    std::remove((base_ + ".dt").c_str());
+    std::remove((base_ + ".nx0").c_str());
+    int h = Table();
+    for (int i = 1; i <= 15; ++i) ASSERT_EQ(bt::btAdd(h, Rec(("k" + std::string(i < 10 ? "0" : "") + std::to_string(i)).c_str()).data()), 1);
+    ASSERT_EQ(bt::btClose(h), 1);
+    Patch(base_ + ".nx0", c.at, c.bytes);
+    const std::string dt = Bytes(base_ + ".dt"), nx = Bytes(base_ + ".nx0");
+    h = bt::btOpen(base_);
+    ASSERT_GT(h, 0) << c.what;
+    std::vector<unsigned char> r(30);
+    int rc = bt::btStart(h, r.data());
+    int seen = 0;
+    while (rc == 1 && bt::btStatus() != -1 && seen < 20) ++seen, rc = bt::btNext(h, r.data());
+    EXPECT_NE(rc, 1) << c.what;
+    EXPECT_EQ(bt::btError, 110) << c.what;
+    EXPECT_LT(seen, 15) << c.what;
+    bt::btCloseAll();
+    EXPECT_EQ(Bytes(base_ + ".dt"), dt) << c.what;
+    EXPECT_EQ(Bytes(base_ + ".nx0"), nx) << c.what;
+  }
 }
 
 }  // namespace
