@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -26,6 +27,12 @@ const char kRowColumn[] = "\"brenlo$row\"";
 const char kKeyColumn[] = "\"brenlo$k";   // + the key column's number + '"'
 const char kKeyList[] = "\"brenlo$u\"";
 const char kRowTable[] = "\"brenlo$t\"";
+const char kPageRow[] = "\"brenlo$p\"";
+// A page's rows are read by a range of ctids where the rows in that range are at most this many times
+// the page's (their ctids close together, as in a table written in the order it is read).
+const int64_t kRangeSpread = 3;
+// The first server version that reads a range of ctids without scanning the whole table.
+const int kRangeVersion = 140000;
 
 // Whether a SELECT may stand on one table's rows (the server then tells by its columns).
 bool MayBeKeyed(const std::vector<Token>& t) {
@@ -52,6 +59,34 @@ int64_t PgRowId(const char* ctid) {
 }
 
 int64_t PgRowId(const std::string& ctid) { return PgRowId(ctid.c_str()); }
+
+namespace {
+
+uint64_t BigEndian(const char* p, size_t n) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < n; ++i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+  return v;
+}
+
+// A ctid in binary: its block (4 bytes) and offset (2), most significant first.
+int64_t BinaryRowId(const char* p, int n) {
+  if (n != 6) return -1;
+  return static_cast<int64_t>((BigEndian(p, 4) << 16) | BigEndian(p + 4, 2));
+}
+
+// A value of int2, int4 or int8 in binary as its decimal text; false for another type (its binary
+// value is then its text: bpchar, varchar, text).
+bool BinaryWholeNumber(unsigned type, const char* p, size_t n, char (&out)[24]) {
+  int64_t v = 0;
+  if (type == 21 && n == 2) v = static_cast<int16_t>(BigEndian(p, 2));
+  else if (type == 23 && n == 4) v = static_cast<int32_t>(BigEndian(p, 4));
+  else if (type == 20 && n == 8) v = static_cast<int64_t>(BigEndian(p, 8));
+  else return false;
+  std::snprintf(out, sizeof out, "%lld", static_cast<long long>(v));
+  return true;
+}
+
+}  // namespace
 
 namespace {
 
@@ -120,14 +155,19 @@ std::shared_ptr<PgRows> PgRows::Open(PgSession& s, const std::string& tsql, std:
         out->table_ = *info;
         out->fields_.assign(all.begin(), all.end() - 1);
         out->MakeStatements();
-        PgResult r = s.Exec(out->IdsSql(list, rest));
+        // Every row's ctid and key, in binary where the key's types read as plainly so (fewer bytes
+        // written and read than their texts).
+        const std::string idsSql = out->IdsSql(list, rest);
+        PgResult r = out->BinaryKey() ? s.ExecBinary(idsSql) : s.Exec(idsSql);
+        const bool binary = r.Columns() > 0 && PQfformat(r.Get(), 0) == 1;
         ids.reserve(static_cast<size_t>(r.Rows()));
         out->known_.reserve(static_cast<size_t>(r.Rows()));
         for (int i = 0; i < r.Rows(); ++i) {
           ids.push_back(static_cast<int64_t>(out->known_.size()));
           bool exact = true;
           std::string key = out->KeyAt(r, i, 1, &exact);
-          out->known_.push_back({PgRowId(PQgetvalue(r.Get(), i, 0)), std::move(key), false, !exact});
+          const char* ctid = PQgetvalue(r.Get(), i, 0);
+          out->known_.push_back({binary ? BinaryRowId(ctid, PQgetlength(r.Get(), i, 0)) : PgRowId(ctid), std::move(key), false, !exact});
         }
       }
     } catch (const ServerError&) {
@@ -175,8 +215,12 @@ void PgRows::MakeStatements() {
     for (const PgColumn& c : table_.columns)
       if (c.attnum == f.tableColumn) list += ", " + std::string(kRowTable) + "." + PgName(c.pgName);
   const std::string table = table_.ServerName() + " " + kRowTable;
-  byCtidSql_ = "SELECT " + std::string(kRowTable) + ".ctid" + keys + list + " FROM " + table + " WHERE " + kRowTable +
-               ".ctid = ANY($1::tid[])";
+  const std::string columns = "SELECT " + std::string(kRowTable) + ".ctid" + keys + list + " FROM " + table + " WHERE ";
+  // Each ctid looked up on its own (a scan of the whole table would cost more than a page's rows: the
+  // subquery of each is not merged into a join), and the rows between two ctids read in their order.
+  byCtidSql_ = "SELECT " + std::string(kPageRow) + ".* FROM unnest($1::tid[]) AS " + kKeyList + "(r) CROSS JOIN LATERAL (" +
+               columns + kRowTable + ".ctid = " + kKeyList + ".r OFFSET 0) " + kPageRow;
+  byRangeSql_ = columns + kRowTable + ".ctid >= $1::tid AND " + kRowTable + ".ctid <= $2::tid";
   if (table_.rowKey.empty()) return;
   // The ids beside the keys' values, one array for each key column.
   std::string arrays = "$1::pg_catalog.int8[]", names = "id", on;
@@ -190,15 +234,37 @@ void PgRows::MakeStatements() {
               kKeyList + "(" + names + ") JOIN " + table + " ON " + on;
 }
 
+bool PgRows::BinaryKey() const {
+  static const char* const kPlain[] = {"pg_catalog.int2", "pg_catalog.int4", "pg_catalog.int8",
+                                       "pg_catalog.bpchar", "pg_catalog.varchar", "pg_catalog.text"};
+  for (const std::string& type : table_.rowKeyTypes)
+    if (std::find_if(std::begin(kPlain), std::end(kPlain), [&](const char* p) { return type == p; }) == std::end(kPlain))
+      return false;
+  return true;
+}
+
 std::string PgRows::KeyAt(const PgResult& r, int row, int col, bool* exact) const {
   std::string key;
   for (size_t k = 0; k < table_.rowKey.size(); ++k) {
-    const char* text = PQgetvalue(r.Get(), row, col + static_cast<int>(k));
-    const size_t from = key.size();
-    key += brenlo::text::Utf8ToCp1252(text);
-    // Letters outside Windows-1252 became '?', which would find another row or none.
-    if (exact && *exact && key.size() - from != std::strlen(text) && brenlo::text::Cp1252ToUtf8(key.substr(from)) != text)
-      *exact = false;
+    const int at = col + static_cast<int>(k);
+    const char* text = PQgetvalue(r.Get(), row, at);
+    size_t n = static_cast<size_t>(PQgetlength(r.Get(), row, at));
+    char number[24];
+    if (PQfformat(r.Get(), at) == 1 && BinaryWholeNumber(PQftype(r.Get(), at), text, n, number)) {
+      text = number;   // a whole number's text, as the server writes it
+      n = std::strlen(number);
+    }
+    bool ascii = true;
+    for (size_t i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(text[i]) < 0x80;
+    if (ascii) {   // the same in Windows-1252
+      key.append(text, n);
+    } else {
+      const std::string utf8(text, n);
+      const size_t from = key.size();
+      key += brenlo::text::Utf8ToCp1252(utf8);
+      // Letters outside Windows-1252 became '?', which would find another row or none.
+      if (exact && *exact && key.size() - from != n && brenlo::text::Cp1252ToUtf8(key.substr(from)) != utf8) *exact = false;
+    }
     key += '\0';
   }
   return key;
@@ -295,6 +361,26 @@ Variant PgRows::Value(const PgRowRef& row, size_t k) const {
   return s_.Value(*row.result, row.row, row.col + static_cast<int>(k), fields_[k]);
 }
 
+PgResult PgRows::ReadPage(const std::vector<std::pair<int64_t, int64_t>>& atCtid) {
+  if (atCtid.empty()) return s_.Guarded(byCtidSql_, {Variant::FromText("{}")});
+  // The rows a range from the first ctid to the last holds: its blocks times the most rows a block of
+  // them holds (the highest offset among them).
+  const int64_t first = atCtid.front().first, last = atCtid.back().first;
+  int64_t perBlock = 1;
+  for (const auto& [ctid, each] : atCtid) perBlock = std::max<int64_t>(perBlock, ctid & 0xffff);
+  const int64_t inRange = ((last >> 16) - (first >> 16) + 1) * perBlock;
+  if (inRange <= kRangeSpread * static_cast<int64_t>(atCtid.size()) && s_.ServerVersion() >= kRangeVersion)
+    return s_.Guarded(byRangeSql_, {Variant::FromText(PgRowIdText(first)), Variant::FromText(PgRowIdText(last))});
+  std::string tids = "{";
+  tids.reserve(atCtid.size() * 14);
+  for (const auto& [ctid, each] : atCtid) {
+    tids += tids.size() > 1 ? ",\"" : "\"";  // quoted: the comma of a ctid is no element's end
+    AppendRowIdText(tids, ctid);
+    tids += '"';
+  }
+  return s_.Guarded(byCtidSql_, {Variant::FromText(tids + "}")});
+}
+
 bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, PgRowRef& out) {
   const int64_t id = ids[static_cast<size_t>(pos)];
   // Rows read before the session wrote may have changed since: read anew, a small page first, so that
@@ -311,25 +397,19 @@ bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, PgRowRef& o
     // The page's ctids beside their ids, in the order of the ctids (the server's rows come in that
     // order, so each is looked for first after the one before); an id matched is set to -1.
     std::vector<std::pair<int64_t, int64_t>> atCtid;
-    std::string tids = "{";
     const long size = static_cast<long>(ids.size());
     long p = pos;
-    tids.reserve(static_cast<size_t>(pageSize_) * 14);
     atCtid.reserve(static_cast<size_t>(pageSize_));
     for (long n = 0; p >= 0 && p < size && n < pageSize_; p += dir, ++n) {
       const int64_t each = ids[static_cast<size_t>(p)];
       const Known& row = known_[static_cast<size_t>(each)];
-      if (row.deleted) continue;
-      tids += tids.size() > 1 ? ",\"" : "\"";  // quoted: the comma of a ctid is no element's end
-      AppendRowIdText(tids, row.ctid);
-      tids += '"';
-      atCtid.emplace_back(row.ctid, each);
+      if (!row.deleted) atCtid.emplace_back(row.ctid, each);
     }
     pageNext_ = p;
     bool inOrder = true;
     for (size_t k = 1; k < atCtid.size() && inOrder; ++k) inOrder = atCtid[k - 1].first <= atCtid[k].first;
     if (!inOrder) std::stable_sort(atCtid.begin(), atCtid.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    auto r = std::make_shared<const PgResult>(s_.Guarded(byCtidSql_, {Variant::FromText(tids + "}")}));
+    auto r = std::make_shared<const PgResult>(ReadPage(atCtid));
     const int keyColumns = static_cast<int>(table_.rowKey.size());
     size_t next = 0, left = atCtid.size();
     for (int i = 0; i < r->Rows(); ++i) {

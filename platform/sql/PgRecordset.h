@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sql/Catalogue.h"
@@ -54,9 +55,12 @@ class PgRows {
   // those of rows by their ctids and by their keys.
   std::string IdsSql(const std::string& list, const std::string& rest) const;
   void MakeStatements();
-  // The key of result row `row`, its columns from `col` on, as Known::key holds it; exact is false where
-  // a text of it has a letter outside Windows-1252, which that form of it cannot find again.
+  // The key of result row `row`, its columns from `col` on (in text or in binary), as Known::key holds
+  // it; exact is false where a text of it has a letter outside Windows-1252, which that form of it
+  // cannot find again.
   std::string KeyAt(const PgResult& r, int row, int col, bool* exact = nullptr) const;
+  // Whether every key column's binary value reads plainly (a whole number, or a text as it stands).
+  bool BinaryKey() const;
   // Whether result row `row`, its key's columns from `col` on, is the key kept as Known::key holds it.
   bool SameKey(const PgResult& r, int row, int col, const std::string& key) const;
   // Whether the row of id is found by its ctid alone: a table without a key, or a key not kept exactly.
@@ -80,6 +84,10 @@ class PgRows {
   };
   std::vector<Known> known_;
   std::string byCtidSql_, byKeySql_;   // the rows of a list of ctids / of ids and keys
+  std::string byRangeSql_;             // the rows from one ctid to another
+  // The rows at the ctids of a page (ctid, id; in the order of the ctids): those between the first
+  // and the last where they lie close together, else each by its ctid; in the order of their ctids.
+  PgResult ReadPage(const std::vector<std::pair<int64_t, int64_t>>& atCtid);
   std::vector<PgField> fields_;
   // The rows read ahead, by id (a row's number among the recordset's rows), each taken once.
   class Page {

@@ -206,15 +206,42 @@ std::string ConstraintOf(const PGresult* r) {
 
 }  // namespace
 
+namespace {
+
+// mantissa / 10^scale as Decimal::ToString writes it ("12.50", "-0.29", "7"), without a format call.
+std::string ExactText(int64_t mantissa, unsigned scale) {
+  uint64_t mag = mantissa < 0 ? static_cast<uint64_t>(-(mantissa + 1)) + 1 : static_cast<uint64_t>(mantissa);
+  char buf[48];
+  char* p = buf + sizeof buf;
+  unsigned n = 0;
+  do {
+    if (scale > 0 && n == scale) *--p = '.';
+    *--p = static_cast<char>('0' + mag % 10);
+    mag /= 10;
+    ++n;
+  } while (mag || n <= scale);
+  if (mantissa < 0) *--p = '-';
+  return std::string(p, static_cast<size_t>(buf + sizeof buf - p));
+}
+
+}  // namespace
+
 std::string PgParamText(const Variant& v, bool& null) {
   null = false;
   char buf[64];
   switch (v.Type()) {
     case VarType::Empty: case VarType::Null: null = true; return {};
     case VarType::Bool: return v.RawInt() ? "1" : "0";
-    case VarType::R4: case VarType::R8:
-      std::snprintf(buf, sizeof buf, "%.17g", v.RawDouble());
+    case VarType::I2: case VarType::I4: case VarType::I8: case VarType::UI1: return ExactText(v.RawInt(), 0);
+    case VarType::Currency: return ExactText(v.RawInt(), 4);
+    case VarType::Decimal: return ExactText(v.RawDecimal().mantissa, v.RawDecimal().scale);
+    case VarType::R4: case VarType::R8: {
+      // A whole number below 10^15 is written by %.17g as its digits alone.
+      const double d = v.RawDouble();
+      if (d == std::trunc(d) && std::fabs(d) < 1e15 && !(d == 0 && std::signbit(d))) return ExactText(static_cast<int64_t>(d), 0);
+      std::snprintf(buf, sizeof buf, "%.17g", d);
       return buf;
+    }
     case VarType::Date: {
       int y, mo, d, h, mi, s, ms;
       if (!OleDateToParts(v.RawDouble(), y, mo, d, h, mi, s, ms)) ThrowServer(242, "The conversion of a datetime value resulted in an out-of-range value.");
@@ -428,7 +455,7 @@ PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& par
       r = failure ? failure : second;
     }
   } else if (params.empty()) {
-    r = PQexec(conn_, sql.c_str());
+    r = binary_ ? PQexecParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1) : PQexec(conn_, sql.c_str());
   } else {
     // A statement with bound values is prepared once per connection, at its second run, and run again
     // by its name; at its first it goes unnamed in one round trip (texts that name their own key
@@ -576,6 +603,20 @@ PgResult PgSession::Exec(const std::string& sql, const std::vector<Variant>& par
                          const std::map<std::string, std::string>* names) {
   return Send(sql, params, names, false);
 }
+
+PgResult PgSession::ExecBinary(const std::string& sql) {
+  binary_ = true;
+  try {
+    PgResult r = Send(sql, {}, nullptr, false);
+    binary_ = false;
+    return r;
+  } catch (...) {
+    binary_ = false;
+    throw;
+  }
+}
+
+int PgSession::ServerVersion() const { return conn_ ? PQserverVersion(conn_) : 0; }
 
 PgResult PgSession::Guarded(const std::string& sql, const std::vector<Variant>& params) {
   const bool guarded = OpenSavepoint();

@@ -94,12 +94,17 @@ class PgSession {
   PgResult Exec(const std::string& sql, const std::vector<Variant>& params = {},
                 const std::map<std::string, std::string>* names = nullptr);
 
+  // A statement without parameters whose values come in the server's binary forms (PQfformat 1).
+  PgResult ExecBinary(const std::string& sql);
+
   // The same behind a savepoint of its own inside a transaction, so that its failure leaves the
   // transaction as it was.
   PgResult Guarded(const std::string& sql, const std::vector<Variant>& params = {});
   // A count that grows with every statement sent that may change rows (anything but a query or a
   // transaction's own bracket): rows read before it last grew may be stale.
   uint64_t Writes() const { return writes_; }
+  // The server's version as libpq gives it (150004 for 15.4; 0 when not connected).
+  int ServerVersion() const;
   // A table by the server's number of it (cached; null when none).
   const PgTable* TableOf(unsigned oid) { return TableByOid(oid); }
 
@@ -192,6 +197,7 @@ class PgSession {
   // guard: the statement goes between SAVEPOINT and RELEASE in one round trip.
   PgResult Send(const std::string& sql, const std::vector<Variant>& params, const std::map<std::string, std::string>* names,
                 bool guard);
+  bool binary_ = false;      // the next statement without parameters asks for binary values (ExecBinary)
   // A prepared statement between SAVEPOINT and RELEASE in one pipeline (prepared there first when
   // prepare is given; preparedOk tells whether that held): its result, or the first failure.
   pg_result* InSavepoint(const std::string* prepare, const std::string& name, const std::vector<const char*>& values,
