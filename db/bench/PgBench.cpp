@@ -132,8 +132,19 @@ void BM_PlainPreparedInserts(benchmark::State& state) {
   Rate(state);
 }
 
+// Both tables as the server's own cleaner leaves them after a load (their rows' old versions gone), so
+// that neither walk pays for the other's: the script benchmarks load Products twice, the plain one its
+// table once, and the first index walk of a table after a load visits every old version once.
+void SettleTables() {
+  Server& s = TheServer();
+  PQclear(PQexec(s.plain, "VACUUM ANALYZE plain_products"));
+  PGconn* own = PQconnectdb((s.server->Libpq() + " dbname=brenlodb81").c_str());
+  PQclear(PQexec(own, "VACUUM ANALYZE products"));
+  PQfinish(own);
+}
+
 void BM_RecordsetWalk(benchmark::State& state) {
-  TheServer();
+  SettleTables();
   brenlo::sql::Connection& c = KWDBApp().GetConnection(0)->Connection();
   long sum = 0;
   for (auto _ : state) {
@@ -151,6 +162,7 @@ void BM_RecordsetWalk(benchmark::State& state) {
 }
 
 void BM_PlainCursorFetch(benchmark::State& state) {
+  SettleTables();
   Server& s = TheServer();
   PGconn* c = s.plain;
   long sum = 0;
