@@ -1,5 +1,6 @@
 #include "platform/net/AsyncSocketThread.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/socket.h>
 #include <vector>
@@ -35,8 +36,7 @@ int AsyncSocket::PollConnected(int* error) {
   if (made == 0) return 0;
   connecting_ = false;
   if (made < 0) {   // the socket is closed already
-    thread_.poller_.Remove(fd);
-    thread_.sockets_.erase(fd);
+    thread_.Forget(this, fd);
     wantWrite_ = false;
     if (error) *error = e ? e : WsaErrorFromErrno(ECONNREFUSED);
     return -1;
@@ -116,6 +116,7 @@ void AsyncSocketThread::Run() {
   std::vector<Poller::Ready> ready;
   bool ending = false;
   while (!ending) {
+    Register();
     if (!poller_.Wait(-1, ready)) break;
     for (const Poller::Ready& r : ready) {
       if (r.fd == wake_.Fd()) {
@@ -139,8 +140,10 @@ void AsyncSocketThread::Run() {
     ending_ = true;
     queue_.clear();
   }
-  for (auto& [fd, socket] : sockets_) poller_.Remove(fd);
+  for (auto& [fd, socket] : sockets_)
+    if (socket->registered_) poller_.Remove(fd);
   sockets_.clear();
+  dirty_.clear();
 }
 
 namespace {
@@ -151,24 +154,57 @@ uint32_t Interest(bool writable) { return Poller::kReadable | (writable ? uint32
 
 bool AsyncSocketThread::Watch(AsyncSocket* s) {
   const int fd = s->socket_.Fd();
-  const uint32_t events = Interest(s->connecting_ || s->wantWrite_);
-  if (fd < 0 || !poller_.Add(fd, events)) return false;
+  if (fd < 0) return false;
   sockets_[fd] = s;
+  s->registered_ = false;
+  Update(s);
   return true;
 }
 
 void AsyncSocketThread::Update(AsyncSocket* s) {
-  const int fd = s->socket_.Fd();
-  if (sockets_.count(fd))
-    poller_.Modify(fd, Interest(s->connecting_ || s->wantWrite_));
+  if (s->dirty_ || !sockets_.count(s->socket_.Fd())) return;
+  s->dirty_ = true;
+  dirty_.push_back(s);
 }
 
-void AsyncSocketThread::Unwatch(AsyncSocket* s) {
-  const int fd = s->socket_.Fd();
+void AsyncSocketThread::Unwatch(AsyncSocket* s) { Forget(s, s->socket_.Fd()); }
+
+void AsyncSocketThread::Forget(AsyncSocket* s, int fd) {
   auto it = sockets_.find(fd);
   if (it == sockets_.end() || it->second != s) return;
-  poller_.Remove(fd);
+  if (s->registered_) poller_.Remove(fd);
   sockets_.erase(it);
+  if (s->dirty_) dirty_.erase(std::find(dirty_.begin(), dirty_.end(), s));
+  s->registered_ = s->dirty_ = false;
+}
+
+void AsyncSocketThread::Register() {
+  struct Refused {
+    AsyncSocket* socket;
+    int fd;
+    int error;
+  };
+  std::vector<Refused> refused;
+  for (AsyncSocket* s : dirty_) {
+    s->dirty_ = false;
+    const int fd = s->socket_.Fd();
+    const uint32_t events = Interest(s->connecting_ || s->wantWrite_);
+    if (s->registered_ ? poller_.Modify(fd, events) : (s->registered_ = poller_.Add(fd, events))) continue;
+    refused.push_back({s, fd, WsaErrorFromErrno(errno)});
+  }
+  dirty_.clear();
+  // A socket the poller refuses cannot be waited on: its connection counts as failed (or closed). A
+  // socket its owner destroyed in an earlier notification here is gone from the table.
+  for (const Refused& r : refused) {
+    auto it = sockets_.find(r.fd);
+    if (it == sockets_.end() || it->second != r.socket) continue;
+    AsyncSocket* s = r.socket;
+    const bool connecting = s->connecting_;
+    Unwatch(s);
+    s->connecting_ = false;
+    if (connecting) s->OnConnect(r.error);
+    else s->OnClose(r.error);
+  }
 }
 
 // One notification per call: the owner may close or destroy the socket in it; what else is ready is

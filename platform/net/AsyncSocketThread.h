@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/net/Poller.h"
 #include "platform/net/TcpSocket.h"
@@ -55,6 +56,8 @@ class AsyncSocket {
   TcpSocket socket_;
   bool connecting_ = false;
   bool wantWrite_ = false;
+  bool registered_ = false;   // on the thread's poller
+  bool dirty_ = false;        // its interest to be given to the poller before the thread's next wait
 };
 
 class AsyncSocketThread {
@@ -80,6 +83,12 @@ class AsyncSocketThread {
   bool Watch(AsyncSocket* s);
   void Update(AsyncSocket* s);
   void Unwatch(AsyncSocket* s);
+  // Off the thread's table and poller; fd: its descriptor (the socket may be closed already).
+  void Forget(AsyncSocket* s, int fd);
+  // Gives the poller the interest of the sockets watched or changed since the last wait. A socket made,
+  // used and closed within one message (a connection made at once, its bytes sent whole) never reaches
+  // the poller at all.
+  void Register();
   void Dispatch(AsyncSocket* s, uint32_t events);
 
   Poller poller_;
@@ -89,6 +98,7 @@ class AsyncSocketThread {
   std::deque<std::function<void()>> queue_;
   bool ending_ = false;
   std::unordered_map<int, AsyncSocket*> sockets_;   // by descriptor; the thread's own
+  std::vector<AsyncSocket*> dirty_;                 // waiting for Register
   std::thread thread_;
   std::atomic<bool> running_{false};
   std::atomic<std::thread::id> id_{};

@@ -43,6 +43,8 @@ int TcpSocket::Connect(Ipv4 address, uint16_t port, Ipv4 from) {
   }
   fd_ = fd;
   connecting_ = true;
+  peerAddress_ = address;
+  peerPort_ = port;
   return 0;
 }
 
@@ -52,19 +54,17 @@ int TcpSocket::PollConnect(int* error) {
     return -1;
   }
   if (!connecting_) return 1;
-  pollfd p{fd_, POLLOUT, 0};
-  int n = ::poll(&p, 1, 0);
-  if (n == 0) return 0;
-  int so = 0;
-  socklen_t len = sizeof so;
-  if (n < 0 || ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &so, &len) != 0) so = errno;
-  if (so != 0) {
-    if (error) *error = WsaErrorFromErrno(so);
-    Close();
-    return -1;
+  // Asked with the connect itself, one call: made (0, or already connected), still under way, or the
+  // connection's own error.
+  sockaddr_in sa = detail::ToSockaddr(peerAddress_, peerPort_);
+  if (::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 || errno == EISCONN) {
+    connecting_ = false;
+    return 1;
   }
-  connecting_ = false;
-  return 1;
+  if (errno == EALREADY || errno == EINPROGRESS || errno == EINTR) return 0;
+  if (error) *error = WsaErrorFromErrno(errno);
+  Close();
+  return -1;
 }
 
 int TcpSocket::SetNoDelay() {

@@ -53,6 +53,8 @@ class TcpSocket {
   int fd_ = -1;
   bool connecting_ = false;
   bool quickAck_ = false;
+  Ipv4 peerAddress_ = 0;   // of the connection under way
+  uint16_t peerPort_ = 0;
 };
 
 }  // namespace brenlo::net

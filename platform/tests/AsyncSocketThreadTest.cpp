@@ -223,6 +223,46 @@ TEST(AsyncSocketThread, AConnectionMadeAtOnceIsReportedOnceEitherWay) {
   }
 }
 
+// Sockets made, used and closed within one message (as a batch sent whole on a connection made at
+// once) leave nothing behind on the thread: a socket made after them, on the descriptor they had, is
+// told of its own connection and of what its peer sends and closes, and of nothing else.
+TEST(AsyncSocketThread, SocketsClosedWithinAMessageLeaveTheNextItsOwnNotifications) {
+  TcpSocket listener;
+  ASSERT_EQ(listener.Listen(kLoopback, 0), 0);
+  AsyncSocketThread thread;
+  ASSERT_TRUE(thread.Start());
+  Journal gone, journal;
+  Probe* probe = nullptr;
+  bool open = false;
+  OnThread(thread, [&] {
+    for (int i = 0; i < 3; ++i) {
+      Probe once(thread, gone);
+      ASSERT_EQ(once.Connect(kLoopback, listener.LocalPort()), 0);
+      int e = 0;
+      if (once.PollConnected(&e) > 0) once.Send("x", 1, &e);
+      once.Close();
+    }
+    probe = new Probe(thread, journal);
+    ASSERT_EQ(probe->Connect(kLoopback, listener.LocalPort()), 0);
+    open = probe->IsOpen();
+  });
+  ASSERT_TRUE(open);
+  std::vector<TcpSocket> earlier(3);
+  for (TcpSocket& s : earlier) ASSERT_TRUE(AcceptWithin(listener, s));
+  TcpSocket peer;
+  ASSERT_TRUE(AcceptWithin(listener, peer));
+  ASSERT_TRUE(journal.WaitFor("connect 0"));
+  int e = 0;
+  ASSERT_EQ(peer.Send("world", 5, &e), 5);
+  ASSERT_TRUE(journal.WaitFor("receive 0"));
+  peer.Close();
+  ASSERT_TRUE(journal.WaitFor("close 0"));
+  OnThread(thread, [&] { delete probe; });
+  EXPECT_EQ(journal.received, "world");
+  EXPECT_EQ(journal.Events(), (std::vector<std::string>{"connect 0", "receive 0", "close 0"}));
+  EXPECT_TRUE(gone.Events().empty()) << "the sockets closed in the message were told nothing";
+}
+
 TEST(AsyncSocketThread, ABlockedSendIsResumedByOnSend) {
   Connected c;
   ASSERT_NO_FATAL_FAILURE(c.Open());
