@@ -104,6 +104,9 @@ void BM_CloseRecord(benchmark::State& state) {
     plain += std::chrono::duration<double>(t2 - t1).count();
   }
   state.counters["vs_plain"] = plain > 0 ? ours / plain : 0;
+  const double n = state.iterations() ? static_cast<double>(state.iterations()) : 1;
+  state.counters["record_s"] = ours / n;
+  state.counters["pugixml_s"] = plain / n;
 }
 BENCHMARK(BM_CloseRecord)->Unit(benchmark::kMillisecond);
 
@@ -347,7 +350,9 @@ int main(int argc, char** argv) {
   using brenlo::bench::InOneRun;
   return brenlo::bench::RatioMain(
       argc, argv,
-      {InOneRun("journal writer's cycle of 1 record, against a plain write and a batch's connection", "BM_WriterCycle/1",
+      {InOneRun("journal's close record of a 1,000-line sale, against pugixml alone", "BM_CloseRecord", "record_s",
+                "pugixml_s", 0.8),
+       InOneRun("journal writer's cycle of 1 record, against a plain write and a batch's connection", "BM_WriterCycle/1",
                 "cycle_p50_s", "plain_p50_s", 0.8),
        InOneRun("journal writer's cycle of 100 records, the same", "BM_WriterCycle/100", "cycle_p50_s", "plain_p50_s", 0.8),
        // The limit: one connection kept for every batch, which the journal server's exchange
