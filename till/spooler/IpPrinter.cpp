@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -426,8 +427,12 @@ bool IpPrinterAskStart(PrinterEntry& p) {
   Connection& c = *g_conns[p.conn];
   // Asked first, then what the printer sent read: the request is on its way while the connection is
   // looked at. A connection found closed then is made again by the work thread, whose connect forgets
-  // the request.
-  return AskStatus(c, {1}) && StillConnected(c);
+  // the request. The request woke the printer's reader: on a loaded machine the system may have put it
+  // (a printer on this machine) behind this thread on its CPU, where it would answer only once the
+  // job's first steps are made; it goes first (with nothing else waiting, the yield returns at once).
+  if (!AskStatus(c, {1})) return false;
+  std::this_thread::yield();
+  return StillConnected(c);
 }
 
 bool IpPrinterStepAtOnce(PrinterEntry& p, int& result, int startWaitMs, bool asked) {
