@@ -2,7 +2,9 @@
 // helpers, transaction-number texts and split shares.
 #include "till/transaction/Transaction.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -242,8 +244,13 @@ int CTransaction::AddFreeText(const std::string& text) {
     LogPrintf("CTransaction::AddFreeText list full (%d)", kMaxFreeTexts);
     return 0;
   }
-  freeTexts_.push_back(text.substr(0, kFreeTextField - 1));
+  freeTexts_.emplace_back(text);
   return GetFreeTextCount();
+}
+
+CTransaction::FreeTextField::FreeTextField(std::string_view from) {
+  size = static_cast<uint8_t>(std::min(from.size(), size_t{kFreeTextField - 1}));
+  std::memcpy(text, from.data(), size);
 }
 
 void CTransaction::SetItemText(const std::string& text, int i) {
@@ -252,7 +259,7 @@ void CTransaction::SetItemText(const std::string& text, int i) {
   if (it->FreeText == 0 || it->FreeText > GetFreeTextCount()) {
     it->FreeText = static_cast<uint8_t>(AddFreeText(text));
   } else {
-    freeTexts_[it->FreeText - 1u] = text.substr(0, kFreeTextField - 1);
+    freeTexts_[it->FreeText - 1u] = FreeTextField(text);
   }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file/File.h"
@@ -43,6 +44,17 @@ class CTransaction {
   static constexpr int kMaxFreeTexts = 255;
   static constexpr int kFreeTextField = 42;
   static constexpr uint32_t kMaxExtSize = 5000;
+
+  // A free text as the sale keeps it: within its field of the file (kFreeTextField - 1 bytes and a nul)
+  // and zero after it, with its length (a text may hold a nul of its own), in a whole number of aligned
+  // moves for a reader that copies it whole.
+  struct FreeTextField {
+    alignas(16) char text[kFreeTextField + 5] = {};
+    uint8_t size = 0;
+    FreeTextField() = default;
+    explicit FreeTextField(std::string_view from);
+    bool operator==(const FreeTextField&) const = default;
+  };
 
   // The receipt and kitchen-order renderers of a transaction (defined by the printing area).
   class CReceipt;
@@ -305,11 +317,10 @@ class CTransaction {
   int ReasonCount() const { return static_cast<int>(reasons_.size()); }
   const reason_def* GetReasonRecord(int i) const;
   const char* GetFreeText(int k) const {   // 1-based
-    const std::string* text = FreeTextString(k);
-    return text ? text->c_str() : nullptr;
+    const FreeTextField* text = FreeTextEntry(k);
+    return text ? text->text : nullptr;
   }
-  // The free text as kept (within its field, kFreeTextField - 1 bytes), for a reader that copies it whole.
-  const std::string* FreeTextString(int k) const {
+  const FreeTextField* FreeTextEntry(int k) const {
     return k >= 1 && k <= GetFreeTextCount() ? &freeTexts_[static_cast<size_t>(k - 1)] : nullptr;
   }
   int GetFreeTextCount() const { return static_cast<int>(freeTexts_.size()); }
@@ -582,7 +593,7 @@ class CTransaction {
   std::vector<int32_t> promoTimePlans_;
   std::vector<reason_def> reasons_;
   std::vector<GXResult> mm_;
-  std::vector<std::string> freeTexts_;
+  std::vector<FreeTextField> freeTexts_;
   std::string email_;
   std::string wifiCode_;
   CGateSet gates_;

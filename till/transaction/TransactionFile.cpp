@@ -270,8 +270,8 @@ void CTransaction::WriteImage(Sink& sink) {
     PutU16(sink, kMMMarker);
     sink.Records(mm_);
   }
-  for (const std::string& t : freeTexts_)
-    sink.Put(kFreeTextField, [&t](uint8_t* p) { std::memcpy(p, t.data(), std::min(t.size(), size_t{kFreeTextField - 1})); });
+  for (const FreeTextField& t : freeTexts_)
+    sink.Put(kFreeTextField, [&t](uint8_t* p) { std::memcpy(p, t.text, t.size); });
 }
 
 // --- Equals ------------------------------------------------------------------------------------
@@ -555,8 +555,8 @@ bool CTransaction::KeptImageComparable() const {
   const bool cardWhole = (member.CardFlags & 1) && (head.ExtraFlags & trnflags::kCardBlockInFile) &&
                          ((member.Flags & 1) != 0) == ((head.StateFlags2 & trnflags::kMemberInFile) != 0);
   if (!memberClear && !cardWhole) return false;
-  for (const std::string& t : freeTexts_)
-    if (t.size() > size_t{kFreeTextField - 1} || t.find('\0') != std::string::npos) return false;
+  for (const FreeTextField& t : freeTexts_)
+    if (std::memchr(t.text, 0, t.size)) return false;
   return true;
 }
 

@@ -249,7 +249,7 @@ bool CTransaction::LoadOnce(int headerOnly, int& version, bool fromImage) {
     if (GetFreeTextCount() >= kMaxFreeTexts) return fail(trnerr::kFreeTexts);
     size_t n = 0;
     while (n < kFreeTextField - 1 && p[n] != 0) ++n;
-    freeTexts_.emplace_back(reinterpret_cast<const char*>(p), n);
+    freeTexts_.emplace_back(std::string_view(reinterpret_cast<const char*>(p), n));
   }
 
   SyncCounts();

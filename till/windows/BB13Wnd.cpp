@@ -486,7 +486,7 @@ void CBB13_Wnd::PaintReceiptRows(QPainter& p, bool light) {
   int top = inner.top();
   for (size_t i = static_cast<size_t>(std::max(0, receipt_.FirstShown())); i < lines.size(); ++i, top += rowHeight) {
     CBB13Receipt::CItemLine& line = lines[i];
-    if (!full && !line.dirty) continue;
+    if (!full && !line.Dirty()) continue;
     line.number = static_cast<int>(i) + 1;
     int x = inner.left();
     for (int c = 0; c < CBB13Receipt::kColumns; ++c) {
@@ -504,7 +504,7 @@ void CBB13_Wnd::PaintReceiptRows(QPainter& p, bool light) {
                  QString::fromStdString(text::Cp1252ToUtf8(cp1252)));
       x = right + 2;
     }
-    line.dirty = false;
+    line.Drawn();
   }
   receipt_.EndPaint();
   p.restore();

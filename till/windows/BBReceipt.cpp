@@ -163,44 +163,22 @@ void RctQuantity(const item5_def& it, std::string& out) {
   RctFormat(out, "%2.7g ", static_cast<double>(q));
 }
 
-// Copies n bytes (n below 48) in a few fixed moves, the last overlapping, without a call: a line
-// takes its free text at each change of its item.
-inline void RctCopyShort(char* to, const char* from, size_t n) {
-  if (n >= 16) {
-    std::memcpy(to, from, 16);
-    if (n > 32) std::memcpy(to + 16, from + 16, 16);
-    std::memcpy(to + n - 16, from + n - 16, 16);
-  } else if (n >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else {
-    for (size_t k = 0; k < n; ++k) to[k] = from[k];
-  }
-}
-
 }  // namespace
 
 inline void CBB13Receipt::CItemLine::TakeItem(const CTransaction& t, const item5_def& it) {
-  static_assert(sizeof free_ == CTransaction::kFreeTextField);
+  static_assert(sizeof free_ == sizeof(CTransaction::FreeTextField));
   item_ = it;
-  reverse_ = (t.head.ModeFlags & trnflags::kReverse) != 0;
-  bool hasFree = false;
-  if (it.FreeText && !(it.PluFlags & kShowDescriptionWithFreetext)) {
-    if (const std::string* free = t.FreeTextString(it.FreeText)) {
-      // The sale keeps its free texts within their field, as its file does: a text is copied with
-      // its own nul. Bytes after a nul inside a text, which its readers do not see, are copied with
-      // it and read by none.
-      const size_t size = free->size();
-      RctCopyShort(free_, free->c_str(), std::min(size + 1, sizeof free_));
-      if (size >= sizeof free_) free_[sizeof free_ - 1] = '\0';
-      hasFree = true;
-    }
-  }
-  hasFree_ = hasFree;
-  stale_ = true;
+  const CTransaction::FreeTextField* free =
+      it.FreeText && !(it.PluFlags & kShowDescriptionWithFreetext) ? t.FreeTextEntry(it.FreeText) : nullptr;
+  // The sale's field whole, the text's nul and the zeros after it with it: the moves are the same for
+  // every text (the bytes after a nul inside a text, which its readers do not see, are read by none).
+  if (free) std::memcpy(free_, free, sizeof free_);
+  // The four marks in one move: the compiler writes a small struct's members one by one.
+  const Marks marks{true, true, (t.head.ModeFlags & trnflags::kReverse) != 0, free != nullptr};
+  static_assert(sizeof(Marks) == sizeof(uint32_t));
+  uint32_t word;
+  std::memcpy(&word, &marks, sizeof word);
+  std::memcpy(static_cast<void*>(&marks_), &word, sizeof word);
 }
 
 void CBB13Receipt::CItemLine::Take(const CTransaction& t, const item5_def& it, int i) {
@@ -210,7 +188,7 @@ void CBB13Receipt::CItemLine::Take(const CTransaction& t, const item5_def& it, i
   }
   // A group subtotal line keeps the colours the line had, those of an item taken before and not
   // formatted since too.
-  if (stale_ && style_ == 1) Colours1();
+  if (marks_.stale && style_ == 1) Colours1();
   TakeItem(t, it);
   groupSum_ = t.SumItemValues(i);
 }
@@ -232,14 +210,14 @@ void CBB13Receipt::CItemLine::Fill2(const CTransaction& t, int i) {
 bool CBB13Receipt::CItemLine::Strike() const { return IsVoid(item_); }
 
 void CBB13Receipt::CItemLine::Format() const {
-  stale_ = false;
+  marks_.stale = false;
   FillDescription();
   if (style_ == 1) Format1();
   else Format2();
 }
 
 void CBB13Receipt::CItemLine::FillDescription() const {
-  if (hasFree_) description_.assign(free_);
+  if (marks_.hasFree) description_.assign(free_);
   else description_ = RctProductName(item_.PluID);
 }
 
@@ -287,7 +265,7 @@ void CBB13Receipt::CItemLine::Colours1() const {
   else if (it.ItemFlags & salebits::kDummyFromList) backColour = kRctYellow;
   BBColour textColour = kRctBlack;
   if (it.PluFlags & salebits::kTraitHidden) textColour = kRctGreen;
-  else if (reverse_) textColour = kRctRed;
+  else if (marks_.reverse) textColour = kRctRed;
   else if (it.LineFlags & kCondiment) textColour = kRctGrey;
   else if ((it.LineFlags & kSplitMark) || ((it.ItemFlags & kSplitQtyMark) && it.Quantity == 0))
     textColour = kRctLightGrey;
@@ -375,9 +353,7 @@ void CBB13Receipt::SetLine(const CTransaction& t, int i) {
     SetLineFull(t, *it, i);
     return;
   }
-  CItemLine& line = lines_[at];
-  line.TakeItem(t, *it);
-  line.dirty = true;
+  lines_[at].TakeItem(t, *it);
   partial_ = true;
 }
 
@@ -391,7 +367,6 @@ void CBB13Receipt::SetLineFull(const CTransaction& t, const item5_def& it, int i
   }
   CItemLine& line = lines_[static_cast<size_t>(i)];
   line.Take(t, it, i);
-  line.dirty = true;
   if (grew && static_cast<int>(count) > inView_) {
     first_ = static_cast<int>(count) - inView_;
     return;

@@ -40,13 +40,20 @@ class CBB13Receipt {
   // shows what the item was when it was set; the configuration (names of products and promotions, the
   // currency symbol) is read at the formatting.
   class CItemLine {
-    // First, and aligned as the sale's own items are (a vector's), with the free text (in a field as the
-    // sale's, CTransaction::kFreeTextField): the copies of a line set are whole aligned moves.
+    // First, and aligned as the sale's own items are (a vector's), with the free text (the sale's field
+    // of it, CTransaction::FreeTextField, whole): the copies of a line set are whole aligned moves.
     alignas(16) item5_def item_{};
-    alignas(16) char free_[42] = {};
+    alignas(16) char free_[48] = {};
+    // The line's marks, side by side after them: a line set writes the four in one move.
+    struct Marks {
+      bool dirty = true;     // to be drawn again
+      bool stale = false;    // taken and not formatted since
+      bool reverse = false;  // the sale's reverse mode
+      bool hasFree = false;  // the description is the free text
+    };
+    alignas(4) mutable Marks marks_;
 
    public:
-    bool dirty = true;
     int number = 0;   // 1-based; column 0 shows it, nothing for 0
 
     // Takes item i of the sale; the line is formatted when it is read next, in the line's style.
@@ -65,17 +72,20 @@ class CBB13Receipt {
     // A voided item's line is drawn struck out.
     bool Strike() const;
     // Taken and not formatted since.
-    bool Stale() const { return stale_; }
+    bool Stale() const { return marks_.stale; }
+    // Taken since the paint last drew it (a line is taken dirty); the paint marks it drawn.
+    bool Dirty() const { return marks_.dirty; }
+    void Drawn() { marks_.dirty = false; }
 
    private:
     friend class CBB13Receipt;
     // it: item i of t.
     void Take(const CTransaction& t, const item5_def& it, int i);
     // Take of an item not a group subtotal, inline where the receipt sets its lines (BBReceipt.cpp, its
-    // only user): a line set is the copy of its item and the mark, without calls.
+    // only user): a line set is the copy of its item and its marks, without calls.
     inline void TakeItem(const CTransaction& t, const item5_def& it);
     const CItemLine& Formatted() const {
-      if (stale_) Format();
+      if (marks_.stale) Format();
       return *this;
     }
     void Format() const;
@@ -85,9 +95,6 @@ class CBB13Receipt {
     void Colours1() const;
 
     int style_ = 2;
-    mutable bool stale_ = false;
-    bool reverse_ = false;     // the sale's reverse mode
-    bool hasFree_ = false;     // the description is the free text
     int32_t groupSum_ = 0;     // a group subtotal line: the group's sum up to the line
     mutable std::array<BBColour, kColumns> back_{};
     mutable std::array<BBColour, kColumns> fore_{};

@@ -575,6 +575,43 @@ TEST_F(TransactionFile, FreeTextIsCutTo41Characters) {
   EXPECT_EQ(std::string(41, 'x'), back.GetFreeText(1));
 }
 
+// Each free text fills its field at the end of the file: its bytes, a nul of its own among them, and
+// zeros after, whatever longer text the field held before; read back, each is its text up to a nul.
+TEST_F(TransactionFile, FreeTextsFillTheirFieldsWithZerosAfter) {
+  CTransaction t(kTrnNo);
+  t.SetStarted(1);
+  t.AppendItem(MakeItem(1, 100));
+  t.SetItemText(std::string(41, 'L'), -1);
+  t.SetItemText("short", -1);
+  t.AddFreeText(std::string("ab\0cd", 5));
+  t.AddFreeText("");
+  t.AddFreeText(std::string(60, 'x') + "y");
+  ASSERT_TRUE(t.Save());
+  const std::string texts[] = {"short", std::string("ab\0cd", 5), "", std::string(41, 'x')};
+  const std::string f = FileBytes();
+  constexpr size_t kField = CTransaction::kFreeTextField;
+  ASSERT_GE(f.size(), 4 * kField);
+  for (size_t k = 0; k < 4; ++k) {
+    std::string field(kField, '\0');
+    field.replace(0, texts[k].size(), texts[k]);
+    EXPECT_EQ(f.substr(f.size() - (4 - k) * kField, kField), field) << k;
+  }
+  CTransaction back(kTrnNo);
+  ASSERT_TRUE(back.Load());
+  ASSERT_EQ(4, back.GetFreeTextCount());
+  EXPECT_STREQ("short", back.GetFreeText(1));
+  EXPECT_STREQ("ab", back.GetFreeText(2));
+  EXPECT_STREQ("", back.GetFreeText(3));
+  EXPECT_EQ(std::string(41, 'x'), back.GetFreeText(4));
+  // A text that holds a nul of its own differs from the text up to it.
+  CTransaction a(kTrnNo), b(kTrnNo), c(kTrnNo);
+  a.AddFreeText(std::string("ab\0", 3));
+  b.AddFreeText("ab");
+  c.AddFreeText("ab");
+  EXPECT_TRUE(b.Equals(c));
+  EXPECT_FALSE(a.Equals(b));
+}
+
 TEST_F(TransactionFile, FileEndingAfterTheAuthorisationEventsHasNoFreeTexts) {
   CTransaction t(kTrnNo);
   t.SetStarted(1);
