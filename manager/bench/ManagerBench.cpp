@@ -425,6 +425,9 @@ void SettleGrid(frmMain& main) {
   for (int round = 0; round < 100000 && main.grid->model0->canFetchMore(QModelIndex()); ++round)
     QCoreApplication::processEvents(QEventLoop::AllEvents);
   for (int round = 0; round < 3; ++round) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  // What was left to be deleted goes, as when the program's event loop gets control back (the
+  // benchmark runs none: without this every closed window would stay).
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 double Seconds(std::chrono::steady_clock::time_point since) {
