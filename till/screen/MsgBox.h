@@ -69,6 +69,7 @@ int MsgBoxesWaiting();
 // screen fails on it once its input has run out, instead of waiting for ever.
 struct ScreenQuestion {
   std::string panel, title, text;
+  std::string what = {};   // how a driver names it when it fails on it; empty: "the box" (the picker's own)
 };
 bool ScreenQuestionWaiting(ScreenQuestion* question);
 // A panel of one's own that waits for a touch only a person gives (a card's information with its

@@ -4,15 +4,37 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/text/Text.h"
+#include "till/base/BackgroundTick.h"
 #include "till/peripherals/BioFP.h"
 #include "till/peripherals/DevBuzzer.h"
 #include "till/screen/CardReader.h"
 #include "till/screen/CellUtil.h"
 #include "till/screen/KWTouch.h"
 #include "till/screen/Macros.h"
+#include "till/screen/MsgBox.h"
 #include "till/screen/Touch.h"
+
+namespace {
+
+// An entry that only an operator's keys can end is a question a driver playing a script must have
+// the answer to queued (the prompt shown over the pad says what it asks); one that a fingerprint, a
+// smart card or an armed time-out can end is not, and one its caller asks as a question of its own
+// keeps that caller's.
+void AskedWhenOnlyKeysEnd(const CNumPad& pad, std::optional<ScreenQuestionScope>& asked) {
+  if (pad.acceptFingerprint || pad.acceptSmartCard || (pad.acceptButtons && TickWait() != 0)) return;
+  if (ScreenQuestionWaiting(nullptr)) return;
+  for (CMsgBox* box : {&Prompt2Box(), &PromptBox()})
+    if (box->Shown()) {
+      asked.emplace(ScreenQuestion{pad.panel, box->Title(), box->Text(), "the number pad"});
+      return;
+    }
+  asked.emplace(ScreenQuestion{pad.panel, "", "", "the number pad"});
+}
+
+}  // namespace
 
 CNumPad& NumPad() {
   static CNumPad* pad = new CNumPad;
@@ -171,6 +193,8 @@ void CNumPad::Run(int maxLength, int decimals) {
   cancelled = false;
   terminating = InputEvent{};
   EntryStart();
+  std::optional<ScreenQuestionScope> asked;
+  AskedWhenOnlyKeysEnd(*this, asked);
   for (;;) {
     InputEvent e = InputNumber(maxLength, decimals, true);
     const int cls = EventClass(e.code);
@@ -202,6 +226,8 @@ int CNumPad::InputString(int maxLength, bool passwordEntry) {
   cancelled = false;
   EntryStart();
   UpdateDisplay();
+  std::optional<ScreenQuestionScope> asked;
+  AskedWhenOnlyKeysEnd(*this, asked);
   int result = 0;
   for (;;) {
     InputEvent e = GetInputEvent();

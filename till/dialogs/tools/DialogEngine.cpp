@@ -100,9 +100,9 @@ bool TakeRowTouch(int flags, char* panel, int* cell, int* kind, int* value) {
 }
 
 // A wait for input while no run plays its steps (a key of the driver's own, carried out at once): no
-// touch, key or answer can reach it. A question ends the driver at once; any other wait (a number pad)
-// ends as a closing till ends it once it has waited this long, as the driver's run limit ends it on the
-// in-memory screen.
+// touch, key or answer can reach it. A question (a box, the picker, a number pad only keys end) ends the
+// driver at once; any other wait (an entry a fingerprint may end) ends as a closing till ends it once it
+// has waited this long, as the driver's run limit ends it on the in-memory screen.
 constexpr int64_t kUnplayedWaitMs = 10000;
 std::atomic<int64_t> g_UnplayedSince{0};
 

@@ -82,12 +82,12 @@ echo "$OUT" | grep -qx 'NetSalesTotals 20240105 SalesValue 1250 SalesCnt 1 EODcn
 # A slave whose session was opened under the day before the master's: the master's end of day is
 # seen, and the next session opens a new day.
 S="--root $SLAVE --till 2"
-"$P" $S --master-date 20240104090000 --now 2024-01-04T10:00:00 session open >/dev/null || fail "slave open"
+"$P" $S --master-date 20240104090000 --now 2024-01-04T10:00:00 session open --float 0.00 >/dev/null || fail "slave open"
 "$P" $S --master-date 20240105090000 --now 2024-01-05T10:00:00 state | grep -qx "MasterEodPerformed 1" ||
   fail "slave sees the master's end of day"
-"$P" $S --master-date 20240105090000 --now 2024-01-05T10:00:00 session close >/dev/null || fail "slave close"
+"$P" $S --master-date 20240105090000 --now 2024-01-05T10:00:00 session close --declare 0 --declare 0 --declare 0 >/dev/null || fail "slave close"
 rm -f "$SLAVE"/DATA/QLocal/*
-"$P" $S --master-date 20240105090000 --now 2024-01-05T10:00:00 session open >/dev/null || fail "slave reopen"
+"$P" $S --master-date 20240105090000 --now 2024-01-05T10:00:00 session open --float 0.00 >/dev/null || fail "slave reopen"
 [ "$(cat "$SLAVE"/DATA/QLocal/*.TEV)" = "$(printf 'OPEN 05/01/24 10:00:00\r\nNEWDAY\r\nSESSIONID 2\r')" ] ||
   fail "slave new day file"
 echo ok

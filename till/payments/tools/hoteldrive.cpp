@@ -92,7 +92,7 @@ const char kHelp[] =
     "account list (GENPICK; with the Innsite or Micros link the answered accounts, HOTELPICK); \"row N\" (a touch of\n"
     "the link's account row N), \"text VALUE\" (the next text entry), \"swipe TRACK\" (a card swiped);\n"
     "then every box takes button 0, and a wait with no input left ends as\n"
-    "cancelled (a box or picker still asking then ends the run, printing its title and text, status 1).\n"
+    "cancelled (a box, picker or number pad still asking then ends the run, printing its title and text, status 1).\n"
     "A sale number T is decimal (as trntool prints it, 001000001) or hexadecimal after 0x.\n"
     "Without it a standard charge answers \"done\" and 0 (Yes to the signature), an own room\n"
     "account charge 1 (Confirm). The operator here may type a room number (the server's authorisation is\n"

@@ -37,7 +37,7 @@ const char kHelp[] =
     "Tenders on the site below DIR (default: BRENLO_ROOT or ./site) as till N (default 1). The site is\n"
     "seeded on first use: till 1 master, methods 1 Cash, 2 Card (type 2), 3 Cheque (type 1), PLU 2010\n"
     "Fish 12.50, server 7 ALICE, receipts printed automatically. Message boxes take their buttons\n"
-    "(0, 1, 2) from the lines of FILE, else OK; a box or picker still asking once they are used up\n"
+    "(0, 1, 2) from the lines of FILE, else OK; a box, picker or number pad still asking once they are used up\n"
     "ends the run, printing its title and text (status 1).\n"
     "\n"
     "Till options: --master-date YYYYMMDDhhmmss makes this till a slave that the master told of its\n"

@@ -692,9 +692,10 @@ void ScriptPause(const char* program) {
   std::string text = q.text;
   for (char& c : text)
     if (c == '\n' || c == '\r') c = ' ';
-  const std::string what = q.panel == "PICKER" ? "the picker" : "the box";
+  const std::string what = !q.what.empty() ? q.what : q.panel == "PICKER" ? "the picker" : "the box";
   const std::string line = std::string(program) + ": no answer queued for " + what +
-                           (q.title.empty() ? std::string() : " \"" + q.title + "\"") + ": " + text + "\n";
+                           (q.title.empty() ? std::string() : " \"" + q.title + "\"") +
+                           (text.empty() ? std::string() : ": " + text) + "\n";
   std::cout << line << std::flush;
   std::fputs(line.c_str(), stderr);
   std::fflush(nullptr);

@@ -146,8 +146,9 @@ FakeTouch& Fake();
 // The real part of a script driver's pause in the screens' waits (its own clock moves by the pause):
 // a short sleep, so that a wait on the driver's clock never spins. A question (see ScreenQuestionWaiting)
 // that waits while the fake holds no input to take for half a second of real time is printed, on
-// standard output and error as "PROGRAM: no answer queued for the box "TITLE": TEXT", and the program
-// ends at once with status 1: nobody will answer it.
+// standard output and error as "PROGRAM: no answer queued for the box "TITLE": TEXT" (the picker, or the
+// number pad, as the question names itself), and the program ends at once with status 1: nobody will
+// answer it.
 void ScriptPause(const char* program);
 // The screens' clock of a driver that answers them from a queue filled before they run: it moves by
 // each pause (ScriptPause the real part of it); once ten minutes of it have passed, the screens close

@@ -23,6 +23,7 @@ std::string DayWithProduct(int plu, const char* name, const char* price, int per
 }
 
 using tillscripttest::ExpectLines;
+using tillscripttest::kNoCovers;
 using tillscripttest::RunTill;
 using tillscripttest::RunTillStatus;
 
@@ -94,7 +95,7 @@ TEST(DispatcherScriptTest, QuantityEntryKeptUntilTheNextProduct) {
 // the payment screen.
 TEST(DispatcherScriptTest, APartPaidTableGoesToPaymentAfterTheNextCommand) {
   brenlo::paths::TempRoot root;
-  const std::string text = RunTill(root, DayWithProduct(1234, "Bitter", "2.5") +
+  const std::string text = RunTill(root, DayWithProduct(1234, "Bitter", "2.5") + kNoCovers +
                                              "logon 7\nentry 4\npost 258\npost 5376 1234\nentry 1.00\ntender 1\n"
                                              "post 341\n");
   ExpectLines(text, {"tender 1 state 2", "post 341 state 3"});
@@ -106,7 +107,7 @@ TEST(DispatcherScriptTest, APartPaidTableGoesToPaymentAfterTheNextCommand) {
 TEST(DispatcherScriptTest, InformationLineUserMessagesGroupsAndPrepayments) {
   brenlo::paths::TempRoot root;
   const std::string text =
-      RunTill(root, DayWithProduct(1234, "Bitter", "2.5") +
+      RunTill(root, DayWithProduct(1234, "Bitter", "2.5") + kNoCovers +
                     "logon 7\npost 337\nmessage Printer no paper\nusermessages\npost 337\nanswer OK\nusermessages\n"
                     "entry 4\npost 258\nentry 4.\npost 379\nentry 3\npost 363\npost 5376 1234\ninfoline\n"
                     "post 5376 1234\ninfoline\nitems\ngroup 4 3\nanswer No\nsubtotal\ntext MSGBOX.MSG 0\n"
@@ -120,7 +121,8 @@ TEST(DispatcherScriptTest, InformationLineUserMessagesGroupsAndPrepayments) {
 
 // A box or picker that no queued input answers ends the run at once with its title and text, and the
 // script's next line is never run: the server the site lacks, a PLU or product it does not know, the
-// sold-out question and a sold-out product, the grouped table's subtotal, the report picker.
+// sold-out question and a sold-out product, the grouped table's subtotal, the report picker, the covers a
+// table asks for on the number pad.
 TEST(DispatcherScriptTest, AnUnansweredQuestionEndsTheScriptWithItsText) {
   const struct {
     const char* lines;
@@ -132,9 +134,12 @@ TEST(DispatcherScriptTest, AnUnansweredQuestionEndsTheScriptWithItsText) {
       {"logon 7\npost 331\npost 5376 1234\n", "the box \"Sold Out Check\": Mark product as sold out?"},
       {"logon 7\npost 331\ntouch MSGBOX.BUTS 0\npost 5376 1234\npost 5376 1234\n",
        "the box \"Pexon POS Trading\": Bitter is sold out!"},
-      {"logon 7\nentry 4\npost 258\npost 5376 1234\ngroup 4 3\nsubtotal\n",
+      {"sql UPDATE [CfgTills] SET [UseCovers]=0 WHERE [TillNo]=1\nlogon 7\nentry 4\npost 258\npost 5376 1234\ngroup 4 3\n"
+       "subtotal\n",
        "the box \"Subtotal\": Table 4 is in a group (lead table 3) Do you want to proceed"},
       {"logon 7\ntouch PICKER.SEL 99\npost 333\n", "the picker \"Pexon POS Reports\": Live Report | Daily Net Report"},
+      {"sql UPDATE [CfgTills] SET [UseCovers]=1 WHERE [TillNo]=1\nlogon 7\ntable 7\n",
+       "the number pad \"Table Management\": Enter no. of covers\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines);
@@ -148,8 +153,8 @@ TEST(DispatcherScriptTest, AnUnansweredQuestionEndsTheScriptWithItsText) {
 }
 
 // On the real touch engine (offscreen, the demo site's screen file) a key the script carries out at once
-// plays no touches: a box it opens ends the run at once with its title and text, and a number pad it
-// opens (the covers of a table) ends as the run limit ends it on the in-memory screen. Each run has a
+// plays no touches: a box it opens ends the run at once with its title and text, and so does a number pad
+// it opens (the covers of a table). Each run has a
 // generous limit of its own, so that a wait that never ends fails the test instead of hanging it.
 TEST(DispatcherScriptTest, OnTheTouchEngineAnUnansweredQuestionEndsTheScript) {
   const std::string screen = std::string(BRENLO_SOURCE_DIR) + "/scripts/demo-site/KWGUI2005.KWF";
@@ -176,8 +181,11 @@ TEST(DispatcherScriptTest, OnTheTouchEngineAnUnansweredQuestionEndsTheScript) {
   text = run(padRoot,
              "startofday\nsql UPDATE [CfgTills] SET [UseCovers]=1 WHERE [TillNo]=1\nlogon 2\ntable 7\nmodes\n",
              status);
-  EXPECT_EQ(status, 0) << text;
-  ExpectLines(text, {"table 7 table 7 split 0 covers 0 state 2", "modes refund 0"});
+  EXPECT_EQ(status, 1) << text;
+  EXPECT_NE(text.find("tillscript: no answer queued for the number pad \"Table Management\": Enter no. of covers\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("modes refund"), std::string::npos) << "the next line ran\n" << text;
 }
 
 }  // namespace
@@ -232,7 +240,7 @@ TEST(DispatcherScriptTest, TheBillAndReceiptKeysPrint) {
   brenlo::paths::TempRoot root;
   const std::string text =
       RunTill(root, std::string("startofday\n") + kSeven +
-                        "sql UPDATE [CfgTills] SET [BillProg]=1, [PrSlp]='00SLIP' WHERE [TillNo]=1\n"
+                        "sql UPDATE [CfgTills] SET [BillProg]=1, [PrSlp]='00SLIP', [UseCovers]=0 WHERE [TillNo]=1\n"
                         "printing\nlogon 7\ntable 6\nplu 1001\nplu 1001\npost 263\njobs SLIP\n"
                         "entry 1\npost 262\njobs RECEIPT\n"
                         "entry 20\ntender 1\nlogon 7\njobs RECEIPT\nentry 3\npost 262\njobs RECEIPT\n");
@@ -255,7 +263,7 @@ TEST(DispatcherScriptTest, ALongSlipBillIsCarriedForward) {
   for (int i = 0; i < 40; ++i) lines += "plu 1001\n";
   const std::string text =
       RunTill(root, std::string("startofday\n") + kSeven +
-                        "sql UPDATE [CfgTills] SET [BillProg]=1, [PrSlp]='00SLIP' WHERE [TillNo]=1\n"
+                        "sql UPDATE [CfgTills] SET [BillProg]=1, [PrSlp]='00SLIP', [UseCovers]=0 WHERE [TillNo]=1\n"
                         "printing\nlogon 7\ntable 6\n" + lines + "post 263\njobs SLIP\n");
   ExpectLines(text, {"CUSTOMER BILL", "--------|       CARRY FORWARD ", "PAGE 2||     CARRIED FORWARD "});
   EXPECT_EQ(40u, CountOf(text, "  1  Pint of Lager       5.20|")) << text;

@@ -71,7 +71,7 @@ TEST(FurtherCommandsScriptTest, WastageIsBegunEndedAndCancelled) {
     const char* absent;
   } cases[] = {
       {"product 1234\nanswer OK\npost 354\n", {"write MSGBOX.MSG[0] Select wastage before any items"}, "Wastage mode on"},
-      {"table 5\nanswer OK\npost 354\n", {"write MSGBOX.MSG[0] Select wastage BEFORE choosing a table"}, "Wastage mode on"},
+      {"keys 2\\r\ntable 5\nanswer OK\npost 354\n", {"write MSGBOX.MSG[0] Select wastage BEFORE choosing a table"}, "Wastage mode on"},
       {"post 354\ntext FUNCBOT.K 5\nanswer OK\npost 261\nproduct 1234\nanswer Accept\npost 354\ntext FUNCBOT.K 5\n"
        "jobs RECEIPT\nlog Wastage\n",
        {"text FUNCBOT.K[5] Wastage End\n", "write MSGBOX.MSG[0] Not allowed in Wastage mode",

@@ -16,6 +16,7 @@ const char* const kBill =
     "startofday\nlogon 2\npost 258 7\nentry 3\npost 260\npost 5376 1001\npost 5376 2011\npost 5376 2011\n";
 
 using tillscripttest::ExpectLines;
+using tillscripttest::kNoCovers;
 using tillscripttest::RunTill;
 
 // The text after the last "splitscreen" line: the bill the till goes on with, then what follows.
@@ -31,7 +32,8 @@ std::string AfterRun(const std::string& text) {
 TEST(SplitScreenTest, UnitsAndWholeLinesMoveIntoTwoSplits) {
   brenlo::paths::TempRoot root;
   const std::string text = RunTill(
-      root, "sql INSERT INTO [Printers] ([TillNo], [Name], [Active], [Port], [Type], [Link]) "
+      root, std::string(kNoCovers) +
+                "sql INSERT INTO [Printers] ([TillNo], [Name], [Active], [Port], [Type], [Link]) "
             "VALUES (1, 'BILL', 1, '127.0.0.23', 'TM-T88', 5)\n"
             "sql UPDATE [CfgTills] SET [PrBil]='00BILL' WHERE [TillNo]=1\n" +
                 std::string(kBill) +
@@ -67,7 +69,8 @@ TEST(SplitScreenTest, TheBillsGoToTheBillPrinterOfTheChosenTill) {
     SCOPED_TRACE(c.name);
     brenlo::paths::TempRoot root;
     const std::string text = RunTill(
-        root, "sql UPDATE [CfgTills] SET [PrBil]='00BILL' WHERE [TillNo]=1\nsetting PRINTERCHOOSE 2\n" +
+        root, std::string(kNoCovers) +
+                  "sql UPDATE [CfgTills] SET [PrBil]='00BILL' WHERE [TillNo]=1\nsetting PRINTERCHOOSE 2\n" +
                   std::string(kBill) +
                   "touch SPLITCONTROL.SPLBUTS 1\nlisttouch 1 2\ntouch SPLITCONTROL.CTRLBUTS 1\nanswer Yes\n" +
                   c.choice + "splitscreen\nprinterjobs 00BILL\nlog inaccessible\n");
@@ -82,7 +85,7 @@ TEST(SplitScreenTest, TheBillsGoToTheBillPrinterOfTheChosenTill) {
 TEST(SplitScreenTest, RefusalsAndCancelLeaveTheBill) {
   brenlo::paths::TempRoot root;
   const std::string text = RunTill(
-      root, std::string(kBill) +
+      root, std::string(kNoCovers) + kBill +
                 "touch SPLITCONTROL.SPLBUTS 1\n"
                 "touch SPLITCONTROL.SPLMODE 1\nlisttouch 1 1\ntouch SPLITCONTROL.SPLMODE 0\nlisttouch 1 1\n"
                 "answer OK\ntouch SPLITCONTROL.CTRLBUTS 0\nsplitscreen\nregistry\nitems\n");

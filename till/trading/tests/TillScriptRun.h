@@ -10,6 +10,10 @@
 
 namespace tillscripttest {
 
+// A script line after which the demo till opens its tables without asking their covers on the number
+// pad (a run that does not answer the pad ends on it).
+inline constexpr const char* kNoCovers = "sql UPDATE [CfgTills] SET [UseCovers]=0 WHERE [TillNo]=1\n";
+
 // Runs the driver with `script` on a new demo root (with the extra options), or on the root as an
 // earlier run left it (fresh false); its output, and its exit status in `exitCode`.
 inline std::string RunTillStatus(brenlo::paths::TempRoot& root, const std::string& script, int& exitCode,

@@ -416,7 +416,7 @@ TEST(TillScriptTest, ServerSwitchLogsTheNamedServerOn) {
 // keeps its table states from its start.
 TEST(TillScriptTest, RemoteCommandsWhileLoggedOnAndTheMastersTableStates) {
   brenlo::paths::TempRoot root;
-  ASSERT_TRUE(root.Write("script.txt", std::string(kBarSite) +
+  ASSERT_TRUE(root.Write("script.txt", std::string(kBarSite) + tillscripttest::kNoCovers +
                                            "logon 7\nremotenow EOD\ncmdstatus\nremotenow HISTORY\ncmdstatus\n"
                                            "table 3\nproduct 1234\ntablestate 3\ntablestate 4\n"));
   const std::string text = RunScript(root);
@@ -437,7 +437,8 @@ namespace {
 TEST(TillScriptTest, TheActiveTablesListShowsAndSwitchesTables) {
   brenlo::paths::TempRoot root;
   const std::string text = tillscripttest::RunTill(
-      root, "startofday\nlogon 1\ntable 3\nproduct 1001\nproduct 1001\npost 370 5\nserver\nactivetables 14\n");
+      root, std::string(tillscripttest::kNoCovers) +
+                "startofday\nlogon 1\ntable 3\nproduct 1001\nproduct 1001\npost 370 5\nserver\nactivetables 14\n");
   tillscripttest::ExpectLines(text, {"server 1 Manager table 5\n", "activetables 14 page 1\n",
                                      "  0: 1 | - | Unused | - | split 0 key 370\n",
                                      "  2: 3 | Manager | Seated | \xa3" "10.40 | split 0 key 370\n",
@@ -468,7 +469,8 @@ TEST(TillScriptTest, TheTableKeyOpensTheTypedSplitWithSplitOpenMode) {
   bool fresh = true;
   for (const Case& c : cases) {
     const std::string text = tillscripttest::RunTill(
-        root, std::string("setting SPLITOPENMODE ") + c.mode + "\nlogon 1\ntable " + c.entry + "\n", "", fresh);
+        root, std::string(tillscripttest::kNoCovers) + "setting SPLITOPENMODE " + c.mode + "\nlogon 1\ntable " + c.entry + "\n",
+        "", fresh);
     fresh = false;
     EXPECT_NE(text.find(c.shown), std::string::npos) << c.mode << " " << c.entry << "\n" << text;
   }
@@ -482,7 +484,7 @@ TEST(TillScriptTest, TheFloorViewMergesIntoTheSplitItsPlaceShows) {
                          "[GENERAL]\r\nFloorName=Bar\r\n[1]\r\nTblNo=4\r\nLeft=0\r\nTop=20\r\n"
                          "[2]\r\nTblNo=6\r\nLeft=80\r\nTop=20\r\n"));
   const std::string text = tillscripttest::RunTill(
-      root, "setting SPLITOPENMODE 1\nstartofday\nlogon 1\ntable 6.2\nproduct 1001\npost 370 4\nproduct 1001\n"
+      root, std::string(tillscripttest::kNoCovers) + "setting SPLITOPENMODE 1\nstartofday\nlogon 1\ntable 6.2\nproduct 1001\npost 370 4\nproduct 1001\n"
             "product 1001\nkeys 2\\r\npost 314\nfloormerge 4 6\ntablestate 6 2\ntablestate 6 0\ntablestate 4\n");
   tillscripttest::ExpectLines(text, {"write PROMPTLITE.TITLE[0] Table 4 merge\n", "floormerge 4 into 6.2 state 2\n",
                                      "tablestate 6.2 level 1 server 1 covers 0 customer 0 total 1560\n",

@@ -116,7 +116,8 @@ const char kHelp[] =
     "computer NAME (\"\\\\NAME\\Tpro\\...\") in DIR; --trace prints each request 98 and its reply as\n"
     "\"tx LEN HEX...\" and \"rx LEN HEX...\"; --now fixes the clock of the deposits and script names.\n"
     "Message boxes print \"box: TEXT\" and are answered by the buttons (0, 1, 2) listed in the answers file, then OK;\n"
-    "a box or picker still asking once they are used up ends the run, printing its title and text (status 1).\n";
+    "a box, picker or number pad still asking once they are used up ends the run, printing its title and text\n"
+    "(status 1).\n";
 
 struct DriveOptions {
   std::string answers;

@@ -107,8 +107,9 @@
 // While a "post" or "tender" waits for input (a touched line, a drawer to close), the script's next
 // lines that are "line", "drawer", "answer", "swipe", "smartcard" or "ahead" are carried out during the
 // wait (a card is the waiting screen's input); any other line waits its turn.
-// A box or picker that waits for an answer when no input queued can give it ends the run at once: its
-// title and text are printed ("tillscript: no answer queued for the box ...") and the exit status is 1.
+// A box, picker or number pad that waits for an answer when no input queued can give it ends the run at
+// once: its title and text are printed ("tillscript: no answer queued for the box ...", "... for the
+// number pad ...": a table's covers, a float, a password typed by "keys") and the exit status is 1.
 //   infoline                    the dispatcher's steps before an input, then the information line's
 //                               values (band, receipt mode, table limit, analysis shift) and indicators
 //   message TEXT                queue a user message (as a printer notice is queued)
@@ -471,8 +472,9 @@ void Usage() {
                "  Data/HHSTOP.TXT appears, which it removes, then stops as the end of trading stops it; the master's\n"
                "  registry job runs every 5 seconds meanwhile) |\n"
                "  dialog FUNCTION ARGS (below)\n"
-               "  A box or picker waiting for an answer that no queued touch, key or \"answer\" gives ends the\n"
-               "  run at once: its title and text are printed and the exit status is 1.\n"
+               "  A box, picker or number pad waiting for an answer that no queued touch, key or \"answer\"\n"
+               "  gives ends the run at once: its title and text are printed and the exit status is 1 (a\n"
+               "  table's covers are typed before it opens: \"keys 2\\r\").\n"
             << DialogScriptHelp();
   if (g_Words && g_Words->help) std::cout << g_Words->help;
 }
