@@ -426,6 +426,8 @@ void CFloorView::OnTarget(int table, int split) {
   } else if (merge_) {
     if (!h.mergeInto || !h.mergeInto(table, split))
       LogPrintf("Floor view: merge of table %d into %d.%d not done", selTable_, table, split);
+    else if (selTable_ == openTable_)
+      tranOpen_ = false;   // the bill open before the view went into the target: nothing to go back to
   } else if (h.tableOpenOrCreate) {
     h.tableOpenOrCreate(table, -1);
   }

@@ -329,7 +329,8 @@ TEST_F(GroupingScreenTest, ReadOnlyOnAnotherTillAndOpeningATable) {
 }
 
 // A merge takes the split of the table touched as its target: the split the master's table states
-// show in that place.
+// show in that place. Leaving the view goes back to the bill open before it, unless that bill was the
+// one merged (it is in the target now: going back would open a new bill on its table).
 TEST_F(GroupingScreenTest, AMergeGoesIntoTheTouchedSplit) {
   ASSERT_TRUE(root_.Write("Floors/Floor1.yqp",
                           "[GENERAL]\r\nFloorName=Bar\r\n[1]\r\nTblNo=1\r\nLeft=0\r\nTop=20\r\n"
@@ -341,24 +342,45 @@ TEST_F(GroupingScreenTest, AMergeGoesIntoTheTouchedSplit) {
   open.TrnNo = 0x01000100;
   ASSERT_NE(brenlo::registry::Registry().Add(open, 0), nullptr);
   static int target[2];
-  target[0] = target[1] = -1;
   brenlo::tables::TablesHooks& h = brenlo::tables::TabHooks();
   h.tableOpenOrCreate = [](int, int) { return 1; };
   h.currentTranNumber = []() -> uint32_t { return 0x01000100; };
-  h.mergeInto = [](int table, int split) {
-    target[0] = table;
-    target[1] = split;
-    return true;
+  static int openBefore;
+  static bool mergeDone;
+  h.currentTranTable = [] { return openBefore; };
+  const struct {
+    int openBefore;    // the table of the bill open as the view starts
+    bool mergeDone;    // the merge went through
+    int result, table;   // what trading is asked to do as the view ends
+  } cases[] = {
+      {1, true, 0, 0},
+      {7, true, CFloorView::kTableNo, 7},
+      {1, false, CFloorView::kTableNo, 1},
   };
-  fake().Touch("FUNCBOT.K", 4);      // table actions
-  fake().Touch("FloorView", 0);      // table 1
-  fake().Touch("FLOORPICK.K", 4);    // Merge...
-  fake().Touch("FloorView", 1);      // into table 5, split 2
-  fake().Touch("FUNCBOT.EXIT", 0);
-  CFloorView view;
-  view.Show(1);
-  EXPECT_EQ(target[0], 5);
-  EXPECT_EQ(target[1], 2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "open " << c.openBefore << " merged " << c.mergeDone);
+    openBefore = c.openBefore;
+    mergeDone = c.mergeDone;
+    target[0] = target[1] = -1;
+    h.mergeInto = [](int table, int split) {
+      target[0] = table;
+      target[1] = split;
+      return mergeDone;
+    };
+    fake().Touch("FUNCBOT.K", 4);      // table actions
+    fake().Touch("FloorView", 0);      // table 1
+    fake().Touch("FLOORPICK.K", 4);    // Merge...
+    fake().Touch("FloorView", 1);      // into table 5, split 2
+    fake().Touch("FUNCBOT.EXIT", 0);
+    CFloorView view;
+    view.Show(1);
+    EXPECT_EQ(target[0], 5);
+    EXPECT_EQ(target[1], 2);
+    EXPECT_EQ(view.Result(), c.result);
+    if (c.result) {
+      EXPECT_EQ(view.Table(), c.table);
+    }
+  }
 }
 
 TEST(TableGroupingBoundary, BlocksStartAfterEachMultipleAndLeaveTheirLastTableOut) {

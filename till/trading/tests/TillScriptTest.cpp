@@ -488,7 +488,7 @@ TEST(TillScriptTest, TheFloorViewMergesIntoTheSplitItsPlaceShows) {
             "product 1001\nkeys 2\\r\npost 314\nfloormerge 4 6\ntablestate 6 2\ntablestate 6 0\ntablestate 4\n");
   tillscripttest::ExpectLines(text, {"write PROMPTLITE.TITLE[0] Table 4 merge\n", "floormerge 4 into 6.2 state 2\n",
                                      "tablestate 6.2 level 1 server 1 covers 0 customer 0 total 1560\n",
-                                     "tablestate 6.0 level 0 server 0 ", "tablestate 4.0 level 0 "});
+                                     "tablestate 6.0 level 0 server 0 ", "tablestate 4.0 level 0 server 0 "});
 }
 
 }  // namespace
