@@ -119,16 +119,18 @@ int CYQNet::Start() {
 }
 
 std::string CYQNet::SettingsSiteKey(std::string* why) {
+  // Every way out returns `key` itself (empty when there is none), so that it is built in place: a
+  // moved 32-byte string makes g++ 12 report reads past it that cannot happen.
   std::string hex, key;
   if (IniGetString(kSiteKeySection, kSiteKeyName, hex) != 0 || hex.empty()) {
     if (why) *why = text::Format("no site key ([%s] %s) in %s", kSiteKeySection, kSiteKeyName, TillSettingsPath().c_str());
-    return {};
+    return key;
   }
   if (!crypto::KeyFromHex(hex, key) || key.size() != 32) {
     if (why)
       *why = text::Format("the site key ([%s] %s) in %s is not 64 hexadecimal digits", kSiteKeySection, kSiteKeyName,
                           TillSettingsPath().c_str());
-    return {};
+    key.clear();
   }
   return key;
 }
