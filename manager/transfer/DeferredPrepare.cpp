@@ -11,33 +11,21 @@
 #include "manager/shell/ado/Ado.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/core/Services.h"
+#include "platform/clock/CivilDays.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::manager {
 
 namespace {
 
-// Days since 1970-01-01 of a civil date (proleptic Gregorian).
-long DaysFromCivil(int y, int m, int d) {
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
+long DaysFromCivil(int y, int m, int d) { return static_cast<long>(clock::DaysFromCivil(y, m, d)); }
 
 ScriptDay CivilFromDays(long z) {
-  z += 719468;
-  const long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long doe = z - era * 146097;
-  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long mp = (5 * doy + 2) / 153;
+  const clock::CivilDate date = clock::CivilFromDays(z);
   ScriptDay out;
-  out.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  out.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  out.year = static_cast<int>(yoe + era * 400 + (out.month <= 2));
+  out.year = static_cast<int>(date.year);
+  out.month = date.month;
+  out.day = date.day;
   return out;
 }
 

@@ -6,34 +6,12 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/clock/CivilDays.h"
 #include "platform/text/Text.h"
 
 namespace brenlo::sql {
 
 namespace {
-
-// Days from 1 January 1970 of a proleptic Gregorian date.
-long DaysFromCivil(long y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long>(doe) - 719468;
-}
-
-void CivilFromDays(long z, int& y, int& m, int& d) {
-  z += 719468;
-  const long era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long yy = static_cast<long>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yy + (m <= 2));
-}
 
 const long kOleEpochFrom1970 = -25569;  // 30 December 1899 counted from 1 January 1970
 
@@ -48,8 +26,7 @@ bool OleValidDate(int y, int m, int d) {
 }  // namespace
 
 double OleDateFromParts(int year, int month, int day, int hour, int minute, double second) {
-  double days = static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-                                    kOleEpochFrom1970);
+  double days = static_cast<double>(clock::DaysFromCivil(year, month, day) - kOleEpochFrom1970);
   double frac = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
   // OLE dates before 1899-12-30 keep the time as a positive fraction beside a negative day count.
   return days >= 0 ? days + frac : days - frac;
@@ -62,7 +39,10 @@ bool OleDateToParts(double date, int& year, int& month, int& day, int& hour, int
   double frac = std::fabs(date - whole);
   long long ms = std::llround(frac * 86400000.0);
   if (ms >= 86400000LL) { ms -= 86400000LL; whole += date >= 0 ? 1 : -1; }
-  CivilFromDays(static_cast<long>(whole) + kOleEpochFrom1970, year, month, day);
+  const clock::CivilDate civil = clock::CivilFromDays(static_cast<int64_t>(whole) + kOleEpochFrom1970);
+  year = static_cast<int>(civil.year);
+  month = civil.month;
+  day = civil.day;
   hour = static_cast<int>(ms / 3600000);
   minute = static_cast<int>(ms / 60000 % 60);
   second = static_cast<int>(ms / 1000 % 60);

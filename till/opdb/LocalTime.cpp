@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/clock/CivilDays.h"
+
 namespace brenlo::opdb {
 
 namespace {
@@ -21,29 +23,6 @@ SYSTEMTIME FromTm(const std::tm& tm) {
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
 int64_t FloorMod(int64_t a, int64_t b) { return a - FloorDiv(a, b) * b; }
 
-// Days since 1970-01-01 of a date (month 1 to 12), and back (H. Hinnant's civil calendar algorithms).
-int64_t DaysOfCivil(int64_t year, int month, int day) {
-  year -= month <= 2 ? 1 : 0;
-  const int64_t era = FloorDiv(year, 400);
-  const int64_t yoe = year - era * 400;
-  const int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilOfDays(int64_t days, std::tm& out) {
-  days += 719468;
-  const int64_t era = FloorDiv(days, 146097);
-  const int64_t doe = days - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  out.tm_year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0) - 1900);
-  out.tm_mon = month - 1;
-  out.tm_mday = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-}
-
 }  // namespace
 
 SYSTEMTIME LocalSystemTime(std::time_t t) {
@@ -57,8 +36,11 @@ SYSTEMTIME LocalSystemTime(std::time_t t) {
 SYSTEMTIME UtcSystemTime(std::time_t t) {
   const int64_t days = FloorDiv(static_cast<int64_t>(t), 86400);
   const int64_t second = static_cast<int64_t>(t) - days * 86400;
+  const clock::CivilDate date = clock::CivilFromDays(days);
   std::tm tm{};
-  CivilOfDays(days, tm);
+  tm.tm_year = static_cast<int>(date.year - 1900);
+  tm.tm_mon = date.month - 1;
+  tm.tm_mday = date.day;
   tm.tm_wday = static_cast<int>(FloorMod(days + 4, 7));   // 1970-01-01 was a Thursday
   tm.tm_hour = static_cast<int>(second / 3600);
   tm.tm_min = static_cast<int>(second / 60 % 60);
@@ -72,7 +54,7 @@ std::time_t UtcTimeOf(const SYSTEMTIME& utc) {
   const int64_t month0 = static_cast<int64_t>(utc.wMonth) - 1;
   const int64_t year = static_cast<int64_t>(utc.wYear) + FloorDiv(month0, 12);
   const int month = static_cast<int>(FloorMod(month0, 12)) + 1;
-  const int64_t days = DaysOfCivil(year, month, 1) + static_cast<int64_t>(utc.wDay) - 1;
+  const int64_t days = clock::DaysFromCivil(year, month, 1) + static_cast<int64_t>(utc.wDay) - 1;
   return static_cast<std::time_t>(days * 86400 + static_cast<int64_t>(utc.wHour) * 3600 +
                                   static_cast<int64_t>(utc.wMinute) * 60 + static_cast<int64_t>(utc.wSecond));
 }
