@@ -15,6 +15,18 @@ int AsyncSocket::Connect(Ipv4 address, uint16_t port) {
   Close();
   const int error = socket_.Connect(address, port);
   if (error) return error;
+  return Watched();
+}
+
+int AsyncSocket::Adopt(TcpSocket& socket) {
+  Close();
+  socket_.Swap(socket);
+  if (!socket_.IsOpen()) return WsaErrorFromErrno(ENOTSOCK);
+  return Watched();
+}
+
+int AsyncSocket::Watched() {
+  // Counted as under way until asked: PollConnected finds one made already at once.
   connecting_ = true;
   if (!thread_.Watch(this)) {
     socket_.Close();

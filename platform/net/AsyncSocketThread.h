@@ -30,6 +30,10 @@ class AsyncSocket {
   // Starts a connection; 0 when made or under way (OnConnect follows), else the error, and the socket
   // is not on the thread. On the thread only.
   int Connect(Ipv4 address, uint16_t port);
+  // Takes a connection made or under way on another thread (`socket` is left closed) as Connect would
+  // have made it: 0, then PollConnected or OnConnect as after Connect; else the error, and the socket is
+  // not on the thread. On the thread only.
+  int Adopt(TcpSocket& socket);
   // Whether the connection under way is made already (one on the same computer often is when Connect
   // returns): 1 made (no OnConnect follows), 0 still under way (OnConnect follows), -1 failed with
   // *error (the socket is off the thread and closed; no OnConnect follows). On the thread only.
@@ -52,6 +56,8 @@ class AsyncSocket {
 
  private:
   friend class AsyncSocketThread;
+  // The socket just opened on the thread, its connection counted as under way; 0 or the error.
+  int Watched();
   AsyncSocketThread& thread_;
   TcpSocket socket_;
   bool connecting_ = false;

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/net/SockAddr.h"
 #include "platform/net/SocketError.h"
@@ -114,6 +115,14 @@ void TcpSocket::Close() {
   fd_ = -1;
   connecting_ = false;
   quickAck_ = false;
+}
+
+void TcpSocket::Swap(TcpSocket& other) {
+  std::swap(fd_, other.fd_);
+  std::swap(connecting_, other.connecting_);
+  std::swap(quickAck_, other.quickAck_);
+  std::swap(peerAddress_, other.peerAddress_);
+  std::swap(peerPort_, other.peerPort_);
 }
 
 uint16_t TcpSocket::LocalPort() const {

@@ -37,6 +37,8 @@ class TcpSocket {
   // Windows socket error number.
   int SetQuickAck();
   void Close();
+  // Exchanges the two sockets whole (a connection handed from one owner to another, as it stands).
+  void Swap(TcpSocket& other);
   bool IsOpen() const { return fd_ >= 0; }
   int Fd() const { return fd_; }
   uint16_t LocalPort() const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -261,6 +262,70 @@ TEST(AsyncSocketThread, SocketsClosedWithinAMessageLeaveTheNextItsOwnNotificatio
   EXPECT_EQ(journal.received, "world");
   EXPECT_EQ(journal.Events(), (std::vector<std::string>{"connect 0", "receive 0", "close 0"}));
   EXPECT_TRUE(gone.Events().empty()) << "the sockets closed in the message were told nothing";
+}
+
+// A connection begun on another thread and handed to the thread goes on as one made there: asked right
+// after its connect (still under way for the socket) or once it was made, with bytes sent on it before
+// the hand-over or none; a closed socket is refused. The bytes before and after arrive in order, on one
+// connection, and the peer's close is told once.
+TEST(AsyncSocketThread, AConnectionAdoptedFromAnotherThreadGoesOnThere) {
+  const struct {
+    const char* name;
+    bool askedFirst;   // its connection asked about before the hand-over
+    const char* before;
+  } cases[] = {{"adopted right after its connect", false, ""},
+               {"adopted once made", true, ""},
+               {"adopted once made with bytes sent", true, "first "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TcpSocket listener;
+    ASSERT_EQ(listener.Listen(kLoopback, 0), 0);
+    TcpSocket begun;
+    ASSERT_EQ(begun.Connect(kLoopback, listener.LocalPort()), 0);
+    int e = 0;
+    if (c.askedFirst) {
+      for (int i = 0; i < 2000 && begun.PollConnect(&e) == 0; ++i) std::this_thread::sleep_for(1ms);
+      ASSERT_EQ(begun.PollConnect(&e), 1);
+      const int length = static_cast<int>(std::string(c.before).size());
+      ASSERT_EQ(begun.Send(c.before, static_cast<size_t>(length), &e), length);
+    }
+    AsyncSocketThread thread;
+    ASSERT_TRUE(thread.Start());
+    Journal journal;
+    Probe* probe = nullptr;
+    OnThread(thread, [&] {
+      probe = new Probe(thread, journal);
+      ASSERT_EQ(probe->Adopt(begun), 0);
+      int error = 0;
+      const int made = probe->PollConnected(&error);
+      if (made != 0) journal.Add("connect " + std::to_string(made > 0 ? 0 : error));
+    });
+    EXPECT_FALSE(begun.IsOpen()) << "the socket handed over is left closed";
+    ASSERT_TRUE(journal.WaitFor("connect 0"));
+    OnThread(thread, [&] {
+      int error = 0;
+      EXPECT_EQ(probe->Send("then", 4, &error), 4);
+    });
+    TcpSocket peer;
+    ASSERT_TRUE(AcceptWithin(listener, peer));
+    const std::string want = std::string(c.before) + "then";
+    EXPECT_EQ(ReadWithin(peer, want.size()), want);
+    peer.Close();
+    ASSERT_TRUE(journal.WaitFor("close 0"));
+    const std::vector<std::string> events = journal.Events();
+    EXPECT_EQ(events, (std::vector<std::string>{"connect 0", "close 0"}));
+    OnThread(thread, [&] { delete probe; });
+  }
+  AsyncSocketThread thread;
+  ASSERT_TRUE(thread.Start());
+  Journal journal;
+  OnThread(thread, [&] {
+    Probe probe(thread, journal);
+    TcpSocket closed;
+    EXPECT_EQ(probe.Adopt(closed), WsaErrorFromErrno(ENOTSOCK));
+    EXPECT_FALSE(probe.IsOpen());
+  });
+  EXPECT_TRUE(journal.Events().empty());
 }
 
 TEST(AsyncSocketThread, ABlockedSendIsResumedByOnSend) {

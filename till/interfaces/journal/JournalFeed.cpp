@@ -31,6 +31,16 @@ void CJournalSocket::Begin(brenlo::net::Ipv4 ip, int port) {
   if (const int made = PollConnected(&error)) OnConnect(made < 0 ? error : 0);
 }
 
+void CJournalSocket::GoOn(brenlo::net::TcpSocket& socket, int sent) {
+  sent_ = sent;
+  if (const int error = Adopt(socket)) {
+    Done(error);
+    return;
+  }
+  int error = 0;
+  if (const int made = PollConnected(&error)) OnConnect(made < 0 ? error : 0);
+}
+
 void CJournalSocket::OnConnect(int error) {
   if (error) {
     Done(error);
@@ -91,11 +101,43 @@ brenlo::net::Ipv4 Resolve(const std::string& address) {
 
 }  // namespace
 
+bool CThreadJournalSocket::BeginHere(brenlo::net::Ipv4 ip, brenlo::net::TcpSocket& socket, int& sent) {
+  sent = 0;
+  if (socket.Connect(ip, static_cast<uint16_t>(port_)) != 0) return true;   // refused at once: the batch is lost
+  int error = 0;
+  const int made = socket.PollConnect(&error);
+  if (made < 0) return true;
+  if (made == 0) return false;   // under way: the thread waits for it
+  const int length = static_cast<int>(text_.size());
+  while (sent < length) {
+    const int n = socket.Send(text_.data() + sent, static_cast<size_t>(length - sent), &error);
+    if (n < 0 && error == brenlo::net::kWsaEwouldblock) return false;   // the rest from the thread
+    if (n <= 0) {
+      socket.Close();
+      return true;
+    }
+    sent += n;
+  }
+  socket.Close();   // the batch's end, for the server
+  return true;
+}
+
 bool CThreadJournalSocket::Start() {
+  // The thread is there before any byte goes, for a batch the socket takes only in part.
   if (!thread_.Running() && (!thread_.Start() || !thread_.Post([] { RegThread("ThreadJournalSocket"); }))) return false;
-  return thread_.Post([this] {
+  brenlo::net::Ipv4 ip = 0;
+  auto socket = std::make_shared<brenlo::net::TcpSocket>();
+  int sent = 0;
+  if (brenlo::net::ParseIpv4(address_, ip) && BeginHere(ip, *socket, sent)) {
+    MarkEnded();
+    return true;
+  }
+  return thread_.Post([this, socket, sent] {
     socket_ = std::make_unique<CJournalSocket>(thread_, *this, text_);
-    socket_->Begin(Resolve(address_), port_);
+    if (socket->IsOpen())
+      socket_->GoOn(*socket, sent);
+    else
+      socket_->Begin(Resolve(address_), port_);
   });
 }
 
@@ -111,6 +153,10 @@ bool CThreadJournalSocket::Next(const std::string& text) {
 void CThreadJournalSocket::Finish() {
   if (ended_) return;
   socket_.reset();   // closes the connection
+  MarkEnded();
+}
+
+void CThreadJournalSocket::MarkEnded() {
   std::lock_guard<std::mutex> hold(lock_);
   ended_ = 1;
   endedSignal_.notify_all();

@@ -3,7 +3,10 @@
 // socket takes it and closes it (the server reads a batch to its connection's end). Nothing is read and
 // nothing sent again: a batch that cannot be delivered is dropped without a message; its records stay
 // in the daily file. The thread stays for the next batch: making one for every batch cost more than the
-// batch itself.
+// batch itself. A batch to a dotted address begins on the caller's thread with calls that never wait:
+// a connection made at once whose bytes the socket takes whole (the journal server on the same computer
+// or close by) is the batch's end there, without the thread's wake; one still under way or a batch the
+// socket takes in part goes on, on the same connection, on the thread.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -24,6 +27,9 @@ class CJournalSocket : public brenlo::net::AsyncSocket {
   // Starts the connection (ip: the address resolved, 0 when it cannot be); a failure ends the batch
   // at once.
   void Begin(brenlo::net::Ipv4 ip, int port);
+  // Goes on with the connection begun on another thread (made or under way), `sent` bytes of the batch
+  // gone on it already.
+  void GoOn(brenlo::net::TcpSocket& socket, int sent);
   int sent() const { return sent_; }
   int lastError() const { return lastError_; }
 
@@ -65,8 +71,12 @@ class CThreadJournalSocket {
 
  private:
   friend class CJournalSocket;
+  // On the caller's thread, a dotted address only: true when the batch has ended there (every byte sent,
+  // or its connection failed); else `socket` holds its connection, made or under way, `sent` bytes gone.
+  bool BeginHere(brenlo::net::Ipv4 ip, brenlo::net::TcpSocket& socket, int& sent);
   // On the thread: the socket goes and the batch counts as ended.
   void Finish();
+  void MarkEnded();
   // The thread's end, after the batch under way (which ends with its connection closed).
   void End();
 

@@ -1,6 +1,8 @@
 // The journal's writer, files, value forms, archive, purge, merge and feed.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "platform/net/Poller.h"
@@ -253,6 +255,25 @@ class Sink {
     }
     return got;
   }
+  // Takes the next connection, reads up to `bytes` of it and closes it (a server that goes away mid-batch).
+  bool Drop(size_t bytes) {
+    brenlo::net::TcpSocket conn;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!listener_.Accept(conn)) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      Wait(listener_.Fd());
+    }
+    size_t got = 0;
+    char chunk[4096];
+    while (got < bytes && std::chrono::steady_clock::now() < until) {
+      int error = 0;
+      const int n = conn.Receive(chunk, std::min(sizeof chunk, bytes - got), &error);
+      if (n > 0) got += static_cast<size_t>(n);
+      else if (n < 0 && error == brenlo::net::kWsaEwouldblock) Wait(conn.Fd());
+      else break;
+    }
+    return true;
+  }
 
  private:
   static void Wait(int fd) {
@@ -333,6 +354,69 @@ TEST_F(JournalTest, FeedBatchesAfterALostOneEachComeOnAConnectionOfTheirOwn) {
     EXPECT_EQ(got.size() - 11, got.rfind("</journal>\n")) << "one batch to the connection's end";
   }
   EXPECT_NE(std::string::npos, Daily().find("<ID>2</ID>"));
+}
+
+// The writer's batches, taken whole by the socket on the writer's own thread or gone on with by the
+// feed's thread (a batch past what the socket takes at once), each arrive whole on a connection of their
+// own, in the order written, and the daily file holds the same records.
+TEST_F(JournalTest, FeedBatchesOfEverySizeArriveWholeEachOnAConnectionOfItsOwn) {
+  Sink sink;
+  ASSERT_TRUE(sink.listening_);
+  On("JOURNALIP=127.0.0.1\r\nJOURNALIPPORT=" + std::to_string(sink.Port()) + "\r\n");
+  const struct {
+    const char* name;
+    int records;
+    size_t nameSize;
+  } cases[] = {{"one record", 1, 4},
+               {"200 records", 200, 4},
+               {"one record past the socket's buffer", 1, 8u << 20},
+               {"one record after it", 1, 4},
+               {"200 records after it", 200, 4}};
+  std::string fed;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string records;
+    for (int i = 0; i < c.records; ++i) {
+      CJournalRecord r("Signon");
+      r.Text("name", std::string(c.nameSize, 'x'));
+      records += r.Print();
+      CJournal::Add(r);
+    }
+    auto next = std::async(std::launch::async, [&sink] { return sink.Next(); });
+    Flush();
+    const std::string batch = next.get();
+    EXPECT_EQ(batch.size(), records.size() + 21);
+    EXPECT_TRUE(batch == "<journal>\n" + records + "</journal>\n") << batch.substr(0, 200);
+    fed += records;
+  }
+  EXPECT_TRUE(DailyLf() == fed);
+}
+
+// A server that closes a batch's connection before it has read it all: that batch ends (the rest of it
+// is not sent again), and the batches after it arrive whole on connections of their own.
+TEST_F(JournalTest, FeedBatchCutByTheServerEndsAndTheNextArriveWhole) {
+  Sink sink;
+  ASSERT_TRUE(sink.listening_);
+  On("JOURNALIP=127.0.0.1\r\nJOURNALIPPORT=" + std::to_string(sink.Port()) + "\r\n");
+  CJournalRecord big("Signon");
+  big.Text("name", std::string(8u << 20, 'c'));
+  CJournal::Add(big);
+  auto dropped = std::async(std::launch::async, [&sink] { return sink.Drop(65536); });
+  Flush();   // returns once the batch has ended
+  ASSERT_TRUE(dropped.get());
+  for (const int server : {2, 3}) {
+    SCOPED_TRACE(server);
+    CJournal::DoSignon(1, server);
+    auto next = std::async(std::launch::async, [&sink] { return sink.Next(); });
+    Flush();
+    const std::string got = next.get();
+    EXPECT_EQ(0u, got.find("<journal>\n<Signon>\n\t")) << got.substr(0, 200);
+    EXPECT_EQ(std::string::npos, got.find("ccc")) << "the cut batch is not sent again";
+    EXPECT_EQ(got.size() - 11, got.rfind("</journal>\n")) << "one batch to the connection's end";
+  }
+  const std::string daily = Daily();
+  EXPECT_NE(std::string::npos, daily.find("cccc"));
+  EXPECT_NE(std::string::npos, daily.find("<srvno>3</srvno>"));
 }
 
 // A batch starts before the file takes its records: when the write then fails, the records stay for
