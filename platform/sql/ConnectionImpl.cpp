@@ -25,6 +25,8 @@ namespace brenlo::sql {
 namespace {
 
 const size_t kStatementCacheLimit = 256;
+// The schema's generation, which the system's schema changes move.
+const std::string kGenerationLook = "PRAGMA user_version";
 
 uint64_t NextHandleSerial() {
   static std::atomic<uint64_t> last{0};
@@ -166,21 +168,28 @@ bool DbHandle::DeclaredType(sqlite3_stmt* stmt, int column, ColumnType& out) {
   return ParseColumnType(decl, out);
 }
 
-void DbHandle::Refresh() {
+void DbHandle::Refresh() { EndHeldRead(RefreshHoldingRead()); }
+
+sqlite3_stmt* DbHandle::RefreshHoldingRead() {
   // While this handle holds a write transaction on its one database no other connection can change
   // that database's schema: once looked at inside it, it stands until the transaction ends or this
   // connection changes it.
   const bool writing = catalogues_.size() <= 1 && sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE;
   const uint64_t own = catalogues_.empty() ? 0 : catalogues_.begin()->second->Writes();
-  if (writing && refreshedIn_ == writesEnded && refreshedWrites_ == own) return;
+  if (writing && refreshedIn_ == writesEnded && refreshedWrites_ == own) return nullptr;
   refreshedIn_ = writing ? writesEnded : kNotWriting;
   refreshedWrites_ = own;
+  sqlite3_stmt* held = nullptr;
   for (auto& [key, cat] : catalogues_) {
     int64_t g = 0;
     if (key == "MAIN") {
-      sqlite3_stmt* s = Prepare("PRAGMA user_version");
-      if (s && sqlite3_step(s) == SQLITE_ROW) g = sqlite3_column_int64(s, 0);
-      if (s) sqlite3_reset(s);
+      sqlite3_stmt* s = Prepare(kGenerationLook);
+      if (s && sqlite3_step(s) == SQLITE_ROW) {
+        g = sqlite3_column_int64(s, 0);
+        held = s;
+      } else if (s) {
+        sqlite3_reset(s);
+      }
     } else {
       g = cat->Generation();
     }
@@ -188,9 +197,19 @@ void DbHandle::Refresh() {
       // Another connection's change: every description may be out of date.
       if (!cat->OwnChange(generations_[key], g)) cat->ForgetAll();
       generations_[key] = g;
+      if (held) sqlite3_reset(std::exchange(held, nullptr));   // before the statements go
       ForgetStatements();
     }
   }
+  return held;
+}
+
+void DbHandle::EndHeldRead(sqlite3_stmt* held) {
+  if (!held) return;
+  // Unless the cache let go of it meanwhile (emptied by a change of the schema seen inside the caller's
+  // statement, or by a read nested in it).
+  const auto it = statements_.find(kGenerationLook);
+  if (it != statements_.end() && it->second.stmt == held) sqlite3_reset(held);
 }
 
 sqlite3_stmt* DbHandle::Prepare(const std::string& utf8, bool clearBindings) {

@@ -49,6 +49,12 @@ class DbHandle {
   Catalogue& Cat(const std::string& database = std::string());
   // Drops cached table descriptions when another connection changed the schema.
   void Refresh();
+  // Refresh that leaves its look at the schema's generation open, its statement on its row, when it
+  // found no change: the connection's read transaction then lasts until the caller's statement is done,
+  // so that the look and that statement read one state of the database under one lock. The caller
+  // ends it (EndHeldRead) once its statement is reset. Null when nothing was left open.
+  sqlite3_stmt* RefreshHoldingRead();
+  void EndHeldRead(sqlite3_stmt* held);
   // Forgets another database attached for three-part names (before that database is dropped).
   void Detach(const std::string& database);
 

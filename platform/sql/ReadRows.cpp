@@ -54,7 +54,13 @@ std::vector<const ColumnType*> ColumnTypes(DbHandle& h, const Translated& tr, sq
 void ReadRowsOfStatement(ConnectionImpl& ci, const std::string& select, const ColumnsReader& columns,
                          const RowReader& row) {
   DbHandle& h = ci.Current();
-  h.Refresh();
+  // The schema's look and the rows are read in one transaction of the engine: one lock taken and let go
+  // of for both, where each took its own.
+  struct HeldRead {
+    DbHandle& h;
+    sqlite3_stmt* held;
+    ~HeldRead() { h.EndHeldRead(held); }
+  } look{h, h.RefreshHoldingRead()};
   // Its translation is kept on the handle, while the tables it names stand as they were.
   const std::string keptAs = "\x03rows " + select;
   Translated tr;

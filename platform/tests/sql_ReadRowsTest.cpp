@@ -3,9 +3,13 @@
 // connections write, and failures reported as the connection reports them.
 #include "platform/sql/ReadRows.h"
 
+#include <sqlite3.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/sql/ConnectionImpl.h"
 #include "platform/sql/Recordset.h"
 #include "platform/sql/ServerError.h"
 #include "platform/tests/sql_TestSupport.h"
@@ -192,6 +196,50 @@ TEST_F(SqlReadRows, RowsStandAsWhenTheReadBeganWhileAnotherConnectionWrites) {
   const Rows widened = Read(query);
   ASSERT_EQ(widened.at(0).size(), columns + 1);
   EXPECT_EQ(widened[0].back(), "8:x");
+}
+
+// The schema's look and the rows are read in one transaction of the engine, which ends with the read
+// however the read ends: a connection left reading would keep every other one from ever emptying the
+// database's log. The connection then reads on as before.
+TEST_F(SqlReadRows, TheReadsTransactionEndsWithTheReadHoweverItEnds) {
+  sqlite3* db = conn.Impl().Current().Db();
+  struct Enough {};
+  const struct {
+    const char* what;
+    std::function<void()> read;
+    bool throws;
+  } cases[] = {
+      {"walked whole", [&] { EXPECT_EQ(Read("SELECT No FROM Stock ORDER BY No").size(), 40u); }, false},
+      {"no row", [&] { EXPECT_TRUE(Read("SELECT No FROM Stock WHERE No < 0").empty()); }, false},
+      {"ended by its reader", [&] {
+         ReadRows(conn, "SELECT No FROM Stock", [](const std::vector<Variant>&) { throw Enough{}; });
+       }, true},
+      {"a column that is not there", [&] { Read("SELECT Missing FROM Stock"); }, true},
+      {"a read inside a read", [&] {
+         size_t inner = 0;
+         ReadRows(conn, "SELECT No FROM Stock WHERE No <= 30", [&](const std::vector<Variant>&) {
+           EXPECT_EQ(sqlite3_txn_state(db, nullptr), SQLITE_TXN_READ);
+           inner += Read("SELECT Name FROM Stock WHERE No > 380").size();
+         });
+         EXPECT_EQ(inner, 6u);
+       }, false},
+  };
+  for (const auto& c : cases) {
+    bool threw = false;
+    try {
+      c.read();
+    } catch (...) {
+      threw = true;
+    }
+    EXPECT_EQ(threw, c.throws) << c.what;
+    EXPECT_EQ(sqlite3_txn_state(db, nullptr), SQLITE_TXN_NONE) << c.what;
+  }
+  // Another connection's schema change after those reads is seen by the next one.
+  Connection other;
+  other.Open(kOther);
+  other.Execute("ALTER TABLE Stock ADD Theirs VARCHAR(5) NULL");
+  EXPECT_EQ(Read("SELECT * FROM Stock WHERE No = 10").at(0).size(), 9u);
+  EXPECT_EQ(sqlite3_txn_state(db, nullptr), SQLITE_TXN_NONE);
 }
 
 }  // namespace
