@@ -288,6 +288,7 @@ void DbHandle::KeepTranslation(const std::string& text, const Translated& tr, bo
   entry.select = select;
   entry.identityInsert = owner_.IdentityInsertKey();
   entry.epoch = TranslationEpoch();
+  entry.statement = nullptr;
 }
 
 // ---- ConnectionImpl ----

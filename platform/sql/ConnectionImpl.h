@@ -90,6 +90,10 @@ class DbHandle {
     bool select = false;
     std::string identityInsert;
     uint64_t epoch = 0;
+    // The cache's statement of tr.sql as found last, on the handle (by Serial) and while the cache
+    // holds it (by StatementsGeneration): a change script's rows run it without looking up its text.
+    mutable CachedStatement* statement = nullptr;
+    mutable uint64_t statementOn = 0, statementsThen = 0;
   };
   const CachedBatch* FindTranslation(const std::string& text);
   void KeepTranslation(const std::string& text, const Translated& tr, bool select);

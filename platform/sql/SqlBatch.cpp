@@ -24,6 +24,10 @@ struct BatchNode {
   std::vector<BatchNode> kids;
 };
 
+// A kept translation of the handle's cache prepared and bound: the statement it found last while the
+// cache still holds it, else the cache's.
+sqlite3_stmt* PrepareCached(DbHandle& h, const DbHandle::CachedBatch& cached, const std::vector<Stored>& params);
+
 std::string Afterword(const std::string& msg, const char* marker) {
   size_t p = msg.find(marker);
   return p == std::string::npos ? std::string() : msg.substr(p + std::strlen(marker));
@@ -140,7 +144,7 @@ class BatchRunner {
         if (!s || !(s->bound >= 0 || (s->literal >= 0 && literals))) params[k] = tr.params[k];
       }
       RebindTranslated(tr, params, bound_, literals);
-      RunTranslated(h, tr, params, select, kept);
+      RunTranslated(h, tr, params, select, kept, nullptr, kept ? nullptr : &cached);
       return true;
     });
     return ok.has_value() || !stopped_;
@@ -382,8 +386,10 @@ class BatchRunner {
   }
 
   void RunTranslated(DbHandle& h, const Translated& tr, const std::vector<Stored>& params, bool select, KeptStatement* kept = nullptr,
-                     const std::vector<char>* changedValues = nullptr) {
-    sqlite3_stmt* stmt = kept ? PrepareKept(h, tr, params, *kept, changedValues) : PrepareWith(h, tr, params);
+                     const std::vector<char>* changedValues = nullptr, const DbHandle::CachedBatch* cached = nullptr) {
+    sqlite3_stmt* stmt = kept     ? PrepareKept(h, tr, params, *kept, changedValues)
+                         : cached ? PrepareCached(h, *cached, params)
+                                  : PrepareWith(h, tr, params);
     long changed = StepToEnd(h, stmt, &tr);
     if (!select) rows_ = changed;
     if (tr.explicitIdentity && tr.insertTable && tr.insertTable->identity >= 0) {
@@ -591,6 +597,20 @@ void BindParams(sqlite3_stmt* stmt, const std::vector<Stored>& params, const std
   // the next use of the statement binds it anew (or clears it).
   for (int k = 0; k < n && k < static_cast<int>(params.size()); ++k)
     if (!changed || (*changed)[static_cast<size_t>(k)]) BindStored(stmt, k + 1, params[static_cast<size_t>(k)], false);
+}
+
+sqlite3_stmt* PrepareCached(DbHandle& h, const DbHandle::CachedBatch& cached, const std::vector<Stored>& params) {
+  if (!cached.statement || cached.statementOn != h.Serial() || cached.statementsThen != h.StatementsGeneration()) {
+    cached.statement = h.PrepareEntry(cached.tr.sql);
+    if (!cached.statement) ThrowSqliteError(h, sqlite3_errcode(h.Db()), &cached.tr);
+    cached.statementOn = h.Serial();
+    cached.statementsThen = h.StatementsGeneration();
+  } else {
+    sqlite3_reset(cached.statement->stmt);
+  }
+  cached.statement->boundBy = nullptr;
+  BindParams(cached.statement->stmt, params);
+  return cached.statement->stmt;
 }
 
 }  // namespace

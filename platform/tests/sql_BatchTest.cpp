@@ -319,6 +319,43 @@ TEST_P(SqlBatchEngines, RowsOfOneShapeInATransactionFailOneByOne) {
   EXPECT_EQ(Value("SELECT COUNT(*) FROM Stock WHERE Descr = 'new1' AND Qty = 5").AsI4(), 1);
 }
 
+// Rows of one shape go on running their translation after whatever came between them dropped the
+// statement it ran last: the statement cache filled past its bound, the table altered, an index made.
+TEST_P(SqlBatchEngines, RowsOfOneShapeRunOnAfterTheirStatementWasDropped) {
+  const struct {
+    const char* what;
+    std::function<void(int)> between;
+  } cases[] = {
+      {"nothing", [](int) {}},
+      {"other statements past the cache's bound",
+       [&](int) {
+         for (int k = 0; k < 300; ++k) Value("SELECT COUNT(*) AS Counted" + std::to_string(k) + " FROM Functions");
+       }},
+      {"a column added", [&](int round) { conn.Execute("ALTER TABLE Functions ADD Extra" + std::to_string(round) + " INT NULL"); }},
+      {"an index made", [&](int round) { conn.Execute("CREATE INDEX ByAuth" + std::to_string(round) + " ON Functions (Auth)"); }},
+      {"rows of another shape", [&](int round) { conn.Execute("UPDATE Functions SET Auth = " + std::to_string(round) + " WHERE FuncNo > 0"); }},
+  };
+  int next = 1, round = 0;
+  auto rows = [&](int n) {
+    for (int k = 0; k < n; ++k, ++next)
+      conn.Execute("INSERT INTO Functions (FuncNo, Name, Auth) VALUES (" + std::to_string(next) + ", 'Row" + std::to_string(next) +
+                   "', " + std::to_string(next * 10) + ")");
+  };
+  for (const auto& c : cases) {
+    ++round;
+    rows(3);
+    c.between(round);
+    rows(3);
+    const int last = next - 1;
+    EXPECT_EQ(Count(), last) << c.what;
+    EXPECT_EQ(Value("SELECT Name FROM Functions WHERE FuncNo = " + std::to_string(last)).AsText(), "Row" + std::to_string(last)) << c.what;
+    EXPECT_EQ(Value("SELECT Auth FROM Functions WHERE FuncNo = " + std::to_string(last)).AsI4(), last * 10) << c.what;
+  }
+  ExpectFailure("INSERT INTO Functions (FuncNo, Name, Auth) VALUES (1, 'Again', 1)", 2627);
+  ExpectFailure("INSERT INTO Functions (FuncNo, Name, Auth) VALUES (99, '" + std::string(41, 'x') + "', 1)", 8152);
+  EXPECT_EQ(Count(), next - 1);
+}
+
 TEST_P(SqlBatchEngines, RepeatedInsertsDrawTheirOwnIdentity) {
   conn.Execute("CREATE TABLE Notes (Id INT IDENTITY(1,1) NOT NULL, Text VARCHAR(10) NULL)");
   for (const char* text : {"a", "b", "c"}) conn.Execute(std::string("INSERT INTO Notes (Text) VALUES ('") + text + "')");
