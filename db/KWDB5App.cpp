@@ -20,6 +20,18 @@ std::atomic<DBMessageBoxFn> g_messageBox{nullptr};
 constexpr int kPoolLoggedAbove = 4;
 int g_poolHighWater = kPoolLoggedAbove;
 
+// Moves at every change of any pool (and at every pool made), so that a thread's connection found
+// before serves again without the pool's lock while it stands.
+std::atomic<uint64_t> g_poolChanges{1};
+
+// The connection a thread found last, and the pool and its state it was found in.
+struct FoundConnection {
+  const CKWDB5App* app = nullptr;
+  uint64_t changes = 0;
+  CDBConn* conn = nullptr;
+};
+thread_local FoundConnection t_found;
+
 std::mutex g_dataFolderMutex;
 std::string g_dataFolder = "MSSQL7";
 
@@ -71,7 +83,7 @@ CKWDB5App& KWDBApp() {
   return app;
 }
 
-CKWDB5App::CKWDB5App() : m_PoolLock(0, &DBLogPrintf) {}
+CKWDB5App::CKWDB5App() : m_PoolLock(0, &DBLogPrintf) { g_poolChanges.fetch_add(1); }
 
 // Connections still pooled are left to the operating system: DBClose is the operation that closes.
 CKWDB5App::~CKWDB5App() = default;
@@ -144,10 +156,17 @@ void CKWDB5App::CountHighWater() {
   }
 }
 
+void CKWDB5App::PoolChanged() { g_poolChanges.fetch_add(1); }
+
 CDBConn* CKWDB5App::GetConnection(int create, const char* server) {
+  // A statement of a change script's run asks for its thread's connection each time.
+  if (t_found.app == this && t_found.changes == g_poolChanges.load()) return t_found.conn;
   CKWOwnerLocker locker(m_PoolLock, 1);
   const auto it = m_Pool.find(KWThreadId());
-  if (it != m_Pool.end()) return it->second;
+  if (it != m_Pool.end()) {
+    t_found = {this, g_poolChanges.load(), it->second};
+    return it->second;
+  }
   if (!create) return nullptr;
   // The open runs under the pool lock: other threads wait while a failed open shows its box.
   auto* conn = new CDBConn;
@@ -156,6 +175,7 @@ CDBConn* CKWDB5App::GetConnection(int create, const char* server) {
     return nullptr;
   }
   m_Pool[KWThreadId()] = conn;
+  PoolChanged();
   CountHighWater();
   return conn;
 }
@@ -174,6 +194,7 @@ CDBConn* CKWDB5App::PushConnection(const char* server) {
   }
   conn->m_Previous = previous;
   m_Pool[KWThreadId()] = conn;
+  PoolChanged();
   CountHighWater();
   return conn;
 }
@@ -187,6 +208,7 @@ void CKWDB5App::PopConnection() {
     it->second = current->m_Previous;
   else
     m_Pool.erase(it);
+  PoolChanged();
   delete current;
 }
 
@@ -216,6 +238,7 @@ int CKWDB5App::RemoveMyConnection() {
   if (it == m_Pool.end()) return 0;
   CDBConn* conn = it->second;
   m_Pool.erase(it);
+  PoolChanged();
   CloseConnectionChain(conn);
   return 1;
 }
@@ -224,6 +247,7 @@ int CKWDB5App::CloseAll() {
   CKWOwnerLocker locker(m_PoolLock, 1);
   std::unordered_map<uint32_t, CDBConn*> pool;
   pool.swap(m_Pool);
+  PoolChanged();
   g_poolHighWater = kPoolLoggedAbove;
   bool ok = true;
   for (auto& entry : pool) ok = CloseConnectionChain(entry.second) && ok;

@@ -86,6 +86,8 @@ class KWDB8_API CKWDB5App {
   void RememberError(const brenlo::sql::SqlError& error);
   void LogProviderErrors(int location);
   void CountHighWater();
+  // Every change of m_Pool (under its lock) calls it before the lock is let go.
+  static void PoolChanged();
 
   std::unordered_map<uint32_t, CDBConn*> m_Pool;
   std::string m_ConnectString;

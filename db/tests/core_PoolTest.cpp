@@ -1,6 +1,7 @@
 // The per-thread connection pool, scoped connections to other servers, errors and the last error.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -47,6 +48,38 @@ TEST_P(CorePoolEngines, OneConnectionPerThread) {
   done.count_down();
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(KWDBApp().PoolCount(), 1);
+}
+
+// The thread's connection as the pool has it after each change, asked for again and again as a
+// script's statements ask for it (found once, then without the pool's lock).
+TEST_P(CorePoolEngines, TheThreadsConnectionFollowsEveryChangeOfThePool) {
+  ASSERT_NE(KWDBApp().GetConnection(1), nullptr);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool connected;
+  } steps[] = {
+      {"removed", [] { DBRemoveMyConnection(); }, false},
+      {"opened by a statement", [] { EXPECT_EQ(DBExec("SELECT 1"), 1); }, true},
+      {"all closed", [] { DBClose(); }, false},
+      {"connected", [] { EXPECT_EQ(DBConnect(kwdbtest::kBase, "", "", "BRENLODB81"), 1); }, true},
+      {"another thread's removed", [] { std::thread([] { KWDBApp().GetConnection(1); DBRemoveMyConnection(); }).join(); }, true},
+  };
+  for (const auto& s : steps) {
+    s.change();
+    CDBConn* found = KWDBApp().GetConnection(0);
+    EXPECT_EQ(found != nullptr, s.connected) << s.what;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(KWDBApp().GetConnection(0), found) << s.what;
+    if (!found) continue;
+    // One pushed over it and popped again: the pushed one while it stands, then the thread's own.
+    CDBConn* pushed = KWDBApp().PushConnection(nullptr);
+    ASSERT_NE(pushed, nullptr) << s.what;
+    EXPECT_EQ(KWDBApp().GetConnection(0), pushed) << s.what;
+    EXPECT_EQ(pushed->m_Previous, found) << s.what;
+    KWDBApp().PopConnection();
+    EXPECT_EQ(KWDBApp().GetConnection(0), found) << s.what;
+    EXPECT_EQ(DBExec("SELECT 1"), 1) << s.what;
+  }
 }
 
 TEST_P(CorePoolEngines, NewMaximumAboveFourIsLoggedOnce) {
