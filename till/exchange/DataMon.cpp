@@ -94,7 +94,7 @@ bool StartsNoCase(std::string_view s, const char* prefix) {
   return s.size() >= n && brenlo::text::EqualNoCase(s.substr(0, n), prefix);
 }
 
-bool IsGoLine(std::string_view line) { return line.size() >= 6 && line.compare(2, 4, "->GO") == 0 && line[0] == '-' && line[1] == '-'; }
+bool IsGoLine(std::string_view line) { return line.starts_with("--->GO"); }
 
 // The leading blanks and line ends cut off in place.
 void TrimLeft(std::string& s) { s.erase(0, std::min(s.size(), s.find_first_not_of(" \t\r\n\v\f"))); }
@@ -220,15 +220,15 @@ int CDataMon::ExecSQL(const std::string& path, bool whole, const std::string& re
   std::string batch;
   for (size_t i = 0; i < lines.size() && !(transaction && !ok); ++i) {
     const std::string_view line = lines[i];
-    if (line.compare(0, 2, "--") != 0) {
+    if (!line.starts_with("--")) {
       batch += line;
       continue;
     }
-    if (line.compare(0, 10, "-->TABLE: ") == 0) {
+    if (line.starts_with("-->TABLE: ")) {
       size_t pos = 10;
       const std::string_view table = FirstWord(line, pos);
       if (!table.empty()) NoteTableChange(table, std::string_view(), 0);
-    } else if (line.compare(0, 8, "-->CMD: ") == 0) {
+    } else if (line.starts_with("-->CMD: ")) {
       brenlo::exchange::DataMonScriptCommand(std::string(line.substr(8)));
     } else if (IsGoLine(line)) {
       TrimLeft(batch);
@@ -279,7 +279,7 @@ int CDataMon::ExecDB2SQL(const std::string& path) {
   std::string batch;
   int executed = 0;
   for (const std::string_view line : script.lines) {
-    if (line.compare(0, 2, "--") != 0) {
+    if (!line.starts_with("--")) {
       batch += line;
       continue;
     }
