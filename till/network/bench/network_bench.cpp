@@ -74,25 +74,52 @@ double Since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_Echo769(benchmark::State& state) {
-  const uint16_t port = FreePort();
-  CYQNet till1, till2;
-  till1.Start(Till(1, port));
-  till2.Start(Till(2, port));
+// Requests of `code` with 64 bytes behind the code and their length, each sent once the last one's
+// reply came, from till 2 to till 1.
+void RoundTrips(benchmark::State& state, CYQNet& till2, uint16_t code) {
   std::vector<double> us;
   for (auto _ : state) {
     uint8_t* request = till2.GetSendBuffer();
-    PutU16(request, YQCMD_ECHO);
+    PutU16(request, code);
     PutU16(request + 2, 64);
     const auto t0 = std::chrono::steady_clock::now();
     int error = 0;
     till2.SendWait(1, 68, &error);
     us.push_back(Since(t0));
-    if (error) state.SkipWithError("echo failed");
+    if (error) state.SkipWithError("request failed");
   }
   Percentiles(state, us);
 }
+
+void BM_Echo769(benchmark::State& state) {
+  const uint16_t port = FreePort();
+  CYQNet till1, till2;
+  till1.Start(Till(1, port));
+  till2.Start(Till(2, port));
+  RoundTrips(state, till2, YQCMD_ECHO);
+}
 BENCHMARK(BM_Echo769)->Iterations(5000)->UseRealTime();
+
+// A command of a registered handler (a lookup's few microseconds), answered on a packet-processing
+// thread of the other till as the registry's and the attendance's commands are: 64 bytes out, the
+// same back. Each request follows its reply at once, as the steps of a fetch or a bill's exchange do.
+constexpr uint16_t kHandlerCode = 118;
+
+uint16_t EchoHandler(uint16_t, const uint8_t* request, uint8_t* reply, uint16_t* length) {
+  std::memcpy(reply, request, 68);
+  *length = 68;
+  return 0;
+}
+
+void BM_HandlerRoundTrip(benchmark::State& state) {
+  const uint16_t port = FreePort();
+  CYQNet till1, till2;
+  till1.Start(Till(1, port));
+  till1.RegisterHandler(kHandlerCode, EchoHandler);
+  till2.Start(Till(2, port));
+  RoundTrips(state, till2, kHandlerCode);
+}
+BENCHMARK(BM_HandlerRoundTrip)->Iterations(5000)->UseRealTime();
 
 // The same 80-byte request and reply as plain datagrams between two sockets. Looking, the reply is
 // looked for as the echo's waiting thread looks for its own: the socket read without waiting, again and
@@ -198,5 +225,8 @@ int main(int argc, char** argv) {
                                     Figure{"BM_RawPingPongLooking", "p50_us", "us"}, 0.8},
                                    // The ping-pong that waits for its reply asleep: the wake costs both sides alike.
                                    {"inter-till echo, p50, against a ping-pong that sleeps for its reply",
-                                    Figure{"BM_Echo769", "p50_us", "us"}, Figure{"BM_RawPingPong", "p50_us", "us"}, 0.8}});
+                                    Figure{"BM_Echo769", "p50_us", "us"}, Figure{"BM_RawPingPong", "p50_us", "us"}, 0.8},
+                                   // A request answered by a packet-processing thread (the registry's commands).
+                                   {"inter-till request on a request thread, p50", Figure{"BM_HandlerRoundTrip", "p50_us", "us"},
+                                    Figure{"BM_RawPingPongLooking", "p50_us", "us"}, 0.8}});
 }
