@@ -173,9 +173,13 @@ void DbHandle::Refresh() { EndHeldRead(RefreshHoldingRead()); }
 sqlite3_stmt* DbHandle::RefreshHoldingRead() {
   // While this handle holds a write transaction on its one database no other connection can change
   // that database's schema: once looked at inside it, it stands until the transaction ends or this
-  // connection changes it.
-  const bool writing = catalogues_.size() <= 1 && sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE;
+  // connection changes it. Every end of a write transaction moves writesEnded (the commit and
+  // rollback hooks, a rollback of the engine's own too): while it stands where the last look inside
+  // one left it, that transaction is still open.
   const uint64_t own = catalogues_.empty() ? 0 : catalogues_.begin()->second->Writes();
+  if (refreshedIn_ != kNotWriting && refreshedIn_ == writesEnded && refreshedWrites_ == own && catalogues_.size() <= 1)
+    return nullptr;
+  const bool writing = catalogues_.size() <= 1 && sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE;
   if (writing && refreshedIn_ == writesEnded && refreshedWrites_ == own) return nullptr;
   refreshedIn_ = writing ? writesEnded : kNotWriting;
   refreshedWrites_ = own;

@@ -2,6 +2,8 @@
 // so that a pass over an up-to-date database changes nothing; upgrade steps keep the data.
 #include <sqlite3.h>
 
+#include <functional>
+
 #include "platform/sql/Catalogue.h"
 #include "platform/sql/ConnectionImpl.h"
 #include "platform/sql/Recordset.h"
@@ -182,6 +184,38 @@ TEST_F(SqlDdl, AChangeOfOneTableKeepsTheOtherDescriptions) {
   EXPECT_NE(again, held.get());
   EXPECT_EQ(again->Find("C"), 2);
   EXPECT_NE(again->FindObject("OtherPrimary", "PK"), nullptr);
+}
+
+// Inside a write transaction the schema is looked at once; once it ends, however it ends, the next
+// statement sees what another connection changed since.
+TEST_F(SqlDdl, AnotherConnectionsChangeIsSeenAfterEachEndOfATransaction) {
+  conn.Execute("CREATE TABLE Other (A INT NOT NULL CONSTRAINT OtherPrimary PRIMARY KEY, B INT NULL)");
+  Connection second;
+  second.Open("Server=\\BRENLOSQL;Database=BRENLODB81");
+  const struct {
+    const char* end;
+    std::function<void()> close;
+    int kept;
+  } ends[] = {
+      {"committed", [&] { conn.CommitTrans(); }, 3},
+      {"rolled back", [&] { conn.RollbackTrans(); }, 0},
+      {"committed in a batch", [&] { conn.Execute("COMMIT TRANSACTION"); }, 3},
+      {"rolled back in a batch", [&] { conn.Execute("ROLLBACK"); }, 0},
+  };
+  int added = 0, rows = 0;
+  for (const auto& e : ends) {
+    conn.BeginTrans();
+    for (int k = 1; k <= 3; ++k) conn.Execute("INSERT INTO Other (A, B) VALUES (" + std::to_string(added * 10 + k) + ", 1)");
+    EXPECT_GE(Value("SELECT COUNT(*) FROM Other").AsI4(), 3) << e.end;
+    e.close();
+    const std::string column = "C" + std::to_string(++added);
+    second.Execute("ALTER TABLE Other ADD " + column + " INT NULL");
+    rows += e.kept;
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM Other").AsI4(), rows) << e.end;
+    const TableInfo* seen = conn.Impl().Current().Cat().Table("Other");
+    ASSERT_NE(seen, nullptr) << e.end;
+    EXPECT_GE(seen->Find(column), 0) << e.end;
+  }
 }
 
 // A description as text: its columns, keys and indexes, identity and row-number key.
