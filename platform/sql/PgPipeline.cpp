@@ -29,6 +29,7 @@ bool PgSession::Defer(const PgStatement& st, const std::vector<Variant>& params)
   if (params.empty() || st.select || !st.after.empty() || st.changesSchema || broken_ || !conn_ ||
       PQstatus(conn_) != CONNECTION_OK)
     return false;
+  ReadAhead();
   auto it = prepared_.find(st.sql);
   const bool fresh = it == prepared_.end();
   if (fresh && prepared_.size() >= kPreparedLimit) return false;  // the cache is emptied first, at once

@@ -34,6 +34,43 @@ const int64_t kRangeSpread = 3;
 // The first server version that reads a range of ctids without scanning the whole table.
 const int kRangeVersion = 140000;
 
+// Whether the ids of a translated SELECT may be read by its own FROM and what follows with the ids in
+// place of its list: a list of plain columns (no alias, no expression), and an order that names no item
+// of the list by its position. Otherwise the SELECT stands whole in a subquery, which costs the server a
+// scan of the subquery's rows on top (its ORDER BY keeps it from merging into the statement).
+bool IdsWithoutList(const std::string& list, const std::string& rest) {
+  try {
+    const std::vector<Token> l = Tokenize(list);
+    for (size_t i = 0; i + 1 < l.size(); ++i) {
+      const Token& k = l[i];
+      if (k.IsWord("AS") || !(k.IsName() || k.IsOp(".") || k.IsOp(",") || k.IsOp("*"))) return false;
+      if (k.IsName() && l[i + 1].IsName()) return false;   // an alias without AS
+    }
+    const std::vector<Token> r = Tokenize(rest);
+    int depth = 0;
+    bool order = false;
+    for (size_t i = 0; i + 1 < r.size(); ++i) {
+      const Token& k = r[i];
+      if (k.IsOp("(")) ++depth;
+      else if (k.IsOp(")")) --depth;
+      if (depth != 0) continue;
+      if (k.IsWord("ORDER") && r[i + 1].IsWord("BY")) {
+        order = true;
+        ++i;
+      } else if (k.IsWord("LIMIT") || k.IsWord("OFFSET") || k.IsWord("FETCH") || k.IsWord("FOR")) {
+        order = false;
+        continue;
+      } else if (!(order && k.IsOp(","))) {
+        continue;
+      }
+      if (r[i + 1].kind == Token::Integer || r[i + 1].kind == Token::Number) return false;   // an item by its position
+    }
+    return true;
+  } catch (const ServerError&) {
+    return false;
+  }
+}
+
 // Whether a SELECT may stand on one table's rows (the server then tells by its columns).
 bool MayBeKeyed(const std::vector<Token>& t) {
   for (const Token& k : t)
@@ -74,16 +111,22 @@ int64_t BinaryRowId(const char* p, int n) {
   return static_cast<int64_t>((BigEndian(p, 4) << 16) | BigEndian(p + 4, 2));
 }
 
-// A value of int2, int4 or int8 in binary as its decimal text; false for another type (its binary
-// value is then its text: bpchar, varchar, text).
-bool BinaryWholeNumber(unsigned type, const char* p, size_t n, char (&out)[24]) {
+// A value of int2, int4 or int8 in binary as its decimal text, as the server writes it, at the end of
+// out: its length, or 0 for another type (its binary value is then its text: bpchar, varchar, text).
+size_t BinaryWholeNumber(unsigned type, const char* p, size_t n, char (&out)[24]) {
   int64_t v = 0;
   if (type == 21 && n == 2) v = static_cast<int16_t>(BigEndian(p, 2));
   else if (type == 23 && n == 4) v = static_cast<int32_t>(BigEndian(p, 4));
   else if (type == 20 && n == 8) v = static_cast<int64_t>(BigEndian(p, 8));
-  else return false;
-  std::snprintf(out, sizeof out, "%lld", static_cast<long long>(v));
-  return true;
+  else return 0;
+  uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  char* at = out + sizeof out;
+  do {
+    *--at = static_cast<char>('0' + m % 10);
+    m /= 10;
+  } while (m);
+  if (v < 0) *--at = '-';
+  return static_cast<size_t>(out + sizeof out - at);
 }
 
 }  // namespace
@@ -203,6 +246,7 @@ std::string PgRows::IdsSql(const std::string& list, const std::string& rest) con
     outer += ", " + as;
     ids += ", " + KeyName(k) + " AS " + as;
   }
+  if (IdsWithoutList(list, rest)) return "SELECT " + ids.substr(2) + rest;
   return "SELECT " + outer + " FROM (SELECT " + list + ids + rest + ") q";
 }
 
@@ -250,9 +294,9 @@ std::string PgRows::KeyAt(const PgResult& r, int row, int col, bool* exact) cons
     const char* text = PQgetvalue(r.Get(), row, at);
     size_t n = static_cast<size_t>(PQgetlength(r.Get(), row, at));
     char number[24];
-    if (PQfformat(r.Get(), at) == 1 && BinaryWholeNumber(PQftype(r.Get(), at), text, n, number)) {
-      text = number;   // a whole number's text, as the server writes it
-      n = std::strlen(number);
+    if (const size_t length = PQfformat(r.Get(), at) == 1 ? BinaryWholeNumber(PQftype(r.Get(), at), text, n, number) : 0) {
+      text = number + sizeof number - length;   // a whole number's text, as the server writes it
+      n = length;
     }
     bool ascii = true;
     for (size_t i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(text[i]) < 0x80;
@@ -361,16 +405,22 @@ Variant PgRows::Value(const PgRowRef& row, size_t k) const {
   return s_.Value(*row.result, row.row, row.col + static_cast<int>(k), fields_[k]);
 }
 
-PgResult PgRows::ReadPage(const std::vector<std::pair<int64_t, int64_t>>& atCtid) {
-  if (atCtid.empty()) return s_.Guarded(byCtidSql_, {Variant::FromText("{}")});
+const std::string& PgRows::PageStatement(const std::vector<std::pair<int64_t, int64_t>>& atCtid, std::vector<Variant>& params) const {
+  if (atCtid.empty()) {
+    params.push_back(Variant::FromText("{}"));
+    return byCtidSql_;
+  }
   // The rows a range from the first ctid to the last holds: its blocks times the most rows a block of
   // them holds (the highest offset among them).
   const int64_t first = atCtid.front().first, last = atCtid.back().first;
   int64_t perBlock = 1;
   for (const auto& [ctid, each] : atCtid) perBlock = std::max<int64_t>(perBlock, ctid & 0xffff);
   const int64_t inRange = ((last >> 16) - (first >> 16) + 1) * perBlock;
-  if (inRange <= kRangeSpread * static_cast<int64_t>(atCtid.size()) && s_.ServerVersion() >= kRangeVersion)
-    return s_.Guarded(byRangeSql_, {Variant::FromText(PgRowIdText(first)), Variant::FromText(PgRowIdText(last))});
+  if (inRange <= kRangeSpread * static_cast<int64_t>(atCtid.size()) && s_.ServerVersion() >= kRangeVersion) {
+    params.push_back(Variant::FromText(PgRowIdText(first)));
+    params.push_back(Variant::FromText(PgRowIdText(last)));
+    return byRangeSql_;
+  }
   std::string tids = "{";
   tids.reserve(atCtid.size() * 14);
   for (const auto& [ctid, each] : atCtid) {
@@ -378,7 +428,47 @@ PgResult PgRows::ReadPage(const std::vector<std::pair<int64_t, int64_t>>& atCtid
     AppendRowIdText(tids, ctid);
     tids += '"';
   }
-  return s_.Guarded(byCtidSql_, {Variant::FromText(tids + "}")});
+  params.push_back(Variant::FromText(tids + "}"));
+  return byCtidSql_;
+}
+
+std::vector<std::pair<int64_t, int64_t>> PgRows::PageCtids(const std::vector<int64_t>& ids, long pos, int dir, long count, long& next) const {
+  std::vector<std::pair<int64_t, int64_t>> atCtid;
+  const long size = static_cast<long>(ids.size());
+  long p = pos;
+  atCtid.reserve(static_cast<size_t>(count));
+  for (long n = 0; p >= 0 && p < size && n < count; p += dir, ++n) {
+    const int64_t each = ids[static_cast<size_t>(p)];
+    const Known& row = known_[static_cast<size_t>(each)];
+    if (!row.deleted) atCtid.emplace_back(row.ctid, each);
+  }
+  next = p;
+  bool inOrder = true;
+  for (size_t k = 1; k < atCtid.size() && inOrder; ++k) inOrder = atCtid[k - 1].first <= atCtid[k].first;
+  if (!inOrder) std::stable_sort(atCtid.begin(), atCtid.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return atCtid;
+}
+
+void PgRows::SendNext(const std::vector<int64_t>& ids) {
+  nextAsked_ = true;
+  DropNext();
+  if (pageNext_ < 0 || pageNext_ >= static_cast<long>(ids.size())) return;
+  Next next;
+  next.pos = pageNext_;
+  next.dir = pageDir_;
+  next.size = std::min(pageSize_ * 2, kLargestPage);
+  next.atCtid = PageCtids(ids, next.pos, next.dir, next.size, next.next);
+  std::vector<Variant> params;
+  const std::string& sql = PageStatement(next.atCtid, params);
+  next.writes = s_.Writes();
+  next.ticket = s_.SendAhead(sql, params);
+  if (next.ticket) next_ = std::move(next);
+}
+
+void PgRows::DropNext() {
+  if (!next_.ticket) return;
+  s_.DropAhead(next_.ticket);
+  next_ = Next();
 }
 
 bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, PgRowRef& out) {
@@ -387,84 +477,93 @@ bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, PgRowRef& o
   // a walk that writes elsewhere at each row reads about a row at a time instead of a page.
   const bool stale = !page_.Empty() && pageWrites_ != s_.Writes();
   if (stale) page_.Clear();
-  if (!page_.Take(id, out)) {
-    page_.Clear();
-    // A page that follows the last one in the same direction is larger.
-    pageSize_ = stale ? 1 : dir == pageDir_ && pos == pageNext_ ? std::min(pageSize_ * 2, kLargestPage) : kFirstPage;
-    pageDir_ = dir;
-    // The page's rows by their ctids where those still hold their keys (one round trip while nothing
-    // changed them), the others (changed or deleted since) by their keys.
-    // The page's ctids beside their ids, in the order of the ctids (the server's rows come in that
-    // order, so each is looked for first after the one before); an id matched is set to -1.
-    std::vector<std::pair<int64_t, int64_t>> atCtid;
-    const long size = static_cast<long>(ids.size());
-    long p = pos;
-    atCtid.reserve(static_cast<size_t>(pageSize_));
-    for (long n = 0; p >= 0 && p < size && n < pageSize_; p += dir, ++n) {
-      const int64_t each = ids[static_cast<size_t>(p)];
-      const Known& row = known_[static_cast<size_t>(each)];
-      if (!row.deleted) atCtid.emplace_back(row.ctid, each);
-    }
-    pageNext_ = p;
-    bool inOrder = true;
-    for (size_t k = 1; k < atCtid.size() && inOrder; ++k) inOrder = atCtid[k - 1].first <= atCtid[k].first;
-    if (!inOrder) std::stable_sort(atCtid.begin(), atCtid.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    auto r = std::make_shared<const PgResult>(ReadPage(atCtid));
-    const int keyColumns = static_cast<int>(table_.rowKey.size());
-    size_t next = 0, left = atCtid.size();
-    for (int i = 0; i < r->Rows(); ++i) {
-      const int64_t ctid = PgRowId(PQgetvalue(r->Get(), i, 0));
-      size_t k = next;
-      if (k >= atCtid.size() || atCtid[k].first != ctid) {
-        size_t lo = 0, hi = atCtid.size();   // the first of that ctid
-        while (lo < hi) {
-          const size_t mid = lo + (hi - lo) / 2;
-          if (atCtid[mid].first < ctid) lo = mid + 1;
-          else hi = mid;
-        }
-        k = lo;
-      }
-      while (k < atCtid.size() && atCtid[k].first == ctid && atCtid[k].second < 0) ++k;   // taken
-      next = k + 1;
-      if (k >= atCtid.size() || atCtid[k].first != ctid) continue;
-      const int64_t each = atCtid[k].second;
-      if (!SameKey(*r, i, 1, known_[static_cast<size_t>(each)].key)) continue;
-      Keep(r, i, 1 + keyColumns, each);
-      atCtid[k].second = -1;
-      --left;
-    }
-    if (left > 0 && keyColumns > 0) {
-      std::vector<std::string> lists(1 + table_.rowKey.size(), "{");
-      for (const auto& [ctid, each] : atCtid) {
-        if (each < 0 || known_[static_cast<size_t>(each)].byCtid) continue;  // found, or gone from its ctid: changed or deleted
-        if (lists[0].size() > 1)
-          for (std::string& l : lists) l += ',';
-        AppendNumber(lists[0], static_cast<uint64_t>(each));
-        const std::string& key = known_[static_cast<size_t>(each)].key;
-        for (size_t k = 1, from = 0; k < lists.size(); ++k) {
-          const size_t end = key.find('\0', from);
-          AppendElement(lists[k], key.data() + from, end - from);
-          from = end + 1;
-        }
-      }
-      std::vector<Variant> params;
-      for (std::string& l : lists) params.push_back(Variant::FromText(l + "}"));
-      auto m = std::make_shared<const PgResult>(s_.Guarded(byKeySql_, params));
-      for (int i = 0; i < m->Rows(); ++i) {
-        const int64_t each = std::strtoll(PQgetvalue(m->Get(), i, 0), nullptr, 10);
-        Known& row = known_[static_cast<size_t>(each)];
-        row.ctid = PgRowId(PQgetvalue(m->Get(), i, 1));
-        bool exact = true;
-        row.key = KeyAt(*m, i, 2, &exact);   // as the server now writes it (another case of a text)
-        row.byCtid = !exact;
-        Keep(m, i, 2 + keyColumns, each);
-      }
-    }
-    pageWrites_ = s_.Writes();
-    if (!page_.Take(id, out)) return false;  // deleted by another cursor or connection
+  if (page_.Take(id, out)) {
+    // The walk goes on through the page: the next one is asked for while it does.
+    if (!nextAsked_ && dir == pageDir_) SendNext(ids);
+    return true;   // each row read ahead serves once (Take): a row read again is read anew
   }
-  // Each row read ahead serves once (Take): a row read again is read anew.
-  return true;
+  page_.Clear();
+  const bool follows = !stale && dir == pageDir_ && pos == pageNext_;
+  // The page's ctids beside their ids, in the order of the ctids (the server's rows come in that
+  // order, so each is looked for first after the one before); an id matched is set to -1. A page that
+  // follows the last one in the same direction is larger.
+  std::vector<std::pair<int64_t, int64_t>> atCtid;
+  PgResult read;
+  if (follows && next_.ticket && next_.pos == pos && next_.dir == dir && next_.writes == s_.Writes()) {
+    read = s_.TakeAhead(next_.ticket);
+    if (read.Get()) {
+      atCtid = std::move(next_.atCtid);
+      pageSize_ = next_.size;
+      pageNext_ = next_.next;
+    }
+  }
+  next_ = Next();
+  nextAsked_ = false;
+  if (!read.Get()) {
+    pageSize_ = stale ? 1 : follows ? std::min(pageSize_ * 2, kLargestPage) : kFirstPage;
+    atCtid = PageCtids(ids, pos, dir, pageSize_, pageNext_);
+    std::vector<Variant> params;
+    const std::string& sql = PageStatement(atCtid, params);
+    read = s_.Guarded(sql, params);
+  }
+  pageDir_ = dir;
+  // The page's rows by their ctids where those still hold their keys (one round trip while nothing
+  // changed them), the others (changed or deleted since) by their keys. A walk asks for the next page
+  // before it takes this one's rows in; a page read after a jump waits until the walk goes on in it.
+  auto r = std::make_shared<const PgResult>(std::move(read));
+  if (follows) SendNext(ids);
+  const int keyColumns = static_cast<int>(table_.rowKey.size());
+  size_t next = 0, left = atCtid.size();
+  for (int i = 0; i < r->Rows(); ++i) {
+    const int64_t ctid = PgRowId(PQgetvalue(r->Get(), i, 0));
+    size_t k = next;
+    if (k >= atCtid.size() || atCtid[k].first != ctid) {
+      size_t lo = 0, hi = atCtid.size();   // the first of that ctid
+      while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (atCtid[mid].first < ctid) lo = mid + 1;
+        else hi = mid;
+      }
+      k = lo;
+    }
+    while (k < atCtid.size() && atCtid[k].first == ctid && atCtid[k].second < 0) ++k;   // taken
+    next = k + 1;
+    if (k >= atCtid.size() || atCtid[k].first != ctid) continue;
+    const int64_t each = atCtid[k].second;
+    if (!SameKey(*r, i, 1, known_[static_cast<size_t>(each)].key)) continue;
+    Keep(r, i, 1 + keyColumns, each);
+    atCtid[k].second = -1;
+    --left;
+  }
+  if (left > 0 && keyColumns > 0) {
+    std::vector<std::string> lists(1 + table_.rowKey.size(), "{");
+    for (const auto& [ctid, each] : atCtid) {
+      if (each < 0 || known_[static_cast<size_t>(each)].byCtid) continue;  // found, or gone from its ctid: changed or deleted
+      if (lists[0].size() > 1)
+        for (std::string& l : lists) l += ',';
+      AppendNumber(lists[0], static_cast<uint64_t>(each));
+      const std::string& key = known_[static_cast<size_t>(each)].key;
+      for (size_t k = 1, from = 0; k < lists.size(); ++k) {
+        const size_t end = key.find('\0', from);
+        AppendElement(lists[k], key.data() + from, end - from);
+        from = end + 1;
+      }
+    }
+    std::vector<Variant> params;
+    for (std::string& l : lists) params.push_back(Variant::FromText(l + "}"));
+    auto m = std::make_shared<const PgResult>(s_.Guarded(byKeySql_, params));
+    for (int i = 0; i < m->Rows(); ++i) {
+      const int64_t each = std::strtoll(PQgetvalue(m->Get(), i, 0), nullptr, 10);
+      Known& row = known_[static_cast<size_t>(each)];
+      row.ctid = PgRowId(PQgetvalue(m->Get(), i, 1));
+      bool exact = true;
+      row.key = KeyAt(*m, i, 2, &exact);   // as the server now writes it (another case of a text)
+      row.byCtid = !exact;
+      Keep(m, i, 2 + keyColumns, each);
+    }
+  }
+  pageWrites_ = s_.Writes();
+  return page_.Take(id, out);  // false: deleted by another cursor or connection
 }
 
 int64_t PgRows::Insert(const std::vector<std::string>& columns, const std::vector<Variant>& values) {
@@ -482,6 +581,7 @@ int64_t PgRows::Insert(const std::vector<std::string>& columns, const std::vecto
                           (columns.empty() ? " DEFAULT VALUES"
                                            : " (" + cols + ")" + (overriding ? " OVERRIDING SYSTEM VALUE" : "") + " VALUES (" + vals + ")") +
                           Returning(true);
+  DropNext();
   const bool fresh = pageWrites_ == s_.Writes();
   PgResult r = s_.Guarded(sql, values);
   if (fresh) pageWrites_ = s_.Writes();   // a new row is none of those read
@@ -503,6 +603,7 @@ int64_t PgRows::Update(int64_t id, const std::vector<std::string>& columns, cons
   const std::string where = KeyCondition(id, params.size() + 1);
   KeyValues(id, params);
   page_.Erase(id);
+  DropNext();
   const bool fresh = pageWrites_ == s_.Writes();
   PgResult r = s_.Guarded("UPDATE " + table_.ServerName() + " SET " + sets + " WHERE " + where + Returning(keyChanged), params);
   if (fresh) pageWrites_ = s_.Writes();   // the row written is no longer among those read
@@ -520,6 +621,7 @@ int64_t PgRows::Update(int64_t id, const std::vector<std::string>& columns, cons
 
 void PgRows::Delete(int64_t id) {
   page_.Erase(id);
+  DropNext();
   const bool fresh = pageWrites_ == s_.Writes();
   std::vector<Variant> params;
   KeyValues(id, params);

@@ -85,9 +85,13 @@ class PgRows {
   std::vector<Known> known_;
   std::string byCtidSql_, byKeySql_;   // the rows of a list of ctids / of ids and keys
   std::string byRangeSql_;             // the rows from one ctid to another
-  // The rows at the ctids of a page (ctid, id; in the order of the ctids): those between the first
-  // and the last where they lie close together, else each by its ctid; in the order of their ctids.
-  PgResult ReadPage(const std::vector<std::pair<int64_t, int64_t>>& atCtid);
+  // The statement of the rows at the ctids of a page (ctid, id; in the order of the ctids), its values
+  // put in params: those between the first and the last where they lie close together, else each by
+  // its ctid; in the order of their ctids.
+  const std::string& PageStatement(const std::vector<std::pair<int64_t, int64_t>>& atCtid, std::vector<Variant>& params) const;
+  // The ctids and ids of count positions from pos in direction dir (the rows this recordset deleted
+  // left out), in the order of the ctids; next: the position after them.
+  std::vector<std::pair<int64_t, int64_t>> PageCtids(const std::vector<int64_t>& ids, long pos, int dir, long count, long& next) const;
   std::vector<PgField> fields_;
   // The rows read ahead, by id (a row's number among the recordset's rows), each taken once.
   class Page {
@@ -109,6 +113,20 @@ class PgRows {
   int pageDir_ = 0;
   long pageNext_ = -1;                 // the position after the last page read
   uint64_t pageWrites_ = 0;            // the session's writes when the page was read
+  // The page after the one held, asked for while a walk goes through that one (outside a transaction):
+  // taken when the walk reaches it with nothing written since it was asked for, else read anew. Its
+  // rows are the database's when it was asked for, as a page's rows are those at its read.
+  struct Next {
+    uint64_t ticket = 0;                 // the session's, 0: none asked for
+    long pos = -1, next = -1, size = 0;  // its first position, the one after it, its rows
+    int dir = 0;
+    uint64_t writes = 0;                 // the session's writes when it was asked for
+    std::vector<std::pair<int64_t, int64_t>> atCtid;
+  };
+  Next next_;
+  bool nextAsked_ = false;             // for the page held
+  void SendNext(const std::vector<int64_t>& ids);
+  void DropNext();
 };
 
 // A ctid ("(block,offset)") as a number and back.

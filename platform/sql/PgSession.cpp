@@ -365,6 +365,8 @@ void PgSession::Connect(const std::string& serverDb) {
   PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
   if (conn_) PQfinish(conn_);
   conn_ = c;
+  aheadSent_ = false;   // a query sent ahead went with the link it was sent on
+  DropAhead(aheadTicket_);
   Listen();
   prepared_.clear();
   serverDb_ = serverDb;
@@ -411,6 +413,7 @@ bool MayWrite(const std::string& sql) {
 
 PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& params, const std::map<std::string, std::string>* names,
                          bool guard) {
+  ReadAhead();
   if (!pending_.empty()) Flush();
   if (MayWrite(sql)) ++writes_;
   if (broken_ || !conn_ || PQstatus(conn_) != CONNECTION_OK) {
@@ -544,6 +547,7 @@ void PgSession::ThrowFailure(pg_result* r, const std::map<std::string, std::stri
 
 void PgSession::ForgetPrepared() {
   if (prepared_.empty()) return;
+  ReadAhead();
   PQclear(PQexec(conn_, "DEALLOCATE ALL"));
   prepared_.clear();
 }

@@ -173,6 +173,16 @@ class PgSession {
   void Deferring(bool on) { deferring_ = on && static_cast<bool>(failed_); }
   void Flush();
 
+  // A query sent without waiting for its result (a recordset's next page), outside a transaction only:
+  // the ticket to take its result with, 0 when none was sent (a transaction open, statements deferred,
+  // the link down). One is ahead at a time: another sent, or any other use of the link, reads its result
+  // in first. TakeAhead: the rows, or an empty result where the query failed (the caller then runs it as
+  // any statement, which fails as statements fail) or the ticket is not the latest; DropAhead: not
+  // wanted any more.
+  uint64_t SendAhead(const std::string& sql, const std::vector<Variant>& params);
+  PgResult TakeAhead(uint64_t ticket);
+  void DropAhead(uint64_t ticket);
+
   // SET IDENTITY_INSERT: kept for the table; OFF moves its sequence past the values written.
   void SetIdentityInsert(const std::string& table, bool on);
   const std::string& IdentityInsertTable() const { return identityInsert_; }  // the server's name, or ""
@@ -257,6 +267,12 @@ class PgSession {
   bool deferring_ = false;
   uint64_t preparedCount_ = 0;
   uint64_t writes_ = 0;
+  // The query sent ahead: its result is still on the link (aheadSent_), or read in (ahead_) for the
+  // latest ticket (0: none wanted).
+  void ReadAhead();   // before the link serves anything else
+  bool aheadSent_ = false;
+  uint64_t aheadTicket_ = 0, aheadCount_ = 0;
+  PgResult ahead_;
 };
 
 }  // namespace brenlo::sql

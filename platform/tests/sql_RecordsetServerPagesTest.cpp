@@ -158,5 +158,102 @@ TEST_P(SqlRecordsetServerPagesOnServer, EveryLayoutAndKeyMeetsTheSameRowsAsTheyN
   }
 }
 
+// While a walk goes through a page outside a transaction, the next page is asked for ahead. What
+// happens meanwhile on the connection has it read again where it may be stale (the connection's own
+// statement, the recordset's own write, a transaction), and another recordset asking for its own page
+// takes the link's turn: whichever way, the walk meets the rows as they now are.
+TEST_P(SqlRecordsetServerPagesOnServer, APageAskedForAheadIsReadAgainWhereTheConnectionChangedMeanwhile) {
+  struct Meanwhile {
+    const char* name;
+    bool renamed;   // another connection renames the row ahead first, which the walk is to show
+  };
+  const Meanwhile kMeanwhile[] = {
+      {"the connection's own statement on a row walked", true},
+      {"the recordset's own write of its row", true},
+      {"a transaction of the connection that renames the row ahead", false},
+      {"another recordset of the connection walked whole", false},
+      {"nothing", false},
+  };
+  const PagedLayout* kLayouts[] = {&kPagedLayouts[0], &kPagedLayouts[2]};   // read by range, by ctids
+  for (const PagedLayout* layout : kLayouts) {
+    for (const Meanwhile& m : kMeanwhile) {
+      SCOPED_TRACE(std::string(layout->name) + ", " + m.name);
+      Make(kPagedKeys[0], layout->scattered);
+      std::vector<std::string> names(kPagedRows + 1);
+      for (int no = 1; no <= kPagedRows; ++no) names[static_cast<size_t>(no)] = brenlo::text::Format("Row %d", no);
+      // No of a row of the second page, of one walked, of the first page's last (all taken: nothing of
+      // the page is left to be found stale)
+      const int ahead = 300, walked = 5, at = 256;
+      Recordset rs;
+      rs.Open(conn, layout->select, CursorType::Keyset, false);
+      for (int no = 1; no < at; ++no) rs.MoveNext();   // the second page asked for at the first page's second row
+      ASSERT_EQ(rs.GetValue("No").AsI4(), at);
+      if (m.renamed) {
+        Rename(ahead, "Other");
+        names[ahead] = "Other";
+      }
+      const std::string meanwhile = m.name;
+      if (meanwhile == "the connection's own statement on a row walked") {
+        conn.Execute("UPDATE Items SET Name = 'Own' WHERE No = " + std::to_string(walked));
+        names[walked] = "Own";
+      } else if (meanwhile == "the recordset's own write of its row") {
+        rs.PutValue("Name", Variant::FromText("Own"));
+        rs.Update();
+        names[at] = "Own";
+      } else if (meanwhile == "a transaction of the connection that renames the row ahead") {
+        conn.BeginTrans();
+        conn.Execute("UPDATE Items SET Name = 'In one' WHERE No = " + std::to_string(ahead));
+        conn.CommitTrans();
+        names[ahead] = "In one";
+      } else if (meanwhile == "another recordset of the connection walked whole") {
+        Recordset second;
+        second.Open(conn, "SELECT * FROM Items ORDER BY No DESC", CursorType::Keyset, false);
+        EXPECT_EQ(Walk(second).size(), static_cast<size_t>(kPagedRows));
+      }
+      std::vector<std::string> rows, expected;
+      for (; !rs.IsEOF(); rs.MoveNext()) rows.push_back(rs.GetValue("No").AsText() + ":" + rs.GetValue("Name").AsText());
+      for (int no = at; no <= kPagedRows; ++no) expected.push_back(std::to_string(no) + ":" + names[static_cast<size_t>(no)]);
+      EXPECT_EQ(rows, expected);
+      EXPECT_EQ(Walk(rs), [&] {
+        std::vector<std::string> all;
+        for (int no = 1; no <= kPagedRows; ++no) all.push_back(std::to_string(no) + ":" + names[static_cast<size_t>(no)]);
+        return all;
+      }());
+      rs.Close();
+      conn.Execute("DROP TABLE Items");
+    }
+  }
+}
+
+// A page asked for ahead that the server cannot read (a column of the recordset dropped by another
+// connection meanwhile) fails where the walk reaches it, as a page read then fails, inside a transaction
+// (where none is asked for ahead) and outside; the connection then runs its statements as before.
+TEST_P(SqlRecordsetServerPagesOnServer, APageAskedForAheadThatFailsFailsWhereTheWalkReachesIt) {
+  for (const bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "inside a transaction" : "outside a transaction");
+    Make(kPagedKeys[0], false);
+    conn.Execute("ALTER TABLE Items ADD Extra INT NULL");
+    Recordset rs;
+    rs.Open(conn, "SELECT No, Name, Extra FROM Items ORDER BY No", CursorType::Keyset, false);
+    other.Execute("ALTER TABLE Items DROP COLUMN Extra");
+    if (inTransaction) conn.BeginTrans();
+    long walked = 1;
+    bool failed = false;
+    try {
+      for (rs.MoveNext(); !rs.IsEOF(); rs.MoveNext()) ++walked;
+    } catch (const SqlError&) {
+      failed = true;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(walked, 256);   // the first page's rows, read before the column went
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM Items").AsI4(), kPagedRows);
+    conn.Execute("UPDATE Items SET Name = 'After' WHERE No = 1");
+    if (inTransaction) conn.CommitTrans();
+    EXPECT_EQ(Value("SELECT Name FROM Items WHERE No = 1").AsText(), "After");
+    rs.Close();
+    conn.Execute("DROP TABLE Items");
+  }
+}
+
 }  // namespace
 }  // namespace brenlo::sql::testing
