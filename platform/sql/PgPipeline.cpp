@@ -46,13 +46,7 @@ bool PgSession::Defer(const PgStatement& st, const std::vector<Variant>& params)
   if (fresh) prepared_.emplace(st.sql, name);
   thread_local std::vector<std::string> texts;
   thread_local std::vector<const char*> values;
-  texts.resize(params.size());
-  values.resize(params.size());
-  for (size_t i = 0; i < params.size(); ++i) {
-    bool null = false;
-    texts[i] = PgParamText(params[i], null);
-    values[i] = null ? nullptr : texts[i].c_str();
-  }
+  ParamTexts(params, texts, values);
   const int n = static_cast<int>(params.size());
   // A failure to send shows as a lost link when the results are read.
   if (fresh) PQsendPrepare(conn_, name.c_str(), st.sql.c_str(), n, nullptr);

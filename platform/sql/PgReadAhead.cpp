@@ -15,13 +15,9 @@ uint64_t PgSession::SendAhead(const std::string& sql, const std::vector<Variant>
   if (broken_ || !conn_ || PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) != PQTRANS_IDLE || depth_ > 0 ||
       batch_ || !pending_.empty() || PQpipelineStatus(conn_) != PQ_PIPELINE_OFF)
     return 0;
-  std::vector<std::string> texts(params.size());
-  std::vector<const char*> values(params.size());
-  for (size_t i = 0; i < params.size(); ++i) {
-    bool null = false;
-    texts[i] = PgParamText(params[i], null);
-    values[i] = null ? nullptr : texts[i].c_str();
-  }
+  std::vector<std::string> texts;
+  std::vector<const char*> values;
+  ParamTexts(params, texts, values);
   const int n = static_cast<int>(params.size());
   auto it = prepared_.find(sql);
   const bool sent = it != prepared_.end()

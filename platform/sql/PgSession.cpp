@@ -411,6 +411,16 @@ bool MayWrite(const std::string& sql) {
 
 }  // namespace
 
+void PgSession::ParamTexts(const std::vector<Variant>& params, std::vector<std::string>& texts, std::vector<const char*>& values) {
+  texts.resize(params.size());
+  values.resize(params.size());
+  for (size_t i = 0; i < params.size(); ++i) {
+    bool null = false;
+    texts[i] = PgParamText(params[i], null);
+    values[i] = null ? nullptr : texts[i].c_str();
+  }
+}
+
 PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& params, const std::map<std::string, std::string>* names,
                          bool guard) {
   ReadAhead();
@@ -434,13 +444,9 @@ PgResult PgSession::Send(const std::string& sql, const std::vector<Variant>& par
     savepoint_ = 0;
     identityInsert_.clear();
   }
-  std::vector<std::string> texts(params.size());
-  std::vector<const char*> values(params.size());
-  for (size_t i = 0; i < params.size(); ++i) {
-    bool null = false;
-    texts[i] = PgParamText(params[i], null);
-    values[i] = null ? nullptr : texts[i].c_str();
-  }
+  std::vector<std::string> texts;
+  std::vector<const char*> values;
+  ParamTexts(params, texts, values);
   PGresult* r = nullptr;
   if (guard && params.empty()) {
     // Statements in one round trip: the result of the second (the statement between its savepoint's

@@ -207,6 +207,8 @@ class PgSession {
   // guard: the statement goes between SAVEPOINT and RELEASE in one round trip.
   PgResult Send(const std::string& sql, const std::vector<Variant>& params, const std::map<std::string, std::string>* names,
                 bool guard);
+  // The bound values' texts as libpq takes them (values: into texts, null for NULL).
+  static void ParamTexts(const std::vector<Variant>& params, std::vector<std::string>& texts, std::vector<const char*>& values);
   bool binary_ = false;      // the next statement without parameters asks for binary values (ExecBinary)
   // A prepared statement between SAVEPOINT and RELEASE in one pipeline (prepared there first when
   // prepare is given; preparedOk tells whether that held): its result, or the first failure.
