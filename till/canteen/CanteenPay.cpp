@@ -122,8 +122,10 @@ CanteenPurses& PurseAmounts() {
 
 void RebuildPurseSplit() {
   const CCanteenUserRec& user = CCanteenControl::CurrentUser();
-  Totals() = TranIsOpen() ? CCanteenTradingNew::BuildDeptTotals(CanteenSaleLines(CurrentTran()), user)
-                          : std::vector<CanteenDeptTotal>{};
+  if (TranIsOpen())
+    CCanteenTradingNew::BuildDeptTotals(CanteenSaleLines(CurrentTran()), user, Totals());
+  else
+    Totals().clear();
   PurseAmounts() = CCanteenTradingNew::LoadPurseAmounts(user);
 }
 

@@ -1,5 +1,8 @@
 #include "till/canteen/CanteenRun.h"
 
+#include <utility>
+#include <vector>
+
 #include "till/base/Config.h"
 #include "till/canteen/CanteenControl.h"
 #include "till/canteen/CanteenPayment.h"
@@ -105,8 +108,9 @@ CanteenSaleView CanteenCurrentSaleView() {
   view.purseMode = CanteenRun().options.purseMode;
   if (view.purseMode) {
     const CCanteenUserRec& user = CCanteenControl::CurrentUser();
-    view.purse3Share = CCanteenTradingNew::PurseShare(
-        CCanteenTradingNew::BuildDeptTotals(CanteenSaleLines(sale), user), CCanteenTradingNew::LoadPurseAmounts(user), 3);
+    std::vector<CanteenDeptTotal> totals;
+    CCanteenTradingNew::BuildDeptTotals(CanteenSaleLines(sale), user, totals);
+    view.purse3Share = CCanteenTradingNew::PurseShare(std::move(totals), CCanteenTradingNew::LoadPurseAmounts(user), 3);
   }
   return view;
 }

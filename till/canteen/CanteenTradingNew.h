@@ -69,9 +69,11 @@ class CCanteenTradingNew {
  public:
   static constexpr int kMaxDepts = 1000;
 
-  // The sale's departments in the order first met; none without an identified user.
-  static std::vector<CanteenDeptTotal> BuildDeptTotals(const std::vector<CanteenSaleLine>& lines,
-                                                       const CCanteenUserRec& user);
+  // The sale's departments in the order first met, into totals (whatever it held before); none
+  // without an identified user. The list keeps its room, so a list kept from one split to the next
+  // is not allocated again.
+  static void BuildDeptTotals(const std::vector<CanteenSaleLine>& lines, const CCanteenUserRec& user,
+                              std::vector<CanteenDeptTotal>& totals);
   // The user's available spend of purses 1 to 3.
   static CanteenPurses LoadPurseAmounts(const CCanteenUserRec& user);
   // Purse 3, then 2, then 1 take what they may pay of the departments' remaining amounts (each purse

@@ -135,10 +135,11 @@ void BM_PurseSplit(benchmark::State& state) {
   std::vector<CanteenSaleLine> lines;
   for (int i = 0; i < 1000; ++i) lines.push_back({i, 100 + i % 7, 0});
   const CanteenPurses purses = CCanteenTradingNew::LoadPurseAmounts(user);
+  std::vector<CanteenDeptTotal> totals;   // kept from one split to the next, as the payment screen keeps its own
   double ours = 0, plain = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    std::vector<CanteenDeptTotal> totals = CCanteenTradingNew::BuildDeptTotals(lines, user);
+    CCanteenTradingNew::BuildDeptTotals(lines, user, totals);
     CanteenPurses free{}, used{};
     CCanteenTradingNew::AllocatePurses(totals, purses, free, used);
     benchmark::DoNotOptimize(used[0]);

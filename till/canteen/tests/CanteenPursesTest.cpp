@@ -19,6 +19,13 @@ CanteenDeptTotal Dept(int dept, int32_t amount, uint16_t payers) {
   return t;
 }
 
+// The split's departments into a new list.
+std::vector<CanteenDeptTotal> Totals(const std::vector<CanteenSaleLine>& lines, const CCanteenUserRec& user) {
+  std::vector<CanteenDeptTotal> totals;
+  CCanteenTradingNew::BuildDeptTotals(lines, user, totals);
+  return totals;
+}
+
 constexpr uint16_t kPurse1 = 2, kPurse2 = 4, kPurse3 = 8;
 
 // Purse 3 first, then 2, then 1, each over the departments it may pay.
@@ -85,7 +92,7 @@ TEST(CanteenPursesTest, DepartmentTotalsSpreadTheDiscounts) {
       {4, 0, 0},         {4, -30, 0x0200},  // a zero line; a discount by the other bits
       {12, 40, 0},
   };
-  const std::vector<CanteenDeptTotal> totals = CCanteenTradingNew::BuildDeptTotals(lines, user);
+  const std::vector<CanteenDeptTotal> totals = Totals(lines, user);
   // 130 of discount: 120 of department 9 (cash may pay it), then 10 of department 12; 7 is not cash's.
   ASSERT_EQ(totals.size(), 2u);
   EXPECT_EQ(totals[0].dept, 7);
@@ -95,7 +102,10 @@ TEST(CanteenPursesTest, DepartmentTotalsSpreadTheDiscounts) {
   EXPECT_EQ(totals[1].dept, 12);
   EXPECT_EQ(totals[1].amount, 30);
   EXPECT_EQ(totals[1].payers, 15);
-  EXPECT_TRUE(CCanteenTradingNew::BuildDeptTotals(lines, CCanteenUserRec()).empty()) << "nobody identified";
+  EXPECT_TRUE(Totals(lines, CCanteenUserRec()).empty()) << "nobody identified";
+  std::vector<CanteenDeptTotal> kept = totals;
+  CCanteenTradingNew::BuildDeptTotals(lines, CCanteenUserRec(), kept);
+  EXPECT_TRUE(kept.empty()) << "nobody identified, into a list that held a split";
 }
 
 // Department numbers outside the user's pay flags (below 0, 1000 and over) are summed like the others
@@ -114,7 +124,7 @@ TEST(CanteenPursesTest, DepartmentsOutsideTheFlagsAndTheDepartmentLimit) {
        {15, 15, 15 & ~kPurse1, 15}},
   };
   for (const Case& c : cases) {
-    const std::vector<CanteenDeptTotal> totals = CCanteenTradingNew::BuildDeptTotals(c.lines, user);
+    const std::vector<CanteenDeptTotal> totals = Totals(c.lines, user);
     std::vector<std::pair<int32_t, int32_t>> got;
     std::vector<uint16_t> payers;
     for (const CanteenDeptTotal& t : totals) {
@@ -128,7 +138,7 @@ TEST(CanteenPursesTest, DepartmentsOutsideTheFlagsAndTheDepartmentLimit) {
   for (int d = 0; d < 1002; ++d) many.push_back({d, 1, 0});
   many.push_back({0, 5, 0});      // a kept department takes more
   many.push_back({1001, 5, 0});   // one past the limit stays out
-  const std::vector<CanteenDeptTotal> kept = CCanteenTradingNew::BuildDeptTotals(many, user);
+  const std::vector<CanteenDeptTotal> kept = Totals(many, user);
   ASSERT_EQ(kept.size(), 1000u);
   EXPECT_EQ(kept.front().amount, 6);
   EXPECT_EQ(kept.back().dept, 999);
@@ -146,7 +156,7 @@ TEST(CanteenPursesTest, PayersFromAnyFlagByteNotZero) {
     user.DeptPayFlags[i * 97] = flags[i];
     lines.push_back({static_cast<int32_t>(i * 97), 10, 0});
   }
-  const std::vector<CanteenDeptTotal> totals = CCanteenTradingNew::BuildDeptTotals(lines, user);
+  const std::vector<CanteenDeptTotal> totals = Totals(lines, user);
   ASSERT_EQ(totals.size(), std::size(flags));
   for (size_t i = 0; i < std::size(flags); ++i) {
     uint16_t want = 0;
@@ -240,6 +250,9 @@ TEST(CanteenPursesTest, TheSplitIsTheSplitOnPaper) {
       {"past the department limit", 1500, 1200, 0, 0, 0, 100000},
   };
   std::mt19937 rng(131);
+  // a list kept from one split to the next, as the payment screen keeps its own: it starts with
+  // records no split made and then holds the case before, longer or shorter
+  std::vector<CanteenDeptTotal> kept(1200, Dept(77, -9, 3));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CCanteenUserRec user;
@@ -263,7 +276,16 @@ TEST(CanteenPursesTest, TheSplitIsTheSplitOnPaper) {
     }
     const CanteenPurses purses = c.purse < 0 ? CanteenPurses{-40, 300, 0} : CanteenPurses{c.purse, c.purse / 2, c.purse / 3};
     const PaperSplit paper = SplitOnPaper(lines, user, purses);
-    std::vector<CanteenDeptTotal> totals = CCanteenTradingNew::BuildDeptTotals(lines, user);
+    std::vector<CanteenDeptTotal> totals = Totals(lines, user);
+    CCanteenTradingNew::BuildDeptTotals(lines, user, kept);
+    ASSERT_EQ(kept.size(), totals.size());
+    for (size_t i = 0; i < totals.size(); ++i) {
+      const CanteenDeptTotal& k = kept[i];
+      const CanteenDeptTotal& t = totals[i];
+      EXPECT_TRUE(k.dept == t.dept && k.amount == t.amount && k.remaining == t.remaining && k.working == t.working &&
+                  k.payers == t.payers)
+          << "the kept list, " << i;
+    }
     ASSERT_EQ(totals.size(), paper.totals.size());
     for (size_t i = 0; i < totals.size(); ++i) {
       EXPECT_EQ(totals[i].dept, paper.totals[i].dept) << i;
