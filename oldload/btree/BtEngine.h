@@ -8,6 +8,7 @@
 // node size, entry count, child and record numbers), and a bad one fails the operation, never more.
 // Process-wide state, one thread at a time. Not exported from the loader.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -52,6 +53,27 @@ struct NodeBuf {
   NodeEntry e[kMaxEntries];
 };
 
+// The bytes of a file read whole. Their memory goes back to a small pool of the process when the
+// file closes or drops them, and the next file read whole takes it from there: memory used before
+// is a fraction of the cost of new memory's first touch, which for a large file is as much as
+// reading it. Move-only; empty when no file is held.
+class ImageBytes {
+ public:
+  ImageBytes() = default;
+  ImageBytes(ImageBytes&& other) noexcept;
+  ImageBytes& operator=(ImageBytes&& other) noexcept;
+  ~ImageBytes() { Release(); }
+  // Room for `size` bytes (their contents undefined until written): from the pool, else new. False
+  // when there is no memory for it.
+  bool Take(size_t size);
+  void Release();   // back to the pool, or to the system when the pool is full
+  unsigned char* get() const { return bytes_; }
+
+ private:
+  unsigned char* bytes_ = nullptr;
+  size_t room_ = 0;
+};
+
 struct FileSlot {
   FILE* fd = nullptr;
   int kind = 0;
@@ -68,7 +90,7 @@ struct FileSlot {
   // The file's bytes read whole at the first record or node read (a walk in key order reads the data
   // file's records in any order, and the index's nodes past what the page cache holds), kept equal
   // to the file by every write; empty when too big or not readable.
-  std::unique_ptr<unsigned char[]> image;   // not zeroed first: the read fills it
+  ImageBytes image;   // not zeroed first: the read fills it
   long imageSize = 0;
   bool imageRead = false;
   // Cursor.

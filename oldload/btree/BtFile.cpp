@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +12,90 @@
 #include "platform/paths/Paths.h"
 
 namespace brenlo::oldload::bt {
+
+namespace {
+
+// Memory of files read whole, kept from one file to the next (plain records: nothing to destroy at
+// the process's end, and the system takes the pages back then).
+constexpr int kPoolPlaces = 4;
+constexpr size_t kPoolMax = size_t(64) << 20;   // bytes kept at most, as much as one file read whole
+struct PoolPlace {
+  unsigned char* bytes;
+  size_t room;
+};
+PoolPlace g_Pool[kPoolPlaces];
+size_t g_PoolBytes = 0;
+
+size_t PageRoom(size_t size) {
+  const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+  return (size + page - 1) / page * page;
+}
+
+// New memory made present at once: the kernel sets its pages up in one go, where a first touch of
+// each, a fault each, costs about twice as much. A kernel without the advice faults them in the read.
+unsigned char* NewRoom(size_t room) {
+  void* bytes = ::mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (bytes == MAP_FAILED) return nullptr;
+#ifdef MADV_POPULATE_WRITE
+  ::madvise(bytes, room, MADV_POPULATE_WRITE);
+#endif
+  return static_cast<unsigned char*>(bytes);
+}
+
+}  // namespace
+
+ImageBytes::ImageBytes(ImageBytes&& other) noexcept : bytes_(other.bytes_), room_(other.room_) {
+  other.bytes_ = nullptr;
+  other.room_ = 0;
+}
+
+ImageBytes& ImageBytes::operator=(ImageBytes&& other) noexcept {
+  if (this != &other) {
+    Release();
+    bytes_ = other.bytes_;
+    room_ = other.room_;
+    other.bytes_ = nullptr;
+    other.room_ = 0;
+  }
+  return *this;
+}
+
+bool ImageBytes::Take(size_t size) {
+  Release();
+  if (size == 0) return false;
+  // the kept room that fits closest
+  int best = -1;
+  for (int i = 0; i < kPoolPlaces; ++i)
+    if (g_Pool[i].bytes && g_Pool[i].room >= size && (best < 0 || g_Pool[i].room < g_Pool[best].room)) best = i;
+  if (best >= 0) {
+    bytes_ = g_Pool[best].bytes;
+    room_ = g_Pool[best].room;
+    g_PoolBytes -= room_;
+    g_Pool[best] = PoolPlace{};
+    return true;
+  }
+  room_ = PageRoom(size);
+  bytes_ = NewRoom(room_);
+  if (!bytes_) room_ = 0;
+  return bytes_ != nullptr;
+}
+
+void ImageBytes::Release() {
+  if (!bytes_) return;
+  if (g_PoolBytes + room_ <= kPoolMax) {
+    for (PoolPlace& place : g_Pool) {
+      if (place.bytes) continue;
+      place = PoolPlace{bytes_, room_};
+      g_PoolBytes += room_;
+      bytes_ = nullptr;
+      room_ = 0;
+      return;
+    }
+  }
+  ::munmap(bytes_, room_);
+  bytes_ = nullptr;
+  room_ = 0;
+}
 
 FileSlot g_Slots[kSlots];
 
@@ -288,11 +372,10 @@ void ReadImage(FileSlot& s) {
   s.imageRead = true;
   struct stat st {};
   if (::fstat(fileno(s.fd), &st) != 0 || st.st_size <= kHeaderSize || st.st_size > kImageMax) return;
-  s.image.reset(new (std::nothrow) unsigned char[size_t(st.st_size)]);
-  if (!s.image) return;
+  if (!s.image.Take(size_t(st.st_size))) return;
   s.imageSize = long(st.st_size);
   if (!ReadAt(s.fd, 0, s.image.get(), size_t(s.imageSize))) {
-    s.image.reset();
+    s.image.Release();
     s.imageSize = 0;
   }
 }
@@ -320,9 +403,9 @@ int recWrite(int slot, int32_t n, const void* buffer) {
   const bool written = WriteAt(s.fd, at, buffer, size_t(s.recSize));
   if (written && at + s.recSize <= s.imageSize) {
     std::memcpy(s.image.get() + at, buffer, size_t(s.recSize));
-  } else if (s.image) {
+  } else if (s.image.get()) {
     // past the bytes read, or the file's bytes are not known: read from the file from here on
-    s.image.reset();
+    s.image.Release();
     s.imageSize = 0;
   }
   if (!written) return 0;

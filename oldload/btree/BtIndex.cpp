@@ -308,7 +308,6 @@ int32_t StepInLeaf(FileSlot& s, bool forward, unsigned char* out) {
     return 0;
   const int c = Order(s, N.keys[next], s.curKey);
   if (forward ? c <= 0 : c >= 0) return 0;
-  PrefetchRecord(s, N.records, forward ? next + 2 : next - 2, N.count);
   return TakeKept(s, N, next, out);
 }
 
@@ -322,9 +321,9 @@ int32_t DownTo(int slot, int32_t n, bool last, unsigned char* out) {
     if (!N || N->count == 0) return -1;
     const int32_t child = last ? N->children[N->count - 1] : N->left;
     if (child == 0) {
-      // the leaf's next two records (a step along the leaf asks for the one two steps ahead)
-      PrefetchRecord(s, N->records, last ? N->count - 2 : 1, N->count);
-      PrefetchRecord(s, N->records, last ? N->count - 3 : 2, N->count);
+      // all the leaf's records asked for at once, so that their fetches (and the look-ups of their
+      // pages) overlap where one a step waited for each in turn
+      for (int j = 0; j < N->count; ++j) PrefetchRecord(s, N->records, last ? N->count - 1 - j : j, N->count);
       return TakeKept(s, *N, last ? N->count - 1 : 0, out);
     }
     n = child;

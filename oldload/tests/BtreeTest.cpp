@@ -340,6 +340,75 @@ TEST_F(BtreeTest, RecordsReadAfterWritesAreTheWrittenOnes) {
   EXPECT_EQ(bt::btCount(h), 5);
 }
 
+// Tables read whole one after another, larger and smaller, and two at once: the memory a closed
+// table's bytes held serves the next, and every walk gives its own table's records, byte for byte,
+// none of another table's bytes left in memory past a smaller file's end.
+TEST_F(BtreeTest, TablesReadWholeOneAfterAnotherWalkTheirOwnRecords) {
+  struct Case {
+    const char* name;
+    int records;
+  } cases[] = {{"T3000", 3000}, {"T40", 40}, {"T5000", 5000}, {"T7", 7}, {"T2999", 2999}};
+  const bt::KeyDef key{0, 4};
+  std::map<std::string, std::vector<std::string>> made;   // each table's records in key order
+  for (const Case& c : cases) {
+    const std::string base = dir_.Path(c.name);
+    ASSERT_EQ(bt::btCreate(base, 30, &key, 1, 0), 1);
+    const int h = bt::btOpen(base);
+    ASSERT_GT(h, 0);
+    std::vector<int> order(static_cast<size_t>(c.records));
+    for (int i = 0; i < c.records; ++i) order[static_cast<size_t>(i)] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(static_cast<unsigned>(c.records)));
+    std::vector<std::string>& records = made[c.name];
+    for (int i : order) {
+      std::vector<unsigned char> r(30, 0);
+      const uint32_t k = __builtin_bswap32(static_cast<uint32_t>(i + 1));   // byte order is key order
+      std::memcpy(r.data(), &k, 4);
+      std::snprintf(reinterpret_cast<char*>(r.data()) + 4, 26, "%s/%d", c.name, i);
+      ASSERT_EQ(bt::btAdd(h, r.data()), 1);
+      records.emplace_back(reinterpret_cast<char*>(r.data()), r.size());
+    }
+    std::sort(records.begin(), records.end(), [](const std::string& a, const std::string& b) {
+      for (int i = 0; i < 4; ++i)   // keys sort by signed bytes
+        if (a[size_t(i)] != b[size_t(i)]) return static_cast<signed char>(a[size_t(i)]) < static_cast<signed char>(b[size_t(i)]);
+      return false;
+    });
+    ASSERT_EQ(bt::btClose(h), 1);
+  }
+  const auto walk = [](int h) {
+    std::vector<std::string> seen;
+    std::vector<unsigned char> r(30);
+    for (int rc = bt::btStart(h, r.data()); rc == 1 && bt::btStatus() != -1; rc = bt::btNext(h, r.data()))
+      seen.emplace_back(reinterpret_cast<char*>(r.data()), r.size());
+    return seen;
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const int h = bt::btOpen(dir_.Path(c.name));
+      ASSERT_GT(h, 0);
+      EXPECT_EQ(walk(h), made[c.name]);
+      std::vector<unsigned char> past(30, 0);
+      ASSERT_EQ(bt::btEnd(h, past.data()), 1);
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(past.data()), 30), made[c.name].back());
+      ASSERT_EQ(bt::btClose(h), 1);
+    }
+    // two at once, the larger closed first
+    const int big = bt::btOpen(dir_.Path("T5000"));
+    const int small = bt::btOpen(dir_.Path("T40"));
+    ASSERT_GT(big, 0);
+    ASSERT_GT(small, 0);
+    EXPECT_EQ(walk(big), made["T5000"]);
+    EXPECT_EQ(walk(small), made["T40"]);
+    ASSERT_EQ(bt::btClose(big), 1);
+    const int next = bt::btOpen(dir_.Path("T2999"));
+    ASSERT_GT(next, 0);
+    EXPECT_EQ(walk(next), made["T2999"]);
+    EXPECT_EQ(walk(small), made["T40"]);
+    ASSERT_EQ(bt::btClose(next), 1);
+    ASSERT_EQ(bt::btClose(small), 1);
+  }
+}
+
 TEST_F(BtreeTest, AShortLeafBorrowsFromASiblingOfNine) {
   const int h = Table();
   ASSERT_GT(h, 0);
