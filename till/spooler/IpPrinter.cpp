@@ -276,16 +276,18 @@ int SendLines(PrinterEntry& p, Connection& c, int waitMs, bool read = false) {
 }
 
 // Whether the printer's answer is there within waitMs. A closing thread (look) looks at the socket for
-// a moment before it sleeps: a printer close by answers within it (within 10 us of the look, nearly
-// always), and the thread's wake-up after a sleep costs as much again. The moment is short: on a loaded
-// machine the printer's thread (a printer on this machine) may have been put behind the closing thread
-// on its CPU, and answers only once the look ends (a look of 0.1 ms held a receipt's answer 0.1 ms).
-constexpr auto kStartLook = std::chrono::microseconds(20);
+// a moment before it sleeps: a printer close by answers within it, and on a loaded machine a thread
+// that sleeps wakes late (after the answer came, 60 to 100 us more for a receipt). Between two looks
+// it yields its CPU: the printer's thread (a printer on this machine) may have been put behind the
+// closing thread on its CPU, and answers at the yield rather than once the look ends; with nothing
+// else waiting for the CPU the yield returns at once.
+constexpr auto kStartLook = std::chrono::microseconds(300);
 bool AnswerWithin(Connection& c, int waitMs, bool look) {
   if (look && waitMs > 0) {
     const auto until = std::chrono::steady_clock::now() + kStartLook;
     do {
       if (c.socket.WaitReadable(0)) return true;
+      std::this_thread::yield();
     } while (std::chrono::steady_clock::now() < until);
   }
   return c.socket.WaitReadable(waitMs);

@@ -175,7 +175,7 @@ int HandOverLocal(int entry, const JobEntry& printer, JobBytes& bytes, int& jobN
   // temporary name and named only once durable, so that a job in the folder is always whole.
   const uint64_t offer = SpoolerActive() ? SpoolFreshOffer(printer.till, printer.name, g_TillNo, bytes.Text()) : 0;
   // Its first steps are made here between this thread's own (Spooler.h). A printer on the network
-  // answers the job's start within a moment, which the first step waits for (a look of 20 us, then
+  // answers the job's start within a moment, which the first step waits for (a look of up to 0.3 ms, then
   // at most a millisecond asleep): the lines then follow the answer at once, as a woken thread would
   // let them only after its wake, which costs more on a loaded machine; a later answer is taken while
   // the number is taken and the job written. The spooler is woken after the first, which a wake under way would only contend with.

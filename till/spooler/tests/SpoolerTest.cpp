@@ -1019,6 +1019,54 @@ TEST_F(ClosingThreadTest, ADrawerKickEndsOnItsClosingThread) {
   EXPECT_EQ(kStatePrinted, PrinterStateGet("RECEIPT"));
 }
 
+// A printer that answers the job's start at once, from a thread of its own, while the close looks for
+// that answer: the close sends the lines only on an answer that lets the job print, and a printer
+// offline, out of paper or with its cover open still fails the job, which waits in its folder.
+struct ClosingAnswer {
+  const char* name;
+  char start;             // the answer to the start's DLE EOT 1 (0x1A: offline)
+  char after[3];          // the answers to DLE EOT 1, 2 and 4 after it
+  const char* received;   // the job's bytes the printer got
+  int state;
+  size_t kept;            // jobs left in the folder
+  friend void PrintTo(const ClosingAnswer& a, std::ostream* out) { *out << a.name; }
+};
+class ClosingAnswerTest : public ClosingThreadTest, public ::testing::WithParamInterface<ClosingAnswer> {};
+
+TEST_P(ClosingAnswerTest, TheLinesGoOnlyOnAnAnswerThatLetsTheJobPrint) {
+  SetClosingStartWait(30000);   // all the printer's thread takes to answer
+  const ClosingAnswer& a = GetParam();
+  printer_.answer = [&](int n) {
+    asked_ += static_cast<char>('0' + n);
+    if (asked_.size() == 1) return a.start;
+    return a.after[n == 1 ? 0 : n == 2 ? 1 : 2];
+  };
+  std::atomic<bool> closed{false};
+  std::thread printer([&] {   // answers as the requests come, until the close has returned
+    while (!closed) {
+      printer_.peer.WaitReadable(10);
+      printer_.Poll();
+    }
+  });
+  Job("00RECEIPT", {"second"});
+  closed = true;
+  printer.join();
+  ASSERT_EQ("1", asked_.substr(0, 1)) << "the start's status, asked by the close";
+  Print();   // the rounds take the job's end
+  EXPECT_EQ(a.received, printer_.received);
+  EXPECT_EQ(a.state, PrinterStateGet("RECEIPT"));
+  EXPECT_EQ(a.kept, Jobs("RECEIPT").size()) << LogText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NetworkPrinter, ClosingAnswerTest,
+    ::testing::Values(ClosingAnswer{"Online", '\x12', {'\x12', '\x12', '\x12'}, "second\n", kStatePrinted, 0},
+                      ClosingAnswer{"OfflineThenBack", '\x1a', {'\x12', '\x12', '\x12'}, "second\n", kStatePrinted, 0},
+                      ClosingAnswer{"OfflineStill", '\x1a', {'\x1a', '\x12', '\x12'}, "", kStateOff, 1},
+                      ClosingAnswer{"CoverOpen", '\x12', {'\x12', '\x16', '\x12'}, "second\n", kStateCoverOpen, 1},
+                      ClosingAnswer{"PaperOut", '\x12', {'\x12', '\x12', '\x72'}, "second\n", kStatePaperOut, 1}),
+    [](const ::testing::TestParamInfo<ClosingAnswer>& info) { return info.param.name; });
+
 TEST_F(ClosingThreadTest, APrinterThatDoesNotAnswerNeverHoldsTheClosingThread) {
   Job("00RECEIPT", {"second"});   // returns although the printer never answers
   SpoolerStepClosed(1, "RECEIPT", 0);
