@@ -13,9 +13,11 @@
 #include <thread>
 #include <ctime>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "db/KWDB5App.h"
 #include "db/records/CatalogueRecords.h"
 #include "db/records/SalesRuleRecords.h"
 #include "platform/file/File.h"
@@ -162,6 +164,96 @@ TEST_F(DataMonTest, AScriptsCommandIsCarriedOutOnATillItsBatchesSkip) {
   EXPECT_DOUBLE_EQ(Price(1001), 1.20);   // the batches are not for till 5
   CDevBioFP::BindEntries(nullptr);
   g_TillNo = 3;
+}
+
+// A script's rows of one shape, each after the one before, give what each gives when it is read and
+// translated on its own (its table's name written in another case makes it a shape of its own): the
+// same rows, the same failures reported with their line, with quoted texts, NULLs, numbers and a
+// statement of another shape between them.
+TEST_F(DataMonTest, RowsOfOneShapeGiveWhatEachGivesAsAShapeOfItsOwn) {
+  ASSERT_EQ(DBExec("CREATE TABLE ShapeRows (Id INT NOT NULL PRIMARY KEY, Name VARCHAR(8) NULL, Price MONEY NULL, "
+                   "Qty INT NULL)"), 1);
+  const struct {
+    const char* row;
+    const char* error;   // the failure reported, none when null
+  } rows[] = {
+      {"(1, 'One', 1.25, 5)", nullptr},
+      {"(2, 'O''Brien', 0.5, -3)", nullptr},
+      {"(3, NULL, NULL, 7)", nullptr},
+      {"(4, 'TooLongName', 1.00, 1)", "String or binary data would be truncated."},
+      {"(1, 'Again', 1.00, 1)", "Violation of PRIMARY KEY constraint"},
+      {"(5, '', 1000000.0001, 0)", nullptr},
+      {"(6, 'Big', 2, 12345678901)", "Arithmetic overflow error converting expression to data type int."},
+      {"(7, 'Qty', 1.00, 'many')", "Conversion failed when converting the varchar value 'many' to data type int."},
+      {"UPDATE ShapeRows SET Qty = 99 WHERE Id = 1", nullptr},
+      {"(8, 'caf\xe9', -7.5, 8)", nullptr},
+      {"(NULL, 'NoKey', 1, 1)", "Cannot insert the value NULL into column 'Id'"},
+      {"(9, 'Nine', .25, +9)", nullptr},
+  };
+  // The rows picked, each in a shape of its own when apart; the table's contents after, and the
+  // rollback reported.
+  int spelt = 0;   // the spellings of the table's name used so far, each a shape not seen before
+  auto run = [&](const std::vector<size_t>& picked, bool apart) {
+    EXPECT_EQ(DBExec("DELETE FROM ShapeRows"), 1);
+    std::vector<std::string> lines;
+    for (const size_t r : picked) {
+      std::string table = "ShapeRows";
+      const int spelling = apart ? ++spelt : 0;
+      for (size_t c = 0; c < table.size(); ++c)
+        if ((spelling >> c) & 1) table[c] = static_cast<char>(table[c] ^ 0x20);   // the letter's other case
+      const char* row = rows[r].row;
+      lines.push_back(row[0] == '(' ? "INSERT INTO " + table + " (Id, Name, Price, Qty) VALUES " + row : std::string(row));
+      lines.push_back("--->GO");
+    }
+    const size_t logged = LogText().size();
+    KWDBApp().ClearLastErrorCode();
+    mon_->ExecSQL(Script(apart ? "UPDSQL/APART.SQL" : "UPDSQL/SHAPE.SQL", lines));
+    int32_t code = 0;
+    std::string reported;
+    DBGetError(code, reported);
+    std::istringstream log(LogText().substr(logged));
+    for (std::string line; std::getline(log, line);)
+      if (const size_t at = line.find("Rollback after error"); at != std::string::npos) {
+        std::string said = line.substr(at);
+        while (!said.empty() && (said.back() == '\r' || said.back() == ' ')) said.pop_back();
+        reported += " | " + said;
+      }
+    std::string table;
+    CProduct t;
+    if (t.OpenGet("SELECT Id, Name, Price, Qty FROM ShapeRows ORDER BY Id"))
+      for (; !t.EndOfFile(); t.MoveNext()) {
+        long id = 0, qty = 0;
+        std::string name = "(null)";
+        double price = 0;
+        t.GetField("Id", id);
+        if (!t.IsNull("Name")) t.GetField("Name", name);
+        t.GetField("Price", price);
+        t.GetField("Qty", qty);
+        table += brenlo::text::Format("%ld|%s|%s|%ld\n", id, name.c_str(),
+                                      t.IsNull("Price") ? "(null)" : brenlo::text::Format("%.4f", price).c_str(), qty);
+      }
+    return std::make_pair(table, reported);
+  };
+  // Every row, each failed one skipped.
+  mon_->transactionMode = 0;
+  std::vector<size_t> all;
+  for (size_t r = 0; r < std::size(rows); ++r) all.push_back(r);
+  const auto shaped = run(all, false);
+  EXPECT_EQ(shaped.first, run(all, true).first);
+  EXPECT_EQ(shaped.first, "1|One|1.2500|99\n2|O'Brien|0.5000|-3\n3|(null)|(null)|7\n5||1000000.0001|0\n8|caf\xe9|-7.5000|8\n"
+                          "9|Nine|0.2500|9\n");
+  // In one transaction each failure, after rows of its shape and before one, rolls the script back and
+  // is reported with its own line.
+  mon_->transactionMode = 1;
+  for (size_t r = 0; r < std::size(rows); ++r) {
+    if (!rows[r].error) continue;
+    const std::vector<size_t> picked = {0, 1, 5, r, 11};
+    const auto one = run(picked, false);
+    EXPECT_EQ(one, run(picked, true)) << rows[r].row;
+    EXPECT_EQ(one.first, "") << rows[r].row;
+    EXPECT_EQ(one.second.rfind(rows[r].error, 0), 0u) << one.second;
+    EXPECT_TRUE(one.second.ends_with(" at line 8")) << one.second;   // the "--->GO" of the failed row
+  }
 }
 
 TEST_F(DataMonTest, AFailedBatchRollsTheWholeScriptBackAndReportsIt) {
