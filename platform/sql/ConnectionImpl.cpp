@@ -246,7 +246,40 @@ DbHandle::CachedStatement* DbHandle::PrepareEntry(const std::string& utf8) {
   return &statements_.emplace(utf8, CachedStatement{stmt, nullptr}).first->second;
 }
 
+namespace {
+
+// In WAL mode every commit, of any connection, rewrites the log's index header (the log's length, its
+// salts and checksums), which the engine keeps as the first 48 bytes of the file's shared memory, twice:
+// a writer writes the second copy, then the first. It is read as the engine's own readers read it,
+// without a lock: the first copy, then the second, the same, and the index built. The file's header
+// must say WAL as well (bytes 18 and 19 both 2): a file taken out of WAL mode by another connection
+// leaves this mapping behind, no longer written. False when there is no such header to read (a file not
+// in WAL mode, or whose shared memory this connection has not opened).
+bool PeekLogHeader(sqlite3* db, unsigned char (&out)[48]) {
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods ||
+      file->pMethods->iVersion < 2 || !file->pMethods->xShmMap || !file->pMethods->xRead)
+    return false;
+  unsigned char head[20];
+  if (file->pMethods->xRead(file, head, sizeof head, 0) != SQLITE_OK || head[18] != 2 || head[19] != 2) return false;
+  volatile void* region = nullptr;
+  if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK || !region) return false;
+  const volatile unsigned char* index = static_cast<const volatile unsigned char*>(region);
+  unsigned char second[sizeof out];
+  for (size_t i = 0; i < sizeof out; ++i) out[i] = index[i];
+  std::atomic_thread_fence(std::memory_order_acquire);
+  for (size_t i = 0; i < sizeof out; ++i) second[i] = index[sizeof out + i];
+  return std::memcmp(out, second, sizeof out) == 0 && out[12] != 0;
+}
+
+}  // namespace
+
 int64_t DbHandle::DataVersion() {
+  // Nothing was committed since the last read while the log's header stands as it stood before that
+  // read: the read's transaction, its locks taken and let go of, is not made again.
+  unsigned char header[sizeof logLook_.header];
+  const bool peeked = logLook_.read && PeekLogHeader(db_, header);
+  if (peeked && logLook_.known && std::memcmp(header, logLook_.header, sizeof header) == 0) return logLook_.version;
   if (!dataVersion_ &&
       sqlite3_prepare_v3(db_, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &dataVersion_, nullptr) != SQLITE_OK) {
     sqlite3_finalize(std::exchange(dataVersion_, nullptr));
@@ -254,6 +287,14 @@ int64_t DbHandle::DataVersion() {
   }
   const int64_t version = sqlite3_step(dataVersion_) == SQLITE_ROW ? sqlite3_column_int64(dataVersion_, 0) : -1;
   sqlite3_reset(dataVersion_);
+  // Kept with the header as it stood before the read (a commit between the two is seen at the next
+  // call). The first read opens the shared memory, which only the next one looks at.
+  logLook_.read = logLook_.read || version >= 0;
+  logLook_.known = peeked && version >= 0;
+  if (logLook_.known) {
+    std::memcpy(logLook_.header, header, sizeof header);
+    logLook_.version = version;
+  }
   return version;
 }
 

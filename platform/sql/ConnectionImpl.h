@@ -121,6 +121,13 @@ class DbHandle {
   std::unordered_map<std::string, CachedStatement> statements_;
   uint64_t statementsFinalized_ = 0;
   sqlite3_stmt* dataVersion_ = nullptr;
+  // The log's index header as it stood before the data version was last read, and that version.
+  struct LogLook {
+    bool read = false;    // a read of the data version opened the shared memory
+    bool known = false;
+    unsigned char header[48] = {};
+    int64_t version = -1;
+  } logLook_;
   std::unordered_map<std::string, CachedBatch> translations_;
   // The write transaction (by writesEnded) inside which Refresh last looked at the schema.
   static constexpr uint64_t kNotWriting = ~uint64_t{0};

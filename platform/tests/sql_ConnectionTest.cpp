@@ -126,6 +126,22 @@ TEST_P(SqlConnectionEngines, ChangeStampsMoveWithEveryChange) {
     EXPECT_EQ(conn.ChangeStamp(), seen.back());
     EXPECT_EQ(OtherProcessRuns(root + "/SQLDATA/BRENLODB81.db", "SELECT COUNT(*) FROM T"), 0);
     EXPECT_EQ(conn.ChangeStamp(), seen.back()) << "another process only read";
+    // Commits of another process one after the other are each seen; its checkpoint that empties the log
+    // is a change to the engine (which reads the log's start anew) and then stands; a commit into the
+    // emptied log is seen.
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(OtherProcessRuns(root + "/SQLDATA/BRENLODB81.db", "INSERT INTO T VALUES (6)"), 0);
+      fresh("another process's commit in a row");
+      EXPECT_EQ(conn.ChangeStamp(), seen.back());
+    }
+    EXPECT_EQ(OtherProcessRuns(root + "/SQLDATA/BRENLODB81.db", "PRAGMA wal_checkpoint(TRUNCATE)"), 0);
+    fresh("the log emptied");
+    EXPECT_EQ(conn.ChangeStamp(), seen.back()) << "the log emptied";
+    EXPECT_EQ(OtherProcessRuns(root + "/SQLDATA/BRENLODB81.db", "INSERT INTO T VALUES (7)"), 0);
+    fresh("a commit into the emptied log");
+    EXPECT_EQ(conn.ChangeStamp(), seen.back());
+    conn.Execute("INSERT T VALUES (8)");
+    fresh("own change after another process's");
   }
   conn.UseDatabase("BRENLODB82");
   fresh("another database");
