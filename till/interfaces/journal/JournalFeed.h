@@ -56,7 +56,8 @@ class CThreadJournalSocket {
   CThreadJournalSocket(const CThreadJournalSocket&) = delete;
   CThreadJournalSocket& operator=(const CThreadJournalSocket&) = delete;
   // Starts the batch (and the thread, unless it runs); false when the thread cannot be made (the batch
-  // is lost).
+  // is lost). A batch whose connection was made at once and whose bytes the socket took whole (or whose
+  // connection failed at once) has ended when it returns.
   bool Start();
   // Starts the next batch, once the last has ended, on the same thread; false when it cannot start
   // (the last has not ended, or the thread cannot be made).
