@@ -121,18 +121,16 @@ int CThreadYQNet::TransmitCounted(const std::vector<uint8_t>& packet) {
   return sent;
 }
 
-int CThreadYQNet::ReadPacket(uint8_t* buffer, int size, int reader, bool* more) {
+int CThreadYQNet::ReadPacket(uint8_t* buffer, int size, int reader) {
   std::lock_guard<std::mutex> hold(ringLock_);
   InWork& work = inWork_[reader & 1];
   work.held = false;
-  if (more) *more = false;
   if (stop_ || ring_->Empty()) return 0;
   std::memcpy(work.requester, ring_->At(ring_->ReadPos()) + 2, sizeof work.requester);
   bool copied = false;
   ring_->Read(buffer, size, &copied);
   work.held = copied;
   ++rxProcessed_;
-  if (more) *more = !ring_->Empty();
   return copied ? 1 : 0;
 }
 

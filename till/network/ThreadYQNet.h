@@ -65,8 +65,7 @@ class CThreadYQNet {
   int QueuePacket(const uint8_t* packet);
   // `YQNetReadPacket`: 1 when the oldest packet was copied to the buffer, else 0. The packet stays in
   // work for `reader` (a packet-processing thread's index, 0 or 1) until that reader's next call.
-  // *more, when given, tells whether other packets wait behind it.
-  int ReadPacket(uint8_t* buffer, int size, int reader = 0, bool* more = nullptr);
+  int ReadPacket(uint8_t* buffer, int size, int reader = 0);
   // On a thread that waits for its reply: takes the next datagram when it is a reply, which then needs
   // no other thread woken; nothing when it is a request (the network thread's), when the network thread
   // is receiving at the moment or when the socket is closed.

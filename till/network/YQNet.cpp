@@ -13,7 +13,6 @@
 #include "platform/file/FileMeta.h"
 #include "platform/net/Resolve.h"
 #include "platform/net/UdpSocket.h"
-#include "platform/process/SpinLook.h"
 #include "platform/text/Text.h"
 #include "till/network/CommandTable.h"
 #include "till/network/MasterState.h"
@@ -196,8 +195,9 @@ int CYQNet::Start(const Options& options) {
   CThreadYQNet::Links links;
   links.tillAddress = [this](int till, net::Ipv4& a) { return TillAddress(till, a); };
   links.received = [this] {
-    receivePending_.store(true);
-    if (!receiveLooking_.load()) WakeSleepingReader();
+    std::lock_guard<std::mutex> hold(receiveLock_);
+    receiveSignals_ = 1;
+    receiveCv_.notify_one();
   };
   links.direct = [this](const uint8_t* bytes, int size) {
     YQNetPkt_def packet;   // bytes behind the packet read as 0, as in the request service
@@ -241,7 +241,7 @@ int CYQNet::Stop() {
   net_.Stop();
   {
     std::lock_guard<std::mutex> hold(receiveLock_);
-    receivePending_ = true;
+    receiveSignals_ = 1;
     receiveCv_.notify_all();
   }
   for (std::thread& t : monThreads_) t.join();
@@ -262,43 +262,20 @@ int CYQNet::RegisterHandler(int code, YQNetHandler handler) {
   return code;
 }
 
-void CYQNet::WakeSleepingReader() {
-  // The sleeper counts itself under the lock before it looks at the note, and the note is set before
-  // the count is read: a reader that missed the note is asleep or about to be, and is woken.
-  if (receiveSleepers_.load() == 0) return;
-  std::lock_guard<std::mutex> hold(receiveLock_);
-  receiveCv_.notify_one();
-}
-
-bool CYQNet::LookForPacket() {
-  if (receiveLooking_.exchange(true)) return false;   // another reader looks already
-  const bool found = process::SpinLook(kRequestLookUs, [this] { return receivePending_.load() || shutdown_.load(); });
-  // No longer looking before the note is taken: a packet stored from here on wakes a sleeper itself.
-  receiveLooking_ = false;
-  if (found) receivePending_ = false;
-  return found;
-}
-
 void CYQNet::ThreadNetMon(int index) {
   RegThread("YQNet::ThreadNetMon");
   YQNetPkt_def packet;
   while (!shutdown_) {
-    bool more = false;
-    if (net_.ReadPacket(packet.bytes, kPktMaxSize, index, &more)) {
-      // A packet stored while this reader looked woke no one: the other reader takes it.
-      if (more) WakeSleepingReader();
+    if (net_.ReadPacket(packet.bytes, kPktMaxSize, index)) {
       // Bytes behind the packet read as 0, never as bytes of an earlier packet.
       const int size = packet.size();
       std::memset(packet.bytes + size, 0, static_cast<size_t>(kPktMaxSize - size));
       DoMsg(index, packet);
       continue;
     }
-    if (more || LookForPacket()) continue;   // (more: a packet too large for the buffer was dropped)
     std::unique_lock<std::mutex> hold(receiveLock_);
-    ++receiveSleepers_;
-    receiveCv_.wait_for(hold, std::chrono::milliseconds(500), [this] { return receivePending_.load() || shutdown_; });
-    --receiveSleepers_;
-    receivePending_ = false;
+    receiveCv_.wait_for(hold, std::chrono::milliseconds(500), [this] { return receiveSignals_ != 0 || shutdown_; });
+    receiveSignals_ = 0;
   }
   UnregThread();
 }

@@ -180,19 +180,9 @@ class CYQNet {
   std::map<uint64_t, std::shared_ptr<CPartner>> partners_;
   int idleAccumulator_ = 0;
 
-  // The packet-processing threads' wait for the ring. A thread with nothing to do first looks for the
-  // next packet for kRequestLookUs (one thread at a time), then sleeps; the network thread wakes a
-  // sleeping one only when none looks, and a looking thread that takes a packet and leaves others in
-  // the ring wakes one for them.
-  static constexpr int kRequestLookUs = 100;
-  // Takes a packet's note when one comes within the look: true, also when the service stops.
-  bool LookForPacket();
-  void WakeSleepingReader();
   std::mutex receiveLock_;
   std::condition_variable receiveCv_;
-  std::atomic<bool> receivePending_{false};   // a packet was stored since a reader last took the note
-  std::atomic<int> receiveSleepers_{0};
-  std::atomic<bool> receiveLooking_{false};
+  int receiveSignals_ = 0;
   std::vector<std::thread> monThreads_;
 
   std::mutex addressLock_;

@@ -1,8 +1,8 @@
-// The packet-processing threads that answer the requests stored in the ring: each looks briefly for
-// the next packet before it sleeps, and the network thread wakes a sleeping one only when none looks.
-// Whatever the timing, every request is run once, a sender's requests in the order it sent them, a
-// request that comes while one reader is busy is taken by the other, and a stop ends the readers
-// whether they look or sleep.
+// The packet-processing threads that answer the requests stored in the ring, woken by the network
+// thread. Whatever the timing, every request is run once, a sender's requests in the order it sent
+// them, a request that comes while one reader is busy is taken by the other, a stop ends the threads
+// right after an answer or when idle, and a sender whose peer went away between two requests gets its
+// tries' end.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -118,7 +118,7 @@ TEST_F(RequestReadersTest, ARequestThatComesWhileOneReaderIsBusyIsTakenByTheOthe
   till1.RegisterHandler(kHeldCode, HeldHandler);
   ASSERT_EQ(till2.Start(TillOptions(2)), 1);
   ASSERT_EQ(till3.Start(TillOptions(3)), 1);
-  // The first request holds one reader; the other, looking or asleep, answers all of till 3's.
+  // The first request holds one reader; the other answers all of till 3's.
   auto held = std::async(std::launch::async, [&] {
     PutU16(till2.GetSendBuffer(), kHeldCode);
     int error = -1;
@@ -134,13 +134,13 @@ TEST_F(RequestReadersTest, ARequestThatComesWhileOneReaderIsBusyIsTakenByTheOthe
   EXPECT_EQ(g_OutOfOrder.load(), 0);
 }
 
-TEST_F(RequestReadersTest, StopEndsTheReadersWhetherTheyLookOrSleep) {
+TEST_F(RequestReadersTest, StopEndsTheThreadsRightAfterAnAnswerOrWhenIdle) {
   struct Case {
     const char* name;
     int idleMs;   // between the last answered request and the stop
   };
   const Case cases[] = {
-      {"stopped at once after an answer, a reader looking", 0},
+      {"stopped at once after an answer", 0},
       {"stopped after a pause, the readers asleep", 300},
   };
   for (const Case& c : cases) {
@@ -160,6 +160,32 @@ TEST_F(RequestReadersTest, StopEndsTheReadersWhetherTheyLookOrSleep) {
     EXPECT_EQ(SendCounted(till2, 1, 5), 5);
     EXPECT_EQ(g_Runs.load(), 5);
   }
+}
+
+TEST_F(RequestReadersTest, APeerGoneBetweenTwoRequestsEndsTheTriesAndIsAnsweredWhenBack) {
+  ResetHandlers();
+  CYQNet till1, till2;
+  ASSERT_EQ(till1.Start(TillOptions(1)), 1);
+  till1.RegisterHandler(kCountedCode, CountedHandler);
+  ASSERT_EQ(till2.Start(TillOptions(2, false)), 1);   // its waits age only when the test says
+  ASSERT_EQ(SendCounted(till2, 0, 20), 20);
+  // Gone right after the last exchange.
+  EXPECT_EQ(till1.Stop(), 1);
+  auto lost = std::async(std::launch::async, [&] {
+    uint8_t* request = till2.GetSendBuffer();
+    PutU16(request, kCountedCode);
+    PutU16(request + 2, 1);
+    PutU16(request + 4, 0);
+    int error = 0;
+    till2.SendWait(1, 6, &error);
+    return error;
+  });
+  while (lost.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) till2.AgeWaiting(500);
+  EXPECT_EQ(lost.get(), kNetNoReply);
+  ASSERT_EQ(till1.Start(TillOptions(1)), 1);
+  EXPECT_EQ(SendCounted(till2, 2, 10), 10);
+  EXPECT_EQ(g_Runs.load(), 30);
+  EXPECT_EQ(g_OutOfOrder.load(), 0);
 }
 
 }  // namespace
