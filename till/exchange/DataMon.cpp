@@ -342,6 +342,12 @@ int CDataMon::SplitAndExecSQL(const std::string& path) {
 }
 
 void CDataMon::NoteStatement(std::string_view batch) {
+  // A script's rows of one table that no reload follows: the words up to the table's name as in the
+  // last such statement, then a blank or the end, name the same table.
+  const size_t quiet = quietHead_.size();
+  if (quiet && batch.starts_with(quietHead_) &&
+      (batch.size() == quiet || batch[quiet] == ' ' || batch[quiet] == '\t' || batch[quiet] == '\n' || batch[quiet] == '\r'))
+    return;
   size_t pos = 0;
   const std::string_view word = FirstWord(batch, pos);
   int kind;
@@ -351,10 +357,10 @@ void CDataMon::NoteStatement(std::string_view batch) {
   else return;
   if (kind == -1 && !brenlo::text::EqualNoCase(FirstWord(batch, pos), "FROM")) return;
   const std::string_view table = FirstWord(batch, pos);
-  if (!table.empty()) NoteTableChange(table, batch, kind);
+  if (!table.empty() && !NoteTableChange(table, batch, kind)) quietHead_.assign(batch.substr(0, pos));
 }
 
-void CDataMon::NoteTableChange(std::string_view tableName, std::string_view statement, int kind) {
+bool CDataMon::NoteTableChange(std::string_view tableName, std::string_view statement, int kind) {
   using namespace std::string_view_literals;
   // The table's own name in lower case, without brackets ("dbo.T", "BRENLODB81.dbo.T",
   // "BRENLODB81..T": "t"), read in place. A name longer than any of the tables below is none of them.
@@ -370,7 +376,7 @@ void CDataMon::NoteTableChange(std::string_view tableName, std::string_view stat
       else name[length++] = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     }
   }
-  if (longer) return;
+  if (longer) return false;
   const std::string_view table(name, length);
   if (table == "printers"sv) DataMonSetFlag(kReloadPrinters);
   else if (table == "forex"sv) DataMonSetFlag(kReloadForex);
@@ -408,8 +414,9 @@ void CDataMon::NoteTableChange(std::string_view tableName, std::string_view stat
   else if (table == "tablestatuslevels"sv) DataMonSetFlag(kReloadTableStatus);
   else if (table == "flextexthdrs"sv || table == "flextextlines"sv) DataMonSetFlag(kReloadTexts);
   else if (table == "promopackages"sv) DataMonSetFlag(kReloadPackages);
-  else return;
+  else return false;
   DataMonSetFlag(kReloadPass);
+  return true;
 }
 
 void CDataMon::LoadSlaveUpdateOff() {

@@ -37,8 +37,9 @@ class CDataMon {
 
   // The reload flags a batch sets by its first words ("INSERT t", "UPDATE t", "DELETE FROM t").
   void NoteStatement(std::string_view batch);
-  // The reload flags of a table (kind 1 insert, 0 update, -1 delete; statement may be empty).
-  void NoteTableChange(std::string_view table, std::string_view statement, int kind);
+  // The reload flags of a table (kind 1 insert, 0 update, -1 delete; statement may be empty); false
+  // for a table no reload follows.
+  bool NoteTableChange(std::string_view table, std::string_view statement, int kind);
 
   // One cycle of the monitor thread, without its sleep: imports and hand-out on the master, the poll
   // of the data master elsewhere. `cycleCounter` counts the other tills' cycles to the forced poll.
@@ -144,6 +145,7 @@ class CDataMon {
   std::bitset<256> takers_;
   std::chrono::steady_clock::time_point takersRead_{};
   std::atomic<bool> takersStale_{true};
+  std::string quietHead_;   // the words up to the table's name of the last statement no reload follows
   uint8_t slaveOff_[256] = {};
   bool slaveOffAny_ = false;
   std::string lastPending_;

@@ -382,6 +382,34 @@ TEST_F(DataMonTest, StatementsAndTableLinesSetTheirReloadFlags) {
     EXPECT_EQ(DataMonFlagNames(), c.flags) << c.batch;
     EXPECT_EQ(Lists(), c.lists) << c.batch;
   }
+  // Statements of one script one after the other: each names its own table, whatever the one before
+  // it named.
+  const struct {
+    std::vector<std::string> batches;
+    const char* flags;
+    std::vector<int> lists;
+  } runs[] = {
+      {{"INSERT INTO Printers (TillNo) VALUES (1)", "INSERT Printers (TillNo) VALUES (2)"}, "printers pass", {}},
+      {{"UPDATE Printer SET A=1", "UPDATE Printer SET A=2", "UPDATE Printers SET A=1"}, "printers pass", {}},
+      {{"UPDATE Products SET A=1", "UPDATE Products\tSET A=2", "UPDATE Products.Forex SET Rate=1"}, "forex pass", {}},
+      {{"DELETE FROM Products", "DELETE FROM ProductsX", "DELETE FROM Printers WHERE A=1"}, "printers pass", {}},
+      {{"UPDATE Products SET A=1", "UPDATE Products", "UPDATE Products  SET A=3"}, "", {}},
+      {{"UPDATE Products SET A=1", "UPDATE CfgSys SET Tills=4", "UPDATE Products SET A=2"}, "cfgsys pass", {}},
+      {{"UPDATE Servers SET Name='a'", "UPDATE Servers SET Name='b'"}, "pass", {-1, -1}},
+      {{"UPDATE ListItems SET Pos=1 WHERE ListNo=3", "UPDATE ListItems SET Pos=1 WHERE ListNo=4"}, "pass", {3, 4}},
+  };
+  for (const auto& r : runs) {
+    ClearReloadFlags();
+    Lists().clear();
+    std::vector<std::string> lines;
+    for (const std::string& b : r.batches) {
+      lines.push_back(b);
+      lines.push_back("--->GO");
+    }
+    mon_->ExecSQL(Script("UPDSQL/H.SQL", lines));
+    EXPECT_EQ(DataMonFlagNames(), r.flags) << r.batches.back();
+    EXPECT_EQ(Lists(), r.lists) << r.batches.back();
+  }
   const struct {
     const char* line;
     const char* flags;
