@@ -1,6 +1,9 @@
 // The products' editor.
 #include "manager/catalogue/clsProducts.h"
 
+#include <utility>
+#include <vector>
+
 #include "db/KWDB8.h"
 #include "manager/catalogue/clsDepts.h"
 #include "manager/shell/ado/Ado.h"
@@ -193,6 +196,16 @@ frmProductForm::frmProductForm()
     if (focus && key == "More") focus("dcListCond");
     if (focus && key == "Prices") focus("txtPrice");
   };
+}
+
+frmProductForm::~frmProductForm() {
+  // The product tree and the search list hold a node and an entry a product, many small blocks: with
+  // a large catalogue freeing them takes longer than the next list's load and first paint, so they
+  // go once the windows have painted (at once without them).
+  if (MainFrame* frame = Frame()) {
+    auto held = std::make_shared<std::pair<DragTree, std::vector<CheckListEntry>>>(std::move(sstp1), std::move(ugPlu.entries));
+    frame->Forms().AfterPaints([held]() mutable { held.reset(); });
+  }
 }
 
 const char* frmProductForm::TabKey(int page) { return page >= 0 && page < 9 ? kTabKeys[page] : ""; }

@@ -16,6 +16,7 @@ namespace brenlo::manager {
 class frmProductForm : public DetailForm {
  public:
   frmProductForm();
+  ~frmProductForm() override;
   // The defaults row for new products (above the list bound 99999999999999).
   static constexpr const char* kDefaultPlu = "199999999999999";
   std::string defaultPLU = kDefaultPlu;

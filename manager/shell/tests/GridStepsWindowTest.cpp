@@ -2,12 +2,16 @@
 // reaches them or in idle time, and the list holds the products there were when it opened.
 #include <QApplication>
 #include <QLineEdit>
+#include <QEventLoop>
+#include <QPointer>
 #include <QTableView>
 
+#include "manager/catalogue/clsProducts.h"
 #include "manager/catalogue/ui/frmProduct.h"
 #include "manager/shell/core/Module1.h"
 #include "manager/shell/tests/ManagerSupport.h"
 #include "manager/shell/tests/WindowSupport.h"
+#include "manager/shell/ui/AfterPaints.h"
 #include "manager/shell/ui/frmMain.h"
 
 namespace brenlo::manager::test {
@@ -46,6 +50,13 @@ class GridStepsWindowTest : public ManagerTest {
     RecordsetModel* m = main->grid->model0;
     return m->data(m->index(m->RecordRows() - 1, 0), Qt::DisplayRole).toInt();
   }
+  // Lets events run as a user's pause does: every row placed, the windows built and those closed gone.
+  void Settle() {
+    for (int round = 0; round < 1000 && main->grid->model0->canFetchMore(QModelIndex()); ++round) QApplication::processEvents();
+    for (int round = 0; round < 3; ++round) QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  frmProductForm& ProductForm() { return dynamic_cast<clsProducts&>(*CurrentTable()).Product(); }
   std::string FormPlu() {
     auto* form = main->findChild<frmProduct*>("frmProduct");
     return form ? form->findChild<QLineEdit*>("txtPLU")->text().toStdString() : std::string();
@@ -157,6 +168,105 @@ TEST_F(GridStepsWindowTest, MovesBeyondTheRowsShownReachThem) {
   EXPECT_EQ(found.first().row(), Module1().SharedConnection->Sql().QueryValue(
                                      "SELECT COUNT(*) FROM Products WHERE PLU<" + std::to_string(plu) + " AND ProdType<>90").AsI4());
   EXPECT_EQ(main->frame->OpenedBookmark.AsI4(), found.first().row() + 1);
+}
+
+// The product list loaded again wherever the user left it: the grid holds every product from the
+// first, which is selected and opened in a new product window whose tree and search list hold every
+// product again; the window before has gone, and a scanned PLU finds its row on the new list.
+TEST_F(GridStepsWindowTest, AListLoadedAgainStartsFromItsFirstRowWithEveryProduct) {
+  struct Case {
+    const char* left;
+    std::vector<std::string> commands;
+    int scanned;   // a PLU scanned before the reload (0 none)
+  };
+  const Case cases[] = {
+      {"on its first row", {}, 0},
+      {"on the next row", {"ID_Next"}, 0},
+      {"on its last row", {"ID_Last"}, 0},
+      {"on a scanned PLU", {}, 100000 + kProducts / 2},
+      {"loaded twice without a pause", {"ID_ClearAll", "ID_Products"}, 0},
+  };
+  main->frame->ToolDo("ID_Products");
+  Settle();
+  RecordsetModel* m = main->grid->model0;
+  QTableView* v = main->grid->ug1;
+  const std::string first = std::to_string(m->data(m->index(0, 0), Qt::DisplayRole).toInt());
+  const std::string last = std::to_string(100000 + kProducts);
+  const size_t treeNodes = ProductForm().sstp1.Count(), searchEntries = ProductForm().ugPlu.entries.size();
+  ASSERT_GT(treeNodes, static_cast<size_t>(kProducts));
+  ASSERT_GE(searchEntries, static_cast<size_t>(listed));
+  ASSERT_NE(ProductForm().sstp1.Node("KEY:" + last), nullptr);
+  auto rowOf = [](int plu) {
+    return Module1().SharedConnection->Sql().QueryValue("SELECT COUNT(*) FROM Products WHERE PLU<" + std::to_string(plu) +
+                                                        " AND ProdType<>90").AsI4();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left);
+    for (const std::string& command : c.commands) main->frame->ToolDo(command);
+    if (c.scanned) main->frame->Scanner(std::to_string(c.scanned));
+    Settle();
+    main->frame->ToolDo("ID_ClearAll");
+    main->frame->ToolDo("ID_Products");
+    Settle();
+    EXPECT_EQ(m->RecordRows(), listed);
+    EXPECT_EQ(std::to_string(m->data(m->index(0, 0), Qt::DisplayRole).toInt()), first);
+    EXPECT_EQ(std::to_string(LastPlu()), last);
+    const QModelIndexList rows = v->selectionModel()->selectedRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().row(), 0);
+    EXPECT_EQ(main->frame->OpenedBookmark.AsI4(), 1);
+    EXPECT_EQ(main->findChildren<frmProduct*>("frmProduct").size(), 1) << "the window before has gone";
+    EXPECT_EQ(FormPlu(), first);
+    frmProductForm& form = ProductForm();
+    EXPECT_EQ(form.sstp1.Count(), treeNodes);
+    EXPECT_NE(form.sstp1.Node("KEY:" + last), nullptr);
+    ASSERT_EQ(form.ugPlu.entries.size(), searchEntries);
+    EXPECT_EQ(form.ugPlu.entries.front().key, first);
+    // A scanned PLU finds its row on the list loaded again, and its window shows it.
+    const int plu = 100000 + kProducts - 7;
+    main->frame->Scanner(std::to_string(plu));
+    QApplication::processEvents();
+    const QModelIndexList found = v->selectionModel()->selectedRows();
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().row(), rowOf(plu));
+    EXPECT_EQ(main->frame->OpenedBookmark.AsI4(), rowOf(plu) + 1);
+    EXPECT_EQ(ShownPlu(*main), std::to_string(plu));
+  }
+}
+
+// Whether a window still existed at each paint of the grid's rows.
+class WindowAtPaint : public QObject {
+ public:
+  WindowAtPaint(QWidget* watched, QWidget* window) : window_(window) { watched->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) alive.push_back(!window_.isNull());
+    return false;
+  }
+  std::vector<bool> alive;
+
+ private:
+  QPointer<QWidget> window_;
+};
+
+// The product window of the list before goes once the list loaded again has painted, as the
+// program's event loop runs them.
+TEST_F(GridStepsWindowTest, AListLoadedAgainPaintsBeforeTheWindowBeforeItGoes) {
+  main->frame->ToolDo("ID_Products");
+  Settle();
+  frmProduct* before = main->findChild<frmProduct*>("frmProduct");
+  ASSERT_NE(before, nullptr);
+  WindowAtPaint watch(main->grid->ug1->viewport(), before);
+  main->frame->ToolDo("ID_ClearAll");
+  main->frame->ToolDo("ID_Products");
+  QEventLoop loop;
+  PostAfterPaints(main.get(), [&loop] { loop.quit(); });
+  loop.exec();
+  ASSERT_FALSE(watch.alive.empty()) << "the grid painted";
+  EXPECT_TRUE(watch.alive.front()) << "the window before was still there at the first paint";
+  Settle();
+  EXPECT_EQ(main->findChildren<frmProduct*>("frmProduct").size(), 1) << "the window before has gone";
+  RecordsetModel* m = main->grid->model0;
+  EXPECT_EQ(FormPlu(), std::to_string(m->data(m->index(0, 0), Qt::DisplayRole).toInt()));
 }
 
 }  // namespace

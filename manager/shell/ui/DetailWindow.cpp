@@ -38,6 +38,7 @@
 #include "manager/shell/core/General.h"
 #include "manager/shell/core/KeyedTabs.h"
 #include "manager/shell/core/Services.h"
+#include "manager/shell/ui/AfterPaints.h"
 #include "manager/shell/ui/MainGridView.h"
 #include "manager/shell/ui/ReportListView.h"
 #include "platform/text/Text.h"
@@ -623,9 +624,11 @@ void MakeOrDrop(DetailForm& form, bool show, const std::function<DetailWindow*(D
       QWidget* sub = qobject_cast<QMdiSubWindow*>(gone->parentWidget());
       gone->hide();
       if (sub) sub->hide();
-      // The window may be inside its own event: it goes once that has returned.
-      if (sub) sub->deleteLater();
-      else gone->deleteLater();
+      // The window may be inside its own event: it goes once that has returned, and after the windows
+      // have painted what the close changed (a product window's tree holds an item a product: the next
+      // list's first page is not kept waiting for them).
+      QWidget* window = sub ? sub : gone;
+      PostAfterPaints(window, [window] { window->deleteLater(); });
     }
     shown.erase(&form);
     return;
