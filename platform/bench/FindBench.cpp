@@ -5,7 +5,8 @@
 // the record, without a limit. The first look-up after a list is opened, at 1,000, 10,000 and 100,000
 // rows: in the order of the rows' numbers (a PLU list), with the ids read whole at open or in steps
 // of 128 as the manager's grid reads them, and in another order (by department), for the record; the
-// first in the order of the rows' numbers against the plain query prepared for it.
+// first in the order of the rows' numbers against the plain query prepared for it (and, for the record,
+// that query prepared and run right after the same list's open).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -118,20 +119,45 @@ void Query(benchmark::State& state, sqlite3_stmt* stmt, bool text) {
   }
 }
 
+// The plain query prepared for the look-up of the last PLU, stepped, its row read and finalized.
+bool PlainFirstByPlu(Site& s) {
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(s.plain, "SELECT * FROM Products WHERE PLU=?", -1, &stmt, nullptr);
+  sqlite3_bind_int64(stmt, 1, Plu(kRows - 1));
+  const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+  if (found)
+    for (int k = 0; k < sqlite3_column_count(stmt); ++k) benchmark::DoNotOptimize(sqlite3_column_text(stmt, k));
+  sqlite3_finalize(stmt);
+  return found;
+}
+
 // The first look-up's limit: the same query prepared for it, as the first look-up prepares its own.
 void BM_SqliteFirstByPlu(benchmark::State& state) {
   Site& s = TheSite();
   for (auto _ : state) {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(s.plain, "SELECT * FROM Products WHERE PLU=?", -1, &stmt, nullptr);
-    sqlite3_bind_int64(stmt, 1, Plu(kRows - 1));
-    if (sqlite3_step(stmt) != SQLITE_ROW) {
+    if (!PlainFirstByPlu(s)) {
       state.SkipWithError("not found");
-      sqlite3_finalize(stmt);
       break;
     }
-    for (int k = 0; k < sqlite3_column_count(stmt); ++k) benchmark::DoNotOptimize(sqlite3_column_text(stmt, k));
-    sqlite3_finalize(stmt);
+  }
+}
+
+// The same plain query prepared and run right after the list of 100,000 products is opened, as the
+// first look-up runs: for the record beside the limit, which runs with everything in the processor's
+// caches.
+void BM_SqliteFirstByPluAfterOpen(benchmark::State& state) {
+  Site& s = TheSite();
+  const std::string sql = brenlo::text::Format("SELECT * FROM Products WHERE PLU < %lld ORDER BY PLU",
+                                               static_cast<long long>(Plu(kRows)));
+  brenlo::sql::Recordset list;
+  for (auto _ : state) {
+    state.PauseTiming();
+    list.Open(s.conn, sql, brenlo::sql::CursorType::Keyset, false);
+    state.ResumeTiming();
+    if (!PlainFirstByPlu(s)) {
+      state.SkipWithError("not found");
+      break;
+    }
   }
 }
 
@@ -169,6 +195,7 @@ void BM_FirstFindAfterOpen(benchmark::State& state) {
 BENCHMARK(BM_FindByPlu)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SqliteByPlu)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SqliteFirstByPlu)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SqliteFirstByPluAfterOpen)->Unit(benchmark::kMicrosecond)->Iterations(8);
 BENCHMARK(BM_FindByBarcode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SqliteByBarcode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindWalkByDescr)->Unit(benchmark::kMillisecond)->Iterations(3);
