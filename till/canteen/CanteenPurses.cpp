@@ -16,52 +16,36 @@ static inline uint16_t PayersOf(const uint8_t* flags) {
   return static_cast<uint16_t>((((high >> 7) * 0x204081u) >> 21) & 0xFu);
 }
 
-namespace {
-
-// A department outside the user's flags: its place through the map, or the next place (count) while
-// there is room, -1 when there is none. Out of the line loop, so that the loop keeps its state in
+// The departments in the order first met, each with its payers taken from the user's flags when it is
+// first met, written straight into the caller's list (which keeps its room from one split to the next:
+// the split runs at every change of the sale); the loops walk plain pointers and keep their state in
 // registers.
-[[gnu::noinline]] int32_t OtherPlace(std::unordered_map<int32_t, int32_t>& atOther, int32_t dept, int32_t count,
-                                     int32_t room, int32_t* deptAt, int32_t* sumAt) {
-  int32_t& other = atOther.try_emplace(dept, -1).first->second;
-  if (other >= 0 || count == room) return other;
-  other = count;
-  deptAt[count] = dept;
-  sumAt[count] = 0;
-  return count;
-}
-
-}  // namespace
-
-// Two passes: the lines summed by department into two short lists (the department, its sum) in the
-// order first met, then one record a department written into the caller's list, which keeps its room
-// from one split to the next (the split runs at every change of the sale).
 void CCanteenTradingNew::BuildDeptTotals(const std::vector<CanteenSaleLine>& lines, const CCanteenUserRec& user,
                                          std::vector<CanteenDeptTotal>& totals) {
   if (!user.Valid) {
     totals.clear();
     return;
   }
-  // department -> its place: the user's departments by their number, any other through the map
-  static_assert(kMaxDepts <= INT16_MAX, "a place fits 16 bits");
+  // department -> its entry: the user's departments by their number, any other through the map
+  static_assert(kMaxDepts <= INT16_MAX, "an entry's place fits 16 bits");
   int16_t atDept[CCanteenUserRec::kDepts];
-  std::memset(atDept, 0xFF, sizeof atDept);   // every place -1
+  std::memset(atDept, 0xFF, sizeof atDept);   // every entry -1
   std::unordered_map<int32_t, int32_t> atOther;
-  int32_t deptAt[kMaxDepts];
-  int32_t sumAt[kMaxDepts];
   const int32_t room = static_cast<int32_t>(std::min<size_t>(lines.size(), kMaxDepts));
+  if (totals.size() < static_cast<size_t>(room)) totals.resize(static_cast<size_t>(room));
+  CanteenDeptTotal* const out = totals.data();
   int32_t count = 0;
+  int32_t zeros = 0;   // departments summed to 0 so far
   int64_t discount = 0;
+  const uint8_t* const payFlags = user.DeptPayFlags.data()->data();   // kPayers a department
   const CanteenSaleLine* line = lines.data();
   for (const CanteenSaleLine* const last = line + lines.size(); line != last; ++line) {
     const int32_t value = line->value;
     const uint32_t flags = line->flags;
-    if (__builtin_expect(value <= 0 || (flags & 1), 0)) {   // a sale line's value is above 0 and not voided
-      if (value == 0 || (flags & 1)) continue;
-      if ((flags & 0x6000) == 0x4000 || (flags & 0x0600) != 0) {   // a discount
-        discount -= value;
-        continue;
-      }
+    if (value == 0 || (flags & 1)) continue;
+    if (value < 0 && ((flags & 0x6000) == 0x4000 || (flags & 0x0600) != 0)) {   // a discount
+      discount -= value;
+      continue;
     }
     const int32_t dept = line->dept;
     int32_t at;
@@ -70,55 +54,51 @@ void CCanteenTradingNew::BuildDeptTotals(const std::vector<CanteenSaleLine>& lin
       if (at < 0) {
         if (count == room) continue;
         atDept[dept] = static_cast<int16_t>(count);
-        deptAt[count] = dept;
-        sumAt[count++] = value;
+        CanteenDeptTotal& t = out[count++];
+        t.dept = dept;
+        t.amount = t.remaining = value;
+        t.working = 0;
+        t.payers = PayersOf(payFlags + static_cast<size_t>(dept) * CCanteenUserRec::kPayers);
         continue;
       }
     } else {
-      at = OtherPlace(atOther, dept, count, room, deptAt, sumAt);
-      if (at < 0) continue;
-      count += at == count;
-    }
-    sumAt[at] += value;
-  }
-  // One record a department, its payers from the user's flags; those summed to 0 are left out unless
-  // a discount is to be spread first (it drops those it brings to 0 after).
-  if (totals.size() < static_cast<size_t>(count)) totals.resize(static_cast<size_t>(count));
-  CanteenDeptTotal* const out = totals.data();
-  const uint8_t* const payFlags = user.DeptPayFlags.data()->data();   // kPayers a department
-  const bool keepZeros = discount > 0;
-  int32_t kept = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t amount = sumAt[i];
-    if (amount == 0 && !keepZeros) continue;
-    const int32_t dept = deptAt[i];
-    CanteenDeptTotal& t = out[kept++];
-    t.dept = dept;
-    t.amount = t.remaining = amount;
-    t.working = 0;
-    // a department outside the user's flags: every payer, as DeptPayAllowed says
-    t.payers = static_cast<uint32_t>(dept) < static_cast<uint32_t>(CCanteenUserRec::kDepts)
-                   ? PayersOf(payFlags + static_cast<size_t>(dept) * CCanteenUserRec::kPayers)
-                   : uint16_t{15};
-  }
-  CanteenDeptTotal* end = out + kept;
-  if (keepZeros) {
-    // The discounts lower the departments that cash, then purse 1, then purse 2 may pay, in order.
-    for (int payer = 0; payer < 3 && discount > 0; ++payer) {
-      for (CanteenDeptTotal* t = out; t != end && discount > 0; ++t) {
-        if (t->amount <= 0 || !(t->payers & (1u << payer))) continue;
-        const int32_t take = static_cast<int32_t>(std::min<int64_t>(t->amount, discount));
-        t->amount = t->remaining = t->amount - take;
-        discount -= take;
+      int32_t& other = atOther.try_emplace(dept, -1).first->second;
+      if (other < 0) {
+        if (count == room) continue;
+        other = count;
+        CanteenDeptTotal& t = out[count++];
+        t.dept = dept;
+        t.amount = t.remaining = value;
+        t.working = 0;
+        t.payers = 15;   // a department outside the user's flags: every payer, as DeptPayAllowed says
+        continue;
       }
+      at = other;
     }
-    // Departments at 0 dropped, the order kept.
-    CanteenDeptTotal* to = out;
-    for (CanteenDeptTotal* t = out; t != end; ++t)
-      if (t->amount != 0) *to++ = *t;
-    end = to;
+    CanteenDeptTotal& t = out[at];
+    zeros -= t.amount == 0;
+    t.amount = t.remaining = t.amount + value;
+    zeros += t.amount == 0;
   }
-  totals.resize(static_cast<size_t>(end - out));
+  CanteenDeptTotal* const end = out + count;
+  // The discounts lower the departments that cash, then purse 1, then purse 2 may pay, in order.
+  for (int payer = 0; payer < 3 && discount > 0; ++payer) {
+    for (CanteenDeptTotal* t = out; t != end && discount > 0; ++t) {
+      if (t->amount <= 0 || !(t->payers & (1u << payer))) continue;
+      const int32_t take = static_cast<int32_t>(std::min<int64_t>(t->amount, discount));
+      t->amount = t->remaining = t->amount - take;
+      discount -= take;
+      zeros += t->amount == 0;
+    }
+  }
+  // Departments brought to 0 dropped, the order kept.
+  CanteenDeptTotal* kept = end;
+  if (zeros > 0) {
+    kept = out;
+    for (CanteenDeptTotal* t = out; t != end; ++t)
+      if (t->amount != 0) *kept++ = *t;
+  }
+  totals.resize(static_cast<size_t>(kept - out));
 }
 
 CanteenPurses CCanteenTradingNew::LoadPurseAmounts(const CCanteenUserRec& user) {
