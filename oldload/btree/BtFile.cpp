@@ -63,10 +63,12 @@ ImageBytes& ImageBytes::operator=(ImageBytes&& other) noexcept {
 bool ImageBytes::Take(size_t size) {
   Release();
   if (size == 0) return false;
-  // the kept room that fits closest
+  // the kept room that fits closest; one of more than twice the size stays for a file it fits better
   int best = -1;
   for (int i = 0; i < kPoolPlaces; ++i)
-    if (g_Pool[i].bytes && g_Pool[i].room >= size && (best < 0 || g_Pool[i].room < g_Pool[best].room)) best = i;
+    if (g_Pool[i].bytes && g_Pool[i].room >= size && g_Pool[i].room <= 2 * size + 65536 &&
+        (best < 0 || g_Pool[i].room < g_Pool[best].room))
+      best = i;
   if (best >= 0) {
     bytes_ = g_Pool[best].bytes;
     room_ = g_Pool[best].room;
@@ -82,17 +84,27 @@ bool ImageBytes::Take(size_t size) {
 
 void ImageBytes::Release() {
   if (!bytes_) return;
-  if (g_PoolBytes + room_ <= kPoolMax) {
-    for (PoolPlace& place : g_Pool) {
-      if (place.bytes) continue;
-      place = PoolPlace{bytes_, room_};
-      g_PoolBytes += room_;
-      bytes_ = nullptr;
-      room_ = 0;
-      return;
+  // a free place, else the place of the smallest room kept when it is smaller than this one (the
+  // small tables of an installation would otherwise keep every place from its large ones)
+  PoolPlace* place = &g_Pool[0];
+  for (PoolPlace& p : g_Pool) {
+    if (!p.bytes) {
+      place = &p;
+      break;
     }
+    if (p.room < place->room) place = &p;
   }
-  ::munmap(bytes_, room_);
+  if (place->bytes && place->room < room_) {
+    ::munmap(place->bytes, place->room);
+    g_PoolBytes -= place->room;
+    *place = PoolPlace{};
+  }
+  if (!place->bytes && g_PoolBytes + room_ <= kPoolMax) {
+    *place = PoolPlace{bytes_, room_};
+    g_PoolBytes += room_;
+  } else {
+    ::munmap(bytes_, room_);
+  }
   bytes_ = nullptr;
   room_ = 0;
 }
