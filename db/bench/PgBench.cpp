@@ -6,6 +6,8 @@
 #include <libpq-fe.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -143,54 +145,77 @@ void SettleTables() {
   PQfinish(own);
 }
 
-void BM_RecordsetWalk(benchmark::State& state) {
-  SettleTables();
+// One walk of the 100,000 rows through a Keyset recordset (one column read a row); seconds.
+double RecordsetWalk(long& sum) {
   brenlo::sql::Connection& c = KWDBApp().GetConnection(0)->Connection();
-  long sum = 0;
-  for (auto _ : state) {
-    brenlo::sql::Recordset rs;
-    rs.Open(c, "SELECT * FROM Products ORDER BY PLU", brenlo::sql::CursorType::Keyset, false);
-    long n = 0;
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-      sum += rs.GetValue("Dept").AsI4();
-      ++n;
-    }
-    if (n != kRows) state.SkipWithError("not every row walked");
+  const auto start = std::chrono::steady_clock::now();
+  brenlo::sql::Recordset rs;
+  rs.Open(c, "SELECT * FROM Products ORDER BY PLU", brenlo::sql::CursorType::Keyset, false);
+  long n = 0;
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    sum += rs.GetValue("Dept").AsI4();
+    ++n;
   }
-  benchmark::DoNotOptimize(sum);
-  Rate(state);
+  return n == kRows ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() : -1;
 }
 
-void BM_PlainCursorFetch(benchmark::State& state) {
+// The limit: a plain cursor over the plain table fetching 256 rows at a time; seconds.
+double PlainCursorFetch(long& sum) {
+  PGconn* c = TheServer().plain;
+  const auto start = std::chrono::steady_clock::now();
+  PQclear(PQexec(c, "BEGIN"));
+  PQclear(PQexec(c, "DECLARE walk NO SCROLL CURSOR FOR SELECT * FROM plain_products ORDER BY plu"));
+  long n = 0;
+  while (true) {
+    PGresult* r = PQexec(c, "FETCH 256 FROM walk");
+    const int rows = PQntuples(r);
+    for (int i = 0; i < rows; ++i) sum += std::atoi(PQgetvalue(r, i, 3));
+    n += rows;
+    PQclear(r);
+    if (rows == 0) break;
+  }
+  PQclear(PQexec(c, "CLOSE walk"));
+  PQclear(PQexec(c, "COMMIT"));
+  return n == kRows ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() : -1;
+}
+
+// The walk and its limit in turn, kWalkRounds of each in the order walk, limit, limit, walk ..., so
+// that a machine whose load drifts weighs on both alike: each side's figure is the median of its
+// passes, and the slowest round's ratio shows the spread.
+constexpr int kWalkRounds = 5;
+
+void BM_RecordsetWalkBesideCursor(benchmark::State& state) {
   SettleTables();
-  Server& s = TheServer();
-  PGconn* c = s.plain;
   long sum = 0;
+  std::vector<double> walks, cursors, ratios;
   for (auto _ : state) {
-    PQclear(PQexec(c, "BEGIN"));
-    PQclear(PQexec(c, "DECLARE walk NO SCROLL CURSOR FOR SELECT * FROM plain_products ORDER BY plu"));
-    long n = 0;
-    while (true) {
-      PGresult* r = PQexec(c, "FETCH 256 FROM walk");
-      const int rows = PQntuples(r);
-      for (int i = 0; i < rows; ++i) sum += std::atoi(PQgetvalue(r, i, 3));
-      n += rows;
-      PQclear(r);
-      if (rows == 0) break;
+    for (int round = 0; round < kWalkRounds; ++round) {
+      double walk = -1, cursor = -1;
+      for (int side = 0; side < 2; ++side) {
+        if ((side == 0) == (round % 2 == 0)) walk = RecordsetWalk(sum);
+        else cursor = PlainCursorFetch(sum);
+      }
+      if (walk <= 0 || cursor <= 0) {
+        state.SkipWithError(walk <= 0 ? "not every row walked" : "not every row fetched");
+        return;
+      }
+      walks.push_back(walk);
+      cursors.push_back(cursor);
+      ratios.push_back(cursor / walk);
     }
-    PQclear(PQexec(c, "CLOSE walk"));
-    PQclear(PQexec(c, "COMMIT"));
-    if (n != kRows) state.SkipWithError("not every row fetched");
+    state.SetIterationTime(brenlo::bench::Median(walks));
   }
   benchmark::DoNotOptimize(sum);
-  Rate(state);
+  state.counters["walk"] = brenlo::bench::Median(walks);
+  state.counters["cursor"] = brenlo::bench::Median(cursors);
+  state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
 }
 
 BENCHMARK(BM_PlainPreparedInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ScriptPerBatch)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ScriptInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_PlainCursorFetch)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_RecordsetWalk)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RecordsetWalkBesideCursor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
 
@@ -202,7 +227,8 @@ int main(int argc, char** argv) {
         Figure{"BM_ScriptPerBatch"}, Figure{"BM_PlainPreparedInserts"}, 0.8},
        {"db: PostgreSQL change script in one transaction",
         Figure{"BM_ScriptInOneTransaction"}, Figure{"BM_PlainPreparedInserts"}, 0.8},
-       {"db: PostgreSQL recordset walk of 100,000 rows", Figure{"BM_RecordsetWalk"}, Figure{"BM_PlainCursorFetch"}, 0.8}});
+       brenlo::bench::InOneRun("db: PostgreSQL recordset walk of 100,000 rows (medians)", "BM_RecordsetWalkBesideCursor", "walk",
+                               "cursor", 0.8)});
   DBClose();
   Server& s = TheServer();
   PQfinish(s.plain);

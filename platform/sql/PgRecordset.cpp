@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/sql/PgDialect.h"
@@ -264,8 +265,12 @@ void PgRows::MakeStatements() {
   // subquery of each is not merged into a join), and the rows between two ctids read in their order.
   byCtidSql_ = "SELECT " + std::string(kPageRow) + ".* FROM unnest($1::tid[]) AS " + kKeyList + "(r) CROSS JOIN LATERAL (" +
                columns + kRowTable + ".ctid = " + kKeyList + ".r OFFSET 0) " + kPageRow;
-  byRangeSql_ = columns + kRowTable + ".ctid >= $1::tid AND " + kRowTable + ".ctid <= $2::tid";
+  const std::string range = std::string(" FROM ") + table + " WHERE " + kRowTable + ".ctid >= $1::tid AND " + kRowTable + ".ctid <= $2::tid";
+  byRangeSql_ = "SELECT " + std::string(kRowTable) + ".ctid" + keys + list + range;
   if (table_.rowKey.empty()) return;
+  // The same without the ctids, whose texts cost the server about a quarter of the page: its rows are
+  // found by their keys.
+  byRangeKeysSql_ = "SELECT " + keys.substr(2) + list + range;
   // The ids beside the keys' values, one array for each key column.
   std::string arrays = "$1::pg_catalog.int8[]", names = "id", on;
   for (size_t k = 0; k < table_.rowKey.size(); ++k) {
@@ -419,7 +424,9 @@ const std::string& PgRows::PageStatement(const std::vector<std::pair<int64_t, in
   if (inRange <= kRangeSpread * static_cast<int64_t>(atCtid.size()) && s_.ServerVersion() >= kRangeVersion) {
     params.push_back(Variant::FromText(PgRowIdText(first)));
     params.push_back(Variant::FromText(PgRowIdText(last)));
-    return byRangeSql_;
+    bool byKeys = !table_.rowKey.empty();
+    for (size_t k = 0; k < atCtid.size() && byKeys; ++k) byKeys = !known_[static_cast<size_t>(atCtid[k].second)].byCtid;
+    return byKeys ? byRangeKeysSql_ : byRangeSql_;
   }
   std::string tids = "{";
   tids.reserve(atCtid.size() * 14);
@@ -514,7 +521,24 @@ bool PgRows::Row(const std::vector<int64_t>& ids, long pos, int dir, PgRowRef& o
   if (follows) SendNext(ids);
   const int keyColumns = static_cast<int>(table_.rowKey.size());
   size_t next = 0, left = atCtid.size();
-  for (int i = 0; i < r->Rows(); ++i) {
+  // Rows read with their ctids, or without them (byRangeKeysSql_: a page none of whose keys is found
+  // by its ctid alone): those the page's rows are by their keys. A key not kept exactly (a letter
+  // outside Windows-1252) is none of the page's.
+  const bool withCtids = PQnfields(r->Get()) > keyColumns + static_cast<int>(fields_.size());
+  if (!withCtids) {
+    std::unordered_map<std::string_view, size_t> byKey;
+    byKey.reserve(atCtid.size());
+    for (size_t k = 0; k < atCtid.size(); ++k) byKey.emplace(known_[static_cast<size_t>(atCtid[k].second)].key, k);
+    for (int i = 0; i < r->Rows() && left > 0; ++i) {
+      bool exact = true;
+      const auto found = byKey.find(KeyAt(*r, i, 0, &exact));
+      if (!exact || found == byKey.end() || atCtid[found->second].second < 0) continue;
+      Keep(r, i, keyColumns, atCtid[found->second].second);
+      atCtid[found->second].second = -1;
+      --left;
+    }
+  }
+  for (int i = 0; withCtids && i < r->Rows(); ++i) {
     const int64_t ctid = PgRowId(PQgetvalue(r->Get(), i, 0));
     size_t k = next;
     if (k >= atCtid.size() || atCtid[k].first != ctid) {

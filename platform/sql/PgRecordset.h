@@ -85,6 +85,7 @@ class PgRows {
   std::vector<Known> known_;
   std::string byCtidSql_, byKeySql_;   // the rows of a list of ctids / of ids and keys
   std::string byRangeSql_;             // the rows from one ctid to another
+  std::string byRangeKeysSql_;         // the same without their ctids (a table with a key)
   // The statement of the rows at the ctids of a page (ctid, id; in the order of the ctids), its values
   // put in params: those between the first and the last where they lie close together, else each by
   // its ctid; in the order of their ctids.

@@ -158,6 +158,25 @@ TEST_P(SqlRecordsetServerPagesOnServer, EveryLayoutAndKeyMeetsTheSameRowsAsTheyN
   }
 }
 
+// A page read by its range of ctids finds its rows by their keys; a row in the range that is none of the
+// recordset's, whose key has a letter outside Windows-1252 (another program wrote it) and so reads as
+// the key of one that is ('?'), is passed over.
+TEST_P(SqlRecordsetServerPagesOnServer, ARowInTheRangeWhoseKeyReadsAsAnothersIsPassedOver) {
+  conn.Execute("CREATE TABLE Coded (Code VARCHAR(4) NOT NULL, Name VARCHAR(20) NOT NULL, Kept INT NOT NULL, "
+               "CONSTRAINT CodedPrimary PRIMARY KEY (Code))");
+  conn.Execute("INSERT Coded (Code, Name, Kept) VALUES ('A', 'First', 1)");
+  conn.Execute("INSERT Coded (Code, Name, Kept) VALUES (chr(261), 'Special', 0)");
+  conn.Execute("INSERT Coded (Code, Name, Kept) VALUES ('?', 'Question', 1)");
+  conn.Execute("INSERT Coded (Code, Name, Kept) VALUES ('Z', 'Last', 1)");
+  Recordset rs;
+  rs.Open(conn, "SELECT * FROM Coded WHERE Kept = 1 ORDER BY Code", CursorType::Keyset, false);
+  std::vector<std::string> rows;
+  for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) rows.push_back(rs.GetValue("Code").AsText() + ":" + rs.GetValue("Name").AsText());
+  EXPECT_EQ(rows, (std::vector<std::string>{"?:Question", "A:First", "Z:Last"}));
+  rs.Close();
+  conn.Execute("DROP TABLE Coded");
+}
+
 // While a walk goes through a page outside a transaction, the next page is asked for ahead. What
 // happens meanwhile on the connection has it read again where it may be stale (the connection's own
 // statement, the recordset's own write, a transaction), and another recordset asking for its own page
