@@ -206,6 +206,10 @@ void BM_RecordsetWalkBesideCursor(benchmark::State& state) {
     state.SetIterationTime(brenlo::bench::Median(walks));
   }
   benchmark::DoNotOptimize(sum);
+  // The first of each side is the one a user meets opening the list (the process's memory and the
+  // server's backend not yet warm from a walk before); the medians are those of walks repeated.
+  state.counters["walk_first"] = walks.front();
+  state.counters["cursor_first"] = cursors.front();
   state.counters["walk"] = brenlo::bench::Median(walks);
   state.counters["cursor"] = brenlo::bench::Median(cursors);
   state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
@@ -227,8 +231,10 @@ int main(int argc, char** argv) {
         Figure{"BM_ScriptPerBatch"}, Figure{"BM_PlainPreparedInserts"}, 0.8},
        {"db: PostgreSQL change script in one transaction",
         Figure{"BM_ScriptInOneTransaction"}, Figure{"BM_PlainPreparedInserts"}, 0.8},
-       brenlo::bench::InOneRun("db: PostgreSQL recordset walk of 100,000 rows (medians)", "BM_RecordsetWalkBesideCursor", "walk",
-                               "cursor", 0.8)});
+       brenlo::bench::InOneRun("db: PostgreSQL recordset walk of 100,000 rows, the first", "BM_RecordsetWalkBesideCursor",
+                               "walk_first", "cursor_first", 0.8),
+       brenlo::bench::InOneRun("db: PostgreSQL recordset walk of 100,000 rows (medians of 5)", "BM_RecordsetWalkBesideCursor",
+                               "walk", "cursor", 0.8)});
   DBClose();
   Server& s = TheServer();
   PQfinish(s.plain);
