@@ -179,41 +179,31 @@ double PlainCursorFetch(long& sum) {
   return n == kRows ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() : -1;
 }
 
-// The walk and its limit in turn, kWalkRounds of each in the order walk, limit, limit, walk ..., so
-// that a machine whose load drifts weighs on both alike: each side's figure is the median of its
-// passes, and the slowest round's ratio shows the spread.
+// The walk and its limit in turn (Alternate): each side's figure is the median of its passes, and the
+// slowest round's ratio shows the spread.
 constexpr int kWalkRounds = 5;
 
 void BM_RecordsetWalkBesideCursor(benchmark::State& state) {
   SettleTables();
   long sum = 0;
-  std::vector<double> walks, cursors, ratios;
+  brenlo::bench::Alternated runs;
   for (auto _ : state) {
-    for (int round = 0; round < kWalkRounds; ++round) {
-      double walk = -1, cursor = -1;
-      for (int side = 0; side < 2; ++side) {
-        if ((side == 0) == (round % 2 == 0)) walk = RecordsetWalk(sum);
-        else cursor = PlainCursorFetch(sum);
-      }
-      if (walk <= 0 || cursor <= 0) {
-        state.SkipWithError(walk <= 0 ? "not every row walked" : "not every row fetched");
-        return;
-      }
-      walks.push_back(walk);
-      cursors.push_back(cursor);
-      ratios.push_back(cursor / walk);
+    const int failed = brenlo::bench::Alternate(kWalkRounds, [&] { return RecordsetWalk(sum); }, [&] { return PlainCursorFetch(sum); }, runs);
+    if (failed) {
+      state.SkipWithError(failed == 1 ? "not every row walked" : "not every row fetched");
+      return;
     }
-    state.SetIterationTime(brenlo::bench::Median(walks));
+    state.SetIterationTime(brenlo::bench::Median(runs.project));
   }
   benchmark::DoNotOptimize(sum);
   // The first of each side is the one a user meets opening the list (the process's memory and the
   // server's backend not yet warm from a walk before); the medians are those of walks repeated.
-  state.counters["walk_first"] = walks.front();
-  state.counters["cursor_first"] = cursors.front();
-  state.counters["walk"] = brenlo::bench::Median(walks);
-  state.counters["cursor"] = brenlo::bench::Median(cursors);
-  state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
-  state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+  state.counters["walk_first"] = runs.project.front();
+  state.counters["cursor_first"] = runs.limit.front();
+  state.counters["walk"] = brenlo::bench::Median(runs.project);
+  state.counters["cursor"] = brenlo::bench::Median(runs.limit);
+  state.counters["ratio_min"] = *std::min_element(runs.ratio.begin(), runs.ratio.end());
+  state.counters["ratio_max"] = *std::max_element(runs.ratio.begin(), runs.ratio.end());
 }
 
 BENCHMARK(BM_PlainPreparedInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

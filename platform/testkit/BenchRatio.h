@@ -23,6 +23,30 @@ inline double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// A path's passes and its limit's in turn, `rounds` of each in the order project, limit, limit, project
+// ..., so that a machine whose speed drifts weighs on both alike: each pass's seconds and each round's
+// ratio (the limit's time over the project's). A pass returns its seconds, or 0 or less when it failed:
+// then 1 (the project's) or 2 (the limit's), having stopped.
+struct Alternated {
+  std::vector<double> project, limit, ratio;
+};
+template <class Project, class Limit>
+int Alternate(int rounds, Project project, Limit limit, Alternated& out) {
+  for (int round = 0; round < rounds; ++round) {
+    double ours = -1, theirs = -1;
+    for (int side = 0; side < 2; ++side) {
+      if ((side == 0) == (round % 2 == 0)) ours = project();
+      else theirs = limit();
+    }
+    if (ours <= 0) return 1;
+    if (theirs <= 0) return 2;
+    out.project.push_back(ours);
+    out.limit.push_back(theirs);
+    out.ratio.push_back(theirs / ours);
+  }
+  return 0;
+}
+
 // One figure of a finished run: the counter of that name, or (no counter) its real time per iteration
 // in seconds. A run is named by its full name or by the part before one of its "/" suffixes.
 struct Figure {

@@ -91,28 +91,19 @@ void BM_TotAddBesidePlain(benchmark::State& state) {
   brenlo::opdb::BenchSite();
   CTillData totals;
   PlainLimit plain;
-  std::vector<double> ours, limits, ratios;
+  brenlo::bench::Alternated runs;
   for (auto _ : state) {
-    for (int round = 0; round < kRounds; ++round) {
-      double project = -1, limit = -1;
-      for (int side = 0; side < 2; ++side) {
-        if ((side == 0) == (round % 2 == 0)) project = TotAddPass(totals);
-        else limit = plain.Pass();
-      }
-      if (project <= 0 || limit <= 0) {
-        state.SkipWithError(project <= 0 ? "TotAdd failed" : "the plain limit failed");
-        return;
-      }
-      ours.push_back(project);
-      limits.push_back(limit);
-      ratios.push_back(limit / project);
+    const int failed = brenlo::bench::Alternate(kRounds, [&] { return TotAddPass(totals); }, [&] { return plain.Pass(); }, runs);
+    if (failed) {
+      state.SkipWithError(failed == 1 ? "TotAdd failed" : "the plain limit failed");
+      return;
     }
-    state.SetIterationTime(brenlo::bench::Median(ours));
+    state.SetIterationTime(brenlo::bench::Median(runs.project));
   }
-  state.counters["calls_per_second"] = kCalls / brenlo::bench::Median(ours);
-  state.counters["limit_calls_per_second"] = kCalls / brenlo::bench::Median(limits);
-  state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
-  state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+  state.counters["calls_per_second"] = kCalls / brenlo::bench::Median(runs.project);
+  state.counters["limit_calls_per_second"] = kCalls / brenlo::bench::Median(runs.limit);
+  state.counters["ratio_min"] = *std::min_element(runs.ratio.begin(), runs.ratio.end());
+  state.counters["ratio_max"] = *std::max_element(runs.ratio.begin(), runs.ratio.end());
 }
 
 BENCHMARK(BM_TotAddBesidePlain)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
