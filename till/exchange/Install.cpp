@@ -39,6 +39,7 @@ void Install() {
   net.dataMonTillCounter = &DataMonTillCounter;
   net.dataMonSetMasterCounter = &DataMonSetMasterCounter;
   net.dbUpdateRequest = &DBUpdateRequest;
+  net.tableArea = &CYQUtil::GetTableArea;
 }
 
 }  // namespace brenlo::exchange

@@ -92,6 +92,8 @@ class CYQUtil {
   static int FindTableArea(CTableAreas& areas, int table);
   // The new-table macro of the first area whose range holds the table, 0 when none.
   static int TableAreaMacro(int table);
+  // The area of a table (`AreaID` of the first area whose range holds it), 0 when none holds it.
+  static int GetTableArea(int table);
   // 1 when no other running process has this program's file (compared without case), also when the
   // processes cannot be listed.
   static int IsOnlyInstance();

@@ -110,6 +110,11 @@ int CYQUtil::FindTableArea(CTableAreas& areas, int table) {
   return 0;
 }
 
+int CYQUtil::GetTableArea(int table) {
+  CTableAreas areas;
+  return areas.OpenRSAll() ? FindTableArea(areas, table) : 0;
+}
+
 int CYQUtil::TableAreaMacro(int table) {
   CTableAreas areas;
   if (!areas.OpenRSAll()) return 0;

@@ -21,8 +21,6 @@ struct NetworkHooks {
   void (*takeStatusReply)(const uint8_t* reply, int length) = nullptr;
   // The master's remote-command counter (+146 of the command 11 reply).
   uint16_t (*remoteCommandCounter)() = nullptr;
-  // Command 11 on the master: a slave reports its restore files and its next transaction number.
-  void (*setNextTrnno)(int till, uint32_t number) = nullptr;
   // Command 11 and the per-product stock limits: a slave's position (the last change it took; -1 when
   // it wants none); the master's changes newer than a position as 16-byte records within size bytes,
   // the position advanced (the count); a slave takes the records of each reply (none, too) with the

@@ -192,6 +192,7 @@ void Install() {
   };
   network::NetworkHooks& net = network::NetHooks();
   net.remoteCommandCounter = &RemoteCommandCounter;
+  net.grandTotalsResetRequest = &GrandTotalsResetRequest;
   net.takeStatusReply = &TakeExchangeReply;
   net.fillStatusReply = [](uint8_t* reply) { FillStatusReply(reply, kStatusReplyDayEnd); };
   // The tables that hold money: emptied by Clear All Sales, backed up whole at the start of a day.

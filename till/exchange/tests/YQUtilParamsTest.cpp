@@ -3,8 +3,15 @@
 #include <string>
 
 #include "db/records/SiteRecords.h"
+#include "till/base/ShellHooks.h"
+#include "till/exchange/Install.h"
 #include "till/exchange/YQUtil.h"
 #include "till/exchange/tests/ExportTestSupport.h"
+#include "till/network/CommandTable.h"
+#include "till/network/NetworkHooks.h"
+#include "till/network/OtherHandlers.h"
+#include "till/network/Packet.h"
+#include "till/transaction/TransactionHooks.h"
 
 using exporttest::ExportTest;
 
@@ -91,10 +98,27 @@ TEST_F(YQUtilParams, TheFirstAreaHoldingATableGivesItsNumberAndMacro) {
   CTableAreas areas;
   ASSERT_TRUE(areas.OpenRS("SELECT * FROM TableAreas ORDER BY AreaID"));
   struct { int table, area, macro; } cases[] = {{1, 3, 0}, {15, 3, 0}, {25, 5, 77}, {31, 0, 0}};
+  const ShellHooks shell = Hooks();
+  const brenlo::network::NetworkHooks net = brenlo::network::NetHooks();
+  const brenlo::transaction::TransactionHooks tran = brenlo::transaction::TranHooks();
+  brenlo::exchange::Install();
   for (const auto& c : cases) {
     EXPECT_EQ(CYQUtil::FindTableArea(areas, c.table), c.area) << c.table;
+    EXPECT_EQ(CYQUtil::GetTableArea(c.table), c.area) << c.table;
     EXPECT_EQ(CYQUtil::TableAreaMacro(c.table), c.macro) << c.table;
+    // Another till asks the master with command 106's sub-operation 3.
+    using namespace brenlo::network;
+    uint8_t request[10] = {}, reply[16] = {};
+    PutU16(request, YQCMD_MISC106);
+    PutU16(request + 2, 3);
+    PutU32(request + 4, static_cast<uint32_t>(c.table));
+    uint16_t length = 0;
+    EXPECT_EQ(Misc106Handler(2, request, reply, &length), 0);
+    EXPECT_EQ(GetU32(reply + 8), static_cast<uint32_t>(c.area)) << c.table;
   }
+  Hooks() = shell;
+  brenlo::network::NetHooks() = net;
+  brenlo::transaction::TranHooks() = tran;
 }
 
 }  // namespace

@@ -3,11 +3,19 @@
 #include <filesystem>
 
 #include "till/opdb/SessionEvents.h"
+#include "till/base/ShellHooks.h"
+#include "till/network/CommandTable.h"
+#include "till/network/NetworkHooks.h"
+#include "till/network/OtherHandlers.h"
+#include "till/network/Packet.h"
 #include "till/opdb/TillVars.h"
+#include "till/payments/Install.h"
 #include "till/payments/tests/PaymentTestSupport.h"
 #include "till/registry/RegistryTrx.h"
 #include "till/screen/KWTouch.h"
+#include "till/screen/ScreenHooks.h"
 #include "till/transaction/GlobalStatus.h"
+#include "till/transaction/TransactionHooks.h"
 
 using namespace paytest;
 using brenlo::screen::testing::Fake;
@@ -168,6 +176,34 @@ TEST_F(ZeroClose, GrandTotalsResetRequestIsReadOnce) {
   ASSERT_EQ(1, vars.SetValue("GrandTotalsResetRequest", 2, 1));
   EXPECT_EQ(1, GrandTotalsResetRequest(2));
   EXPECT_EQ(0, GrandTotalsResetRequest(2));
+}
+
+// A slave asks the master with command 106's sub-operation 2: the request is answered once, then cleared.
+TEST_F(ZeroClose, GrandTotalsResetRequestOfAnotherTillReachesTheMaster) {
+  using namespace brenlo::network;
+  const ShellHooks shell = Hooks();
+  const ScreenHooks screen = ScreenHooksGet();
+  const NetworkHooks net = NetHooks();
+  const brenlo::transaction::TransactionHooks tran = brenlo::transaction::TranHooks();
+  brenlo::payments::Install();
+  CTillVars vars;
+  ASSERT_EQ(1, vars.SetValue("GrandTotalsResetRequest", 3, 1));
+  auto ask = [](int till) {
+    uint8_t request[10] = {}, reply[16] = {};
+    PutU16(request, YQCMD_MISC106);
+    PutU16(request + 2, 2);
+    PutU32(request + 4, static_cast<uint32_t>(till));
+    uint16_t length = 0;
+    EXPECT_EQ(Misc106Handler(static_cast<uint16_t>(till), request, reply, &length), 0);
+    return GetU32(reply + 8);
+  };
+  EXPECT_EQ(0u, ask(2));
+  EXPECT_EQ(1u, ask(3));
+  EXPECT_EQ(0u, ask(3));
+  Hooks() = shell;
+  ScreenHooksGet() = screen;
+  NetHooks() = net;
+  brenlo::transaction::TranHooks() = tran;
 }
 
 using StatusTable = PaymentTest;
