@@ -157,6 +157,7 @@ void Install() {
   network::NetHooks().openSaleTab = &OpenSaleTab;
   network::NetHooks().setPriceBand = &GlobalPriceBand;
   network::NetHooks().autoTableNumber = &AutoTableNumber;
+  network::NetHooks().tradingActive = [] { return g_InTrading.load(); };
   PaymentHooksGet().day.openTableReport = &OpenTableReport;
   PaymentHooksGet().day.exchangeRateReport = &ExchangeRateReport;
   network::NetHooks().keyListsInvalidate = [] { CYQList2::InvalidateAll(); };

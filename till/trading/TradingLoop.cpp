@@ -52,7 +52,7 @@
 #include "till/trading/RemoteDisplay.h"
 #include "till/trading/ScreenSet.h"
 
-bool g_InTrading = false;
+std::atomic<bool> g_InTrading{false};
 int g_SmartCardMode = 0;
 int g_TradingKind = 0;
 

@@ -4,7 +4,8 @@
 #pragma once
 #include <atomic>
 
-extern bool g_InTrading;
+// Read by the network thread too (command 107 is refused while trading).
+extern std::atomic<bool> g_InTrading;
 extern int g_SmartCardMode;
 extern int g_TradingKind;       // 1 and 2 canteen trading, otherwise the till's own
 

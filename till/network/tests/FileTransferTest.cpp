@@ -18,6 +18,7 @@
 #include "till/network/CommandTable.h"
 #include "till/network/FileServe.h"
 #include "till/network/MasterState.h"
+#include "till/network/NetworkHooks.h"
 #include "till/network/YQNetPartner.h"
 #include "NetTestSupport.h"
 
@@ -507,6 +508,27 @@ TEST_F(FileTransferTest, MasterOnlySettingAndOtherTillsNumberAreRefused) {
   PutU32(request + 6, 5);
   till2_.SendWait(1, 210, &error);
   EXPECT_EQ(error, 30720);
+  // Naming the till it is sent to: refused with 119 while that till trades, taken when it does not.
+  NetHooks().tradingActive = [] { return true; };
+  uint32_t stored = 0;
+  static uint32_t* kept = nullptr;
+  kept = &stored;
+  NetHooks().trnnoSet = [](uint32_t value) {
+    *kept = value;
+    return true;
+  };
+  for (const bool trading : {true, false}) {
+    if (!trading) NetHooks().tradingActive = [] { return false; };
+    request = till2_.GetSendBuffer();
+    PutU16(request, YQCMD_SETTRNNO);
+    PutU32(request + 2, 1);
+    PutU32(request + 6, 0x01000007);
+    till2_.SendWait(1, 210, &error);
+    EXPECT_EQ(error, trading ? 119 << 8 : 0);
+    EXPECT_EQ(stored, trading ? 0u : 0x01000007u);
+  }
+  NetHooks().tradingActive = nullptr;
+  NetHooks().trnnoSet = nullptr;
 }
 
 // A handler that holds its packet-processing thread until the test lets go of the gate its request

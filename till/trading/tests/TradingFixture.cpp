@@ -65,6 +65,7 @@ void TradingTest::SetUp() {
   CfgTillCacheLoad(1);
   TradingState = 0;
   CurrentServerSet(CurrentServer{});
+  g_AuthorisingServer = 0;   // the server an earlier test's authorisation named
   CYQList2::DestroyAll();
   ScreenSet().Reset();
   TillStateCacheClear();

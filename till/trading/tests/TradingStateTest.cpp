@@ -1,5 +1,7 @@
 // The trading screen's state that follows the live transaction, set through the transaction's hooks.
+#include "till/network/NetworkHooks.h"
 #include "till/trading/Install.h"
+#include "till/trading/TradingLoop.h"
 #include "till/trading/TradingState.h"
 #include "till/transaction/StockLimits.h"
 #include "till/transaction/TransactionHooks.h"
@@ -20,6 +22,18 @@ class TransactionFile : public TranTest {
     TranTest::TearDown();
   }
 };
+
+// Another till may set this till's next transaction number (command 107) only while it is not trading.
+TEST_F(TransactionFile, TradingIsReportedToTheNetworkWhileTheLoopRuns) {
+  auto active = brenlo::network::NetHooks().tradingActive;
+  ASSERT_NE(active, nullptr);
+  const bool was = g_InTrading;
+  for (const bool trading : {true, false}) {
+    g_InTrading = trading;
+    EXPECT_EQ(active(), trading);
+  }
+  g_InTrading = was;
+}
 
 TEST_F(TransactionFile, LoadOfTheLiveTransactionRefreshesTradingState) {
   CTransaction t(kTrnNo);
